@@ -1,0 +1,27 @@
+# Adds every direct sub-folder of the current source folder that has a CMakeLists.txt,
+# so that a new test, bench or fuzz folder needs no edit of a shared file.
+function(skyvane_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# skyvane_gtest(NAME tst_x SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
+# QT: link the shared test main that creates a QGuiApplication (offscreen) before the tests run.
+function(skyvane_gtest)
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE skyvane_testmain ${T_LIBS} GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  endif()
+  target_link_options(${T_NAME} PRIVATE "LINKER:--no-as-needed")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${SKYVANE_TEST_ENV}" TIMEOUT 120)
+endfunction()

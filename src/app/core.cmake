@@ -1,0 +1,24 @@
+# skyvane_core: the headless half of the application library. Everything a test, benchmark or
+# fuzzer needs without a screen: models, states, services, protocol adapters, routes, utilities.
+# Sources are collected from the folders below so that a new file needs no edit here.
+set(SKYVANE_CORE_DIRS startup models states services routes utils translations theme data plugins pages widgets)
+set(SKYVANE_CORE_SOURCES "")
+foreach(dir IN LISTS SKYVANE_CORE_DIRS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_LIST_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/${dir}/*.h)
+  list(APPEND SKYVANE_CORE_SOURCES ${found})
+endforeach()
+
+add_library(skyvane_core STATIC ${SKYVANE_CORE_SOURCES})
+set_target_properties(skyvane_core PROPERTIES AUTOMOC ON)
+target_include_directories(skyvane_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/src/platform)
+target_link_libraries(skyvane_core PUBLIC
+  skyvane_reactive skyvane_mavlink
+  Qt6::Core Qt6::Gui Qt6::Network Qt6::Bluetooth Qt6::Positioning
+  PkgConfig::SERIALPORT PkgConfig::GEOGRAPHICLIB SQLite::SQLite3)
+
+file(GLOB SKYVANE_TRANSLATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/translations/*.json)
+qt_add_resources(skyvane_core skyvane_translations
+  PREFIX /translations
+  BASE ${CMAKE_CURRENT_LIST_DIR}/translations
+  FILES ${SKYVANE_TRANSLATION_FILES})

@@ -1,0 +1,1 @@
+#include "observable_list.h"

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace sv {
+
+// The signals of an observable list. A list notifies on every in-place change: append, insert,
+// remove, replace-at-index and clear, each with its rows so that a list model can forward exact
+// row inserts instead of a reset; `changed` follows every one of them.
+class ObservableListSignals : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void inserted(int first, int last);
+    void removed(int first, int last);
+    void replaced(int index);
+    void reset();
+    void changed();
+};
+
+// A list that grows in place. Appending is amortised O(1) and never copies the list.
+template <typename T>
+class ObservableList {
+public:
+    ObservableList() = default;
+    ObservableList(const ObservableList &) = delete;
+    ObservableList &operator=(const ObservableList &) = delete;
+
+    ObservableListSignals *notifier() const { return &m_signals; }
+
+    const std::vector<T> &items() const { return m_items; }
+    int size() const { return static_cast<int>(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    const T &at(int i) const { return m_items.at(static_cast<size_t>(i)); }
+    const T &last() const { return m_items.back(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    void append(T value) {
+        m_items.push_back(std::move(value));
+        const int row = size() - 1;
+        emit m_signals.inserted(row, row);
+        emit m_signals.changed();
+    }
+
+    void insert(int index, T value) {
+        index = std::clamp(index, 0, size());
+        m_items.insert(m_items.begin() + index, std::move(value));
+        emit m_signals.inserted(index, index);
+        emit m_signals.changed();
+    }
+
+    void replaceAt(int index, T value) {
+        m_items.at(static_cast<size_t>(index)) = std::move(value);
+        emit m_signals.replaced(index);
+        emit m_signals.changed();
+    }
+
+    // Changes the element at index in place and notifies.
+    void modifyAt(int index, const std::function<void(T &)> &change) {
+        change(m_items.at(static_cast<size_t>(index)));
+        emit m_signals.replaced(index);
+        emit m_signals.changed();
+    }
+
+    void removeAt(int index) { removeRange(index, 1); }
+
+    // Removes `count` elements starting at `index` as one change.
+    void removeRange(int index, int count) {
+        if (count <= 0)
+            return;
+        m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
+        emit m_signals.removed(index, index + count - 1);
+        emit m_signals.changed();
+    }
+
+    void clear() {
+        m_items.clear();
+        emit m_signals.reset();
+        emit m_signals.changed();
+    }
+
+    // Replaces the whole content: a new list is always a change.
+    void assign(std::vector<T> values) {
+        m_items = std::move(values);
+        emit m_signals.reset();
+        emit m_signals.changed();
+    }
+
+    // Tells listeners the list changed without a structural change (an element changed through
+    // a reference the list does not see).
+    void touch() { emit m_signals.changed(); }
+
+    void reserve(size_t n) { m_items.reserve(n); }
+
+private:
+    std::vector<T> m_items;
+    mutable ObservableListSignals m_signals;
+};
+
+} // namespace sv

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace sv {
+
+// Services with a start and close lifecycle implement either hook; the registry calls them.
+template <typename T>
+concept HasStart = requires(T &t) { t.onStart(); };
+template <typename T>
+concept HasClose = requires(T &t) { t.onClose(); };
+
+QString demangledTypeName(const std::type_info &info);
+
+// Long-lived objects found by type. Three kinds of registration:
+//  - permanent: kept for the whole run;
+//  - registered: tied to the scope (route instance) open at registration time; closed and removed
+//    when that scope closes;
+//  - lazy: a factory run at the first lookup; the object then lives like a registered one.
+// A second registration of a type keeps the first; the new object is dropped unstarted.
+// Registering an object with a start hook runs it before the registration returns.
+class ServiceRegistry {
+public:
+    using ScopeId = int;
+    static constexpr ScopeId kNoScope = 0;
+
+    ServiceRegistry() = default;
+    ~ServiceRegistry();
+    ServiceRegistry(const ServiceRegistry &) = delete;
+    ServiceRegistry &operator=(const ServiceRegistry &) = delete;
+
+    // The process-wide registry of the application.
+    static ServiceRegistry &instance();
+
+    template <typename T>
+    T *put(std::unique_ptr<T> object, bool permanent = false) {
+        const std::type_index key(typeid(T));
+        if (auto existing = m_entries.find(key); existing != m_entries.end()) {
+            if (existing->second.object)
+                return static_cast<T *>(existing->second.object.get());
+            return find<T>(); // a lazy entry: the first registration stays and is created now
+        }
+        T *raw = object.get();
+        Entry entry;
+        entry.name = demangledTypeName(typeid(T));
+        entry.permanent = permanent;
+        entry.scope = permanent ? kNoScope : m_currentScope;
+        entry.object = std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); });
+        if constexpr (HasClose<T>)
+            entry.close = [raw] { raw->onClose(); };
+        m_entries.emplace(key, std::move(entry));
+        m_order.push_back(key);
+        if constexpr (HasStart<T>)
+            raw->onStart();
+        return raw;
+    }
+
+    template <typename T>
+    T *putPermanent(std::unique_ptr<T> object) {
+        return put<T>(std::move(object), true);
+    }
+
+    template <typename T>
+    void lazyPut(std::function<std::unique_ptr<T>()> factory) {
+        const std::type_index key(typeid(T));
+        if (m_entries.count(key))
+            return;
+        Entry entry;
+        entry.name = demangledTypeName(typeid(T));
+        entry.scope = m_currentScope;
+        entry.factory = [this, factory = std::move(factory), key]() {
+            std::unique_ptr<T> object = factory();
+            T *raw = object.get();
+            Entry &e = m_entries.at(key);
+            e.object = std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); });
+            if constexpr (HasClose<T>)
+                e.close = [raw] { raw->onClose(); };
+            if constexpr (HasStart<T>)
+                raw->onStart();
+        };
+        m_entries.emplace(key, std::move(entry));
+        m_order.push_back(key);
+    }
+
+    // The registered instance, creating a lazy one on first lookup; nullptr when none.
+    template <typename T>
+    T *find() {
+        const std::type_index key(typeid(T));
+        auto it = m_entries.find(key);
+        if (it == m_entries.end())
+            return nullptr;
+        if (!it->second.object && it->second.factory) {
+            auto factory = std::move(it->second.factory);
+            it->second.factory = nullptr;
+            factory();
+            it = m_entries.find(key);
+        }
+        return static_cast<T *>(it->second.object.get());
+    }
+
+    template <typename T>
+    bool isRegistered() const {
+        return m_entries.count(std::type_index(typeid(T))) != 0;
+    }
+
+    // Whether a lazy registration has been created yet.
+    template <typename T>
+    bool isCreated() const {
+        auto it = m_entries.find(std::type_index(typeid(T)));
+        return it != m_entries.end() && it->second.object;
+    }
+
+    template <typename T>
+    bool remove() {
+        return removeKey(std::type_index(typeid(T)));
+    }
+
+    // Registrations made between open and close of a scope belong to it.
+    ScopeId openScope();
+    void setCurrentScope(ScopeId scope) { m_currentScope = scope; }
+    ScopeId currentScope() const { return m_currentScope; }
+    // Closes (in reverse registration order) and removes everything registered in the scope.
+    void closeScope(ScopeId scope);
+
+    // Type names in registration order (diagnostics and tests).
+    QStringList registrationOrder() const;
+
+    // Closes and removes everything, permanent services included (tests, shutdown).
+    void clear();
+
+private:
+    struct Entry {
+        QString name;
+        bool permanent = false;
+        ScopeId scope = kNoScope;
+        std::shared_ptr<void> object;
+        std::function<void()> close;
+        std::function<void()> factory;
+    };
+    bool removeKey(const std::type_index &key);
+
+    std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<std::type_index> m_order;
+    ScopeId m_currentScope = kNoScope;
+    ScopeId m_nextScope = 1;
+};
+
+} // namespace sv
