@@ -25,3 +25,20 @@ function(skyvane_gtest)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${SKYVANE_TEST_ENV}" TIMEOUT 120)
 endfunction()
+
+# skyvane_fuzzer(NAME fuzz_x SOURCES a.cpp LIBS lib): a libFuzzer target (fuzz preset, clang),
+# built with AddressSanitizer and UndefinedBehaviorSanitizer. Output: build/fuzz/bin/fuzz_x.
+function(skyvane_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
+
+# skyvane_bench(NAME bench_x SOURCES a.cpp LIBS lib): a Google Benchmark program (not run by CI).
+function(skyvane_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

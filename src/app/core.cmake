@@ -17,7 +17,8 @@ target_link_libraries(skyvane_core PUBLIC
   Qt6::Core Qt6::Gui Qt6::Network Qt6::Bluetooth Qt6::Positioning
   PkgConfig::SERIALPORT PkgConfig::GEOGRAPHICLIB SQLite::SQLite3)
 
-file(GLOB SKYVANE_TRANSLATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/translations/*.json)
+# Translation tables: translations/<locale>/<area>.json, merged per locale at start.
+file(GLOB_RECURSE SKYVANE_TRANSLATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/translations/*.json)
 qt_add_resources(skyvane_core skyvane_translations
   PREFIX /translations
   BASE ${CMAKE_CURRENT_LIST_DIR}/translations
