@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QGeoCoordinate>
+#include <QMetaType>
+#include <QString>
+
+// One mission item in its flat form, as it travels between the planner, the database and the
+// MAVLink mission transfer. Built with every field set; it has no behaviour besides its text form.
+struct Waypoint {
+    Q_GADGET
+    Q_PROPERTY(int seq MEMBER seq)
+    Q_PROPERTY(QGeoCoordinate position MEMBER position)
+    Q_PROPERTY(double altitude MEMBER altitude)
+    Q_PROPERTY(int command MEMBER command)
+    Q_PROPERTY(double param1 MEMBER param1)
+    Q_PROPERTY(double param2 MEMBER param2)
+    Q_PROPERTY(double param3 MEMBER param3)
+    Q_PROPERTY(double param4 MEMBER param4)
+    Q_PROPERTY(bool current MEMBER current)
+    Q_PROPERTY(bool autocontinue MEMBER autocontinue)
+
+public:
+    int seq = 0;                               // position in the mission; 0 is the home item
+    QGeoCoordinate position{0.0, 0.0};         // latitude, longitude in degrees
+    double altitude = 0;                       // metres
+    int command = 0;                           // MAVLink command number (MAV_CMD)
+    double param1 = 0;
+    double param2 = 0;
+    double param3 = 0;
+    double param4 = 0;
+    bool current = false;                      // the item the vehicle is flying to
+    bool autocontinue = false;
+
+    // Debug text: "Waypoint{seq: 1, position: (lat, lon), altitude: ..., autocontinue: true}".
+    QString toString() const;
+
+    bool operator==(const Waypoint &other) const;
+    bool operator!=(const Waypoint &other) const { return !(*this == other); }
+};
+
+Q_DECLARE_METATYPE(Waypoint)
