@@ -1,17 +1,98 @@
 #include "skyvane_main.h"
 
+#include "qml_bridge.h"
+
+#include "plugins/desktop_platform.h"
+#include "routes/app_pages.h"
+#include "startup/app_startup.h"
+#include "states/app_state.h"
+#include "theme/app_theme.h"
+#include "translations/app_translations.h"
+#include "utils/log_util.h"
+#include "utils/storage_util.h"
+#include "utils/ui_util.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTimer>
 #include <QUrl>
+
+#include <exception>
+
+bool ShellBridge::storeBool(const QString &key, bool value) { return StorageUtil::setBool(key, value); }
+
+bool ShellBridge::storedBool(const QString &key) const { return StorageUtil::getBool(key); }
+
+QString ShellBridge::deviceLocaleName() const {
+    return QLocale::system().language() == QLocale::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US");
+}
+
+void ShellBridge::quit() { QCoreApplication::quit(); }
 
 namespace skyvane {
 
-void registerQmlTypes() {}
+namespace {
+sv::Router &router() {
+    static sv::Router *r = [] {
+        auto *created = new sv::Router(sv::ServiceRegistry::instance());
+        created->setRoutes(AppPages::routes());
+        return created;
+    }();
+    return *r;
+}
+
+template <typename T>
+void registerInstance(const char *name, T *object) {
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    qmlRegisterSingletonInstance("Skyvane.Core", 1, 0, name, object);
+}
+
+// The shell: the toast overlay around the navigator, light theme only, starting at the route.
+void runShell(QQmlEngine &engine, const QString &initialRoute) {
+    // The shell starts in the device language; the stored one returns when AppState loads.
+    AppTranslations::instance().setLocale(QLocale::system());
+    auto *appEngine = qobject_cast<QQmlApplicationEngine *>(&engine);
+    if (!appEngine)
+        return;
+    appEngine->setInitialProperties({{QStringLiteral("initialRoute"), initialRoute}});
+    appEngine->load(QUrl(QStringLiteral("qrc:/Skyvane/qml/Main.qml")));
+}
+} // namespace
+
+void registerQmlTypes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerInstance("Router", &router());
+    registerInstance("Translator", &AppTranslations::instance());
+    registerInstance("Theme", &AppTheme::lightTheme());
+    registerInstance("AppState", &AppState::instance());
+    registerInstance("Shell", new ShellBridge());
+    registerInstance("UiUtil", &UiUtil::instance());
+}
 
 void appMain(QQmlEngine &engine) {
-    registerQmlTypes();
-    if (auto *appEngine = qobject_cast<QQmlApplicationEngine *>(&engine)) {
-        appEngine->addImportPath(QStringLiteral("qrc:/"));
-        appEngine->load(QUrl(QStringLiteral("qrc:/Skyvane/qml/Main.qml")));
+    // The crash-report guard: on this platform it only runs the start-up and logs what escapes.
+    try {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        registerQmlTypes();
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        DesktopPlatform::setWakeLock(true);
+        // The rest runs on the event loop; this function returns at once.
+        QTimer::singleShot(0, &engine, [&engine] {
+            if (!AppStartup::initBasicServices(AppStartup::platformSteps()))
+                return; // logged; no page is shown
+            runShell(engine, AppStartup::initialRoute());
+        });
+        // The crash-report client answers that this platform is not supported; nothing uses it.
+        (void)DesktopPlatform::crashReportInit();
+    } catch (const std::exception &e) {
+        LogUtil::e(QString::fromUtf8(e.what()));
     }
 }
 

@@ -68,6 +68,23 @@ public:
         return put<T>(std::move(object), true);
     }
 
+    // Registers an object the registry does not own (a process-wide instance), permanently.
+    template <typename T>
+    T *putPermanentUnowned(T *object) {
+        const std::type_index key(typeid(T));
+        if (m_entries.count(key))
+            return find<T>();
+        Entry entry;
+        entry.name = demangledTypeName(typeid(T));
+        entry.permanent = true;
+        entry.object = std::shared_ptr<void>(object, [](void *) {});
+        m_entries.emplace(key, std::move(entry));
+        m_order.push_back(key);
+        if constexpr (HasStart<T>)
+            object->onStart();
+        return object;
+    }
+
     template <typename T>
     void lazyPut(std::function<std::unique_ptr<T>()> factory) {
         const std::type_index key(typeid(T));

@@ -1,0 +1,54 @@
+#include "app_pages.h"
+
+#include "pages/main/main_controller.h"
+#include "states/app_state.h"
+
+#include <memory>
+
+namespace {
+QString page(const char *file) { return QStringLiteral("qrc:/Skyvane/qml/pages/") + QLatin1String(file); }
+} // namespace
+
+QString AppPages::placeholderPage() { return page("PlaceholderPage.qml"); }
+
+void MainBinding::dependencies(sv::ServiceRegistry &registry) {
+    registry.putPermanentUnowned(&AppState::instance());
+    registry.put(std::make_unique<MainController>());
+}
+
+std::vector<sv::RouteDef> AppPages::routes() {
+    const QString placeholder = placeholderPage();
+    sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
+    settings.children = {
+        {"/connection", placeholder, nullptr, {}},
+        {"/voice", placeholder, nullptr, {}},
+        {"/language", placeholder, nullptr, {}},
+        {"/about", placeholder, nullptr, {}},
+    };
+    sv::RouteDef calibration{"/fc_calibration", placeholder, nullptr, {}};
+    calibration.children = {
+        {"/accelerometer", placeholder, nullptr, {}},
+        {"/level", placeholder, nullptr, {}},
+        {"/compass", placeholder, nullptr, {}},
+        {"/rc", placeholder, nullptr, {}},
+        {"/airspeed", placeholder, nullptr, {}},
+    };
+    sv::RouteDef openipc{"/openipc_view", placeholder, nullptr, {}};
+    openipc.transition = QStringLiteral("fade");
+
+    return {
+        {"/home", page("HomePage.qml"), &MainBinding::dependencies, {}},
+        settings,
+        {"/mission_planning", placeholder, nullptr, {}},
+        {"/parameters", placeholder, nullptr, {}},
+        {"/fc_settings", placeholder, nullptr, {}},
+        {"/osd_canvas", placeholder, nullptr, {}},
+        {"/flight_records", placeholder, nullptr, {}},
+        {"/flight_playback", placeholder, nullptr, {}},
+        {"/feedback", placeholder, nullptr, {}},
+        {"/privacy", page("PrivacyPolicyView.qml"), nullptr, {}},
+        calibration,
+        openipc,
+        {"/usb_test", placeholder, nullptr, {}},
+    };
+}

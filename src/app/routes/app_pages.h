@@ -1,0 +1,21 @@
+#pragma once
+
+#include <reactive/router.h>
+
+#include <vector>
+
+// The one table of named routes: each route's page (a QML component of the library) and, where
+// the page needs one, the binding that registers its controllers when the route opens.
+class AppPages {
+public:
+    static std::vector<sv::RouteDef> routes();
+    // The page shown for routes whose screen is not part of this build.
+    static QString placeholderPage();
+};
+
+// The binding of "/home": registers the long-lived services in their fixed order, then the
+// flight screen's controller.
+class MainBinding {
+public:
+    static void dependencies(sv::ServiceRegistry &registry);
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+
+// The one light theme of the system and the withAlpha family: each replaces a colour's alpha
+// (it does not multiply it) by 2.55 x N rounded to the nearest integer, halves away from zero.
+class AppTheme : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
+    Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)
+    Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
+    Q_PROPERTY(QColor onSecondary MEMBER onSecondary CONSTANT)
+    Q_PROPERTY(QColor tertiary MEMBER tertiary CONSTANT)
+    Q_PROPERTY(QColor error MEMBER error CONSTANT)
+    Q_PROPERTY(QColor onError MEMBER onError CONSTANT)
+    Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
+    Q_PROPERTY(QColor onSurface MEMBER onSurface CONSTANT)
+    Q_PROPERTY(QColor onSurfaceVariant MEMBER onSurfaceVariant CONSTANT)
+    Q_PROPERTY(QColor outline MEMBER outline CONSTANT)
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor cardShadow MEMBER cardShadow CONSTANT)
+    Q_PROPERTY(QColor inputFill MEMBER inputFill CONSTANT)
+    Q_PROPERTY(QColor inputBorder MEMBER inputBorder CONSTANT)
+    Q_PROPERTY(QColor hint MEMBER hint CONSTANT)
+    Q_PROPERTY(QColor divider MEMBER divider CONSTANT)
+    Q_PROPERTY(QColor snackBar MEMBER snackBar CONSTANT)
+    Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
+    Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
+    Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
+    Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
+
+public:
+    static AppTheme &lightTheme();
+
+    static QColor withAlpha(const QColor &color, int percent);
+    static QColor withAlpha05(const QColor &c) { return withAlpha(c, 5); }
+    static QColor withAlpha10(const QColor &c) { return withAlpha(c, 10); }
+    static QColor withAlpha20(const QColor &c) { return withAlpha(c, 20); }
+    static QColor withAlpha30(const QColor &c) { return withAlpha(c, 30); }
+    static QColor withAlpha50(const QColor &c) { return withAlpha(c, 50); }
+    static QColor withAlpha60(const QColor &c) { return withAlpha(c, 60); }
+    static QColor withAlpha70(const QColor &c) { return withAlpha(c, 70); }
+    static QColor withAlpha80(const QColor &c) { return withAlpha(c, 80); }
+    static QColor withAlpha90(const QColor &c) { return withAlpha(c, 90); }
+    static QColor withAlpha95(const QColor &c) { return withAlpha(c, 95); }
+    // For QML: Theme.alpha(color, 10).
+    Q_INVOKABLE QColor alpha(const QColor &color, int percent) const { return withAlpha(color, percent); }
+
+    const QColor primary{QColor::fromRgba(0xFF2196F3)};
+    const QColor onPrimary{QColor::fromRgba(0xFFFFFFFF)};
+    const QColor secondary{QColor::fromRgba(0xFF64B5F6)};
+    const QColor onSecondary{QColor::fromRgba(0xFF000000)};
+    const QColor tertiary{QColor::fromRgba(0xFF1976D2)};
+    const QColor error{QColor::fromRgba(0xFFE53935)};
+    const QColor onError{QColor::fromRgba(0xFFFFFFFF)};
+    const QColor surface{QColor::fromRgba(0xFFFFFFFF)};
+    const QColor onSurface{QColor::fromRgba(0xFF212121)};
+    const QColor onSurfaceVariant{QColor::fromRgba(0xFF757575)};
+    const QColor outline{QColor::fromRgba(0xFF73777F)};
+    const QColor background{QColor::fromRgba(0xFFF5F9FC)};
+    const QColor cardShadow{QColor::fromRgba(0x1A000000)};
+    const QColor inputFill{QColor::fromRgba(0xFFF5F9FC)};
+    const QColor inputBorder{QColor::fromRgba(0xFFE1E8ED)};
+    const QColor hint{withAlpha(QColor::fromRgba(0xFF757575), 70)};
+    const QColor divider{QColor::fromRgba(0xFFEEF2F7)};
+    const QColor snackBar{QColor::fromRgba(0xFF212121)};
+    const QColor grey{QColor::fromRgba(0xFF9E9E9E)};
+    const int cardRadius = 12;
+    const int buttonRadius = 8;
+    const int titleSize = 18;
+
+private:
+    AppTheme() = default;
+};
