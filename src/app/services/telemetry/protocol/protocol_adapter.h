@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QException>
+#include <QFuture>
+#include <QGeoCoordinate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class TelemetryData;
+
+// Failure of an adapter operation, carrying its text (callers show or log it).
+class AdapterError : public QException {
+public:
+    explicit AdapterError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+    void raise() const override { throw *this; }
+    AdapterError *clone() const override { return new AdapterError(*this); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// An operation the link's protocol does not offer.
+class UnimplementedOperation : public AdapterError {
+public:
+    explicit UnimplementedOperation(const QString &operation)
+        : AdapterError(QStringLiteral("UnimplementedError: ") + operation) {}
+    void raise() const override { throw *this; }
+    UnimplementedOperation *clone() const override { return new UnimplementedOperation(*this); }
+};
+
+// The common operations of the MAVLink, CRSF and MSP adapters. An adapter decodes received
+// blocks into the TelemetryData it was given and sends what the screens ask for. Operations
+// that take time return a future; a refused one finishes with an AdapterError (an
+// UnimplementedOperation when the protocol lacks it). Decoding errors never leave
+// handleRawData. Adapters live on the event loop thread.
+class ProtocolAdapter : public QObject {
+    Q_OBJECT
+
+public:
+    using ProgressCallback = std::function<void(int received, int total)>;
+
+    explicit ProtocolAdapter(TelemetryData &data, QObject *parent = nullptr) : QObject(parent), m_data(data) {}
+    ~ProtocolAdapter() override = default;
+
+    TelemetryData &telemetryData() const { return m_data; }
+    // "mavlink", "crsf" or "msp".
+    virtual QString protocolName() const = 0;
+
+    virtual QFuture<void> init() { return done(); }
+    virtual void handleRawData(const QByteArray &bytes) = 0;
+    // Stops the adapter's periodic work (timers).
+    virtual void dispose() {}
+    // The last decoded battery voltage, V; the protocol detection's vote.
+    virtual std::optional<double> batteryVoltage() const = 0;
+
+    virtual QFuture<void> requestParameters(ProgressCallback onProgress = {}) = 0;
+    virtual QFuture<void> requestParameter(const QString &name) = 0;
+    virtual QFuture<void> setParameter(const QString &name, double value) = 0;
+    virtual QFuture<void> goLocation(const QGeoCoordinate &coordinate) = 0;
+    virtual QFuture<void> rebootAutopilot() = 0;
+    virtual void requestAutopilotVersion() = 0;
+    virtual QFuture<bool> uploadMission() = 0;
+    virtual QFuture<void> startMagCalibration() = 0;
+    virtual QFuture<void> acceptMagCalibration() = 0;
+    virtual QFuture<void> cancelMagCalibration() = 0;
+    virtual QFuture<void> startAccelerometerCalibration() = 0;
+    virtual QFuture<void> sendAccelCalPosition(int position) = 0;
+    virtual QFuture<void> startAirspeedCalibration() = 0;
+    virtual QFuture<void> startBoardLevelCalibration() = 0;
+
+protected:
+    static QFuture<void> done() { return QtFuture::makeReadyFuture(); }
+    template <typename T = void>
+    static QFuture<T> unimplemented(const QString &operation) {
+        return QtFuture::makeExceptionalFuture<T>(UnimplementedOperation(operation));
+    }
+
+    TelemetryData &m_data;
+};
