@@ -8,7 +8,8 @@ Page {
     property var routeArguments
     background: Rectangle { color: Theme.background }
     header: ToolBar {
-        background: Rectangle { color: Theme.surface }
+        height: 56
+        background: Rectangle { color: Theme.surface; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider } }
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter

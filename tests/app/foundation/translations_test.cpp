@@ -1,0 +1,92 @@
+#include "translations/app_translations.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class TranslationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved = AppTranslations::instance().keys(); }
+    void TearDown() override {
+        AppTranslations::instance().setTables(saved);
+        AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
+    }
+    std::vector<std::pair<QString, AppTranslations::Table>> saved;
+};
+
+TEST_F(TranslationsTest, LookupOrderAndFallbacks) {
+    auto &t = AppTranslations::instance();
+    t.setTables({{"en_US", {{"ok", "OK"}, {"info", "tips"}, {"only.en", "English"}, {"empty", ""}}},
+                 {"zh_CN", {{"ok", "确定"}, {"info", "提示"}, {"only.zh", "中文"}}}});
+    struct Case {
+        const char *locale;
+        const char *key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"en_US", "info", "tips"},      {"zh_CN", "info", "提示"},
+        {"zh_TW", "ok", "确定"},         // same-language table
+        {"fr_FR", "ok", "OK"},           // fallback table
+        {"en_US", "empty", ""},          // an empty text is a translation
+        {"zh_CN", "only.en", "English"}, // only in English
+        {"en_US", "only.zh", "only.zh"}, // only in Chinese: the key
+        {"zh_CN", "missing.key", "missing.key"},
+    };
+    for (const Case &c : cases) {
+        t.setLocale(QLocale(QLatin1String(c.locale)));
+        EXPECT_EQ(t.translate(QLatin1String(c.key)), c.expected) << c.locale << " " << c.key;
+    }
+    t.clearLocale();
+    EXPECT_EQ(t.translate(QStringLiteral("ok")), QStringLiteral("ok"));
+}
+
+TEST_F(TranslationsTest, AtPlaceholdersReplaceEveryOccurrenceOtherFormsStay) {
+    EXPECT_EQ(AppTranslations::fillAtParams(QStringLiteral("@count of @count, {count} %count%"), {{"count", "3"}}),
+              QStringLiteral("3 of 3, {count} %count%"));
+    EXPECT_EQ(AppTranslations::fillAtParams(QStringLiteral("@name failed: @error"), {{"name", "A"}, {"error", "x"}}),
+              QStringLiteral("A failed: x"));
+}
+
+TEST_F(TranslationsTest, ShippedTablesHoldTheSharedKeys) {
+    auto &t = AppTranslations::instance();
+    t.setLocale(QLocale(QStringLiteral("zh_CN")));
+    EXPECT_EQ(t.translate(QStringLiteral("privacy.agree")), QStringLiteral("同意并继续"));
+    EXPECT_EQ(t.translate(QStringLiteral("info")), QStringLiteral("提示"));
+    t.setLocale(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(t.translate(QStringLiteral("privacy.agree")), QStringLiteral("Agree & Continue"));
+    EXPECT_EQ(t.translate(QStringLiteral("unsupported_operation")), QStringLiteral("Not Supported"));
+}
+
+// Every key the code or QML asks for exists in the English table.
+TEST_F(TranslationsTest, EveryKeyUsedInTheSourcesExistsInEnglish) {
+    const auto &tables = AppTranslations::instance().keys();
+    ASSERT_FALSE(tables.empty());
+    ASSERT_EQ(tables.front().first, QStringLiteral("en_US"));
+    const auto &english = tables.front().second;
+    const QRegularExpression use(
+        QStringLiteral(R"((?:I18n\.t|AppTranslations::tr|AppTranslations::trParams|trKey)\(\s*(?:QStringLiteral\()?"([A-Za-z0-9_.]+)")"));
+    QStringList missing;
+    QDirIterator it(QStringLiteral(SKYVANE_SOURCE_DIR "/src/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = use.globalMatch(text); m.hasNext();) {
+            const QString key = m.next().captured(1);
+            if (!english.contains(key))
+                missing << key + QStringLiteral(" (") + f.fileName().section(QLatin1Char('/'), -2) + QLatin1Char(')');
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
