@@ -71,7 +71,7 @@ TEST_F(TranslationsTest, EveryKeyUsedInTheSourcesExistsInEnglish) {
     ASSERT_EQ(tables.front().first, QStringLiteral("en_US"));
     const auto &english = tables.front().second;
     const QRegularExpression use(
-        QStringLiteral(R"((?:I18n\.t|AppTranslations::tr|AppTranslations::trParams|trKey)\(\s*(?:QStringLiteral\()?"([A-Za-z0-9_.]+)")"));
+        QStringLiteral(R"re((?:I18n\.t|AppTranslations::tr|AppTranslations::trParams|trKey)\(\s*(?:QStringLiteral\()?"([A-Za-z0-9_.]+)")re"));
     QStringList missing;
     QDirIterator it(QStringLiteral(SKYVANE_SOURCE_DIR "/src/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")},
                     QDir::Files, QDirIterator::Subdirectories);
