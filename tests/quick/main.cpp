@@ -1,0 +1,22 @@
+#include "skyvane_main.h"
+#include "support/test_env.h"
+#include "utils/storage_util.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <cstdlib>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable() {
+        testenv::isolateUserDirs();
+        skyvane::registerQmlTypes();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(skyvane_quick, Setup)
+
+#include "main.moc"
