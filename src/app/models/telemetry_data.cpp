@@ -400,7 +400,9 @@ QVariantList TelemetryData::statusMessagesVariant() const {
 
 void TelemetryData::updatePosition(const QGeoCoordinate &p) {
     setPosition(p);
-    if (satelliteCount() <= 3)
+    // A coordinate out of range (or NaN) from a corrupt frame never enters the track: as the
+    // last point it would make every later distance NaN and stop the track for good.
+    if (satelliteCount() <= 3 || !p.isValid())
         return;
     // The point is appended in place: one notification, no copy of the track.
     if (m_trackPoints.isEmpty() || roundedDistanceMetres(m_trackPoints.last(), p) > 1)

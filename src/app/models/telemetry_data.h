@@ -266,7 +266,7 @@ public:
     // ---- Update operations used by the protocol adapters and the telemetry service
     // position := p; then the track rule: with more than 3 satellites, the first point starts
     // the track and later points are appended once they are more than 1 m (WGS-84 geodesic,
-    // rounded to whole metres) from the last track point.
+    // rounded to whole metres) from the last track point. Invalid coordinates never enter it.
     void updatePosition(const QGeoCoordinate &p);
     void updateAttitude(double pitch, double roll, double yaw);
     void updatePitch(double v) { setPitch(v); }

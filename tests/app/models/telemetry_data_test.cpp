@@ -79,6 +79,19 @@ TEST(TelemetryTrack, SatelliteCountAndDistanceDecideWhetherAPointIsAdded) {
     }
 }
 
+TEST(TelemetryTrack, AnInvalidCoordinateIsShownButNeverBlocksTheTrack) {
+    TelemetryData data;
+    data.updateGpsStatus(10);
+    for (const QGeoCoordinate &bad : {QGeoCoordinate(qQNaN(), 8.0), QGeoCoordinate(91.0, 8.0)}) {
+        data.updatePosition(bad);
+        EXPECT_EQ(data.trackPoints().size(), 0);
+    }
+    EXPECT_FALSE(data.position().isValid()) << "the position itself is still set";
+    data.updatePosition(kStart);
+    data.updatePosition(moved(kStart, 5));
+    EXPECT_EQ(data.trackPoints().size(), 2);
+}
+
 TEST(TelemetryTrack, EachAppendedPointNotifiesOnceWithItsRow) {
     TelemetryData data;
     data.updateGpsStatus(8);
