@@ -39,6 +39,9 @@ LocationStream::LocationStream(QObject *parent) : QObject(parent) {
     connect(m_source.get(), &QGeoPositionInfoSource::errorOccurred, this,
             [this](QGeoPositionInfoSource::Error e) { emit error(QStringLiteral("position error %1").arg(int(e))); });
     m_source->startUpdates();
+    // A source that never delivers (a desktop without a location service) reports a time-out
+    // through errorOccurred instead of staying silent for ever.
+    m_source->requestUpdate(30000);
 }
 
 LocationStream::~LocationStream() = default;
