@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+class TelemetryData;
+
+// Decoder of ArduPilot passthrough frames (CRSF frame type 0x80): 32-bit data words tagged with
+// a 16-bit application id, each packing several values as bit fields. Writes the record of the
+// CrsfAdapter that owns it. Malformed frames are ignored; nothing it decodes can fail.
+class ApCustomTelemetryHandler {
+public:
+    static constexpr uint8_t kSinglePacket = 0xF0;
+    static constexpr uint8_t kStatusText = 0xF1;
+    static constexpr uint8_t kMultiPacket = 0xF2;
+    static constexpr int kMaxPacketsPerFrame = 10;
+    // Longest status text assembled from chunks; further characters of a message are dropped.
+    static constexpr int kMaxPendingText = 256;
+
+    explicit ApCustomTelemetryHandler(TelemetryData &data) : m_data(data) {}
+
+    // One frame, type byte (0x80) at offset 0, multi-byte values little-endian.
+    void processApCustomTelemetryFrame(const uint8_t *frame, size_t size);
+
+    // Voltage of the last battery packet, V.
+    std::optional<double> battery1Voltage() const { return m_battery1Voltage; }
+
+    // Passthrough tables, shared with tests.
+    static QString flightModeName(int modePlusOne);
+    static QString gpsFixTypeName(int fix);
+
+private:
+    void processPassthroughData(uint16_t appId, uint32_t data);
+    void processMessagesData(uint32_t data);
+    void processApStatusData(uint32_t data);
+    void processGpsStatusData(uint32_t data);
+    void processBatt1Data(uint32_t data);
+    void processHomeData(uint32_t data);
+    void processRollPitchData(uint32_t data);
+    void processParamsData(uint32_t data);
+    void processWaypointsData(uint32_t data);
+    void processWindData(uint32_t data);
+    void processVfrData(uint32_t data);
+
+    TelemetryData &m_data;
+    std::optional<double> m_battery1Voltage;
+    char m_pendingText[kMaxPendingText] = {};
+    int m_pendingLength = 0;
+    uint32_t m_lastTextPacket = 0;
+    // Last mission notice shown (item, distance); a repeat of it shows nothing.
+    std::optional<std::pair<int, int>> m_lastMissionNotice;
+};

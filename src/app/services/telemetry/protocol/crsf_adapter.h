@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ap_custom_telemetry_handler.h"
+#include "protocol_adapter.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// The adapter of links that carry CRSF telemetry. It only listens: it finds CRSF frames in the
+// received bytes, checks them with Crc8 and writes the standard telemetry frame types into its
+// record; frames of type 0x80 go to the ArduPilot passthrough handler. While passthrough frames
+// keep arriving (a 5 s window), the variometer, battery, attitude and flight-mode frames are
+// ignored. Commands, parameters and missions are not supported on CRSF.
+class CrsfAdapter : public ProtocolAdapter {
+public:
+    static constexpr int kBufferCapacity = 128;
+    // A block leaves the buffer searched only once it holds more than this many bytes.
+    static constexpr int kSearchThreshold = 20;
+    static constexpr int kMinLength = 2;  // length byte: type + CRC at the least
+    static constexpr int kMaxLength = 62;
+    static constexpr int64_t kPassthroughTimeoutMs = 5000;
+
+    enum FrameType : uint8_t {
+        gps = 0x02,
+        vario = 0x07,
+        battery = 0x08,
+        baroAltitude = 0x09,
+        airspeed = 0x0A,
+        linkStatistics = 0x14,
+        attitude = 0x1E,
+        flightMode = 0x21,
+        passthrough = 0x80,
+    };
+
+    explicit CrsfAdapter(TelemetryData &data);
+
+    void handleRawData(const QByteArray &bytes) override;
+    void handleRawData(const uint8_t *data, size_t size);
+    std::optional<double> batteryVoltage() const override;
+
+    bool isPassthroughActive() const { return m_passthroughActive; }
+    std::optional<int64_t> lastPassthroughTime() const { return m_lastPassthroughTime; }
+    int bufferedBytes() const { return m_size; }
+
+    // Signal level in dBm to percent: -30 dBm and above gives 100, below -119 dBm gives 0.
+    static int convertRssiToPercentage(int dbm);
+
+    QString protocolName() const override { return QStringLiteral("crsf"); }
+
+    // Operations CRSF does not offer: they log, complete or fail as their table says.
+    QFuture<void> requestParameters(ProgressCallback onProgress = {}) override;
+    QFuture<void> requestParameter(const QString &name) override;
+    QFuture<void> setParameter(const QString &name, double value) override;
+    QFuture<void> goLocation(const QGeoCoordinate &coordinate) override;
+    QFuture<void> rebootAutopilot() override { return done(); }
+    void requestAutopilotVersion() override;
+    QFuture<bool> uploadMission() override { return unimplemented<bool>(QStringLiteral("uploadMission")); }
+    QFuture<void> startMagCalibration() override;
+    QFuture<void> acceptMagCalibration() override;
+    QFuture<void> cancelMagCalibration() override;
+    QFuture<void> startAccelerometerCalibration() override;
+    QFuture<void> sendAccelCalPosition(int) override { return done(); }
+    QFuture<void> startAirspeedCalibration() override { return unimplemented(QStringLiteral("startAirspeedCalibration")); }
+    QFuture<void> startBoardLevelCalibration() override;
+
+private:
+    const uint8_t *bufferData() const { return m_buffer.data() + m_start; }
+    // Decodes every complete frame from the start of the buffer and removes what it consumed.
+    void processBuffer();
+    // Finds the first valid frame; returns its offset (sync byte) or -1 when none is complete.
+    int findFrame() const;
+    void consume(int count);
+    void processFrame(const uint8_t *frame, int size);
+
+    void decodeGps(const uint8_t *f);
+    void decodeVario(const uint8_t *f);
+    void decodeBattery(const uint8_t *f);
+    void decodeBaroAltitude(const uint8_t *f);
+    void decodeAirspeed(const uint8_t *f);
+    void decodeLinkStatistics(const uint8_t *f);
+    void decodeAttitude(const uint8_t *f);
+    void decodeFlightMode(const uint8_t *f, int size);
+
+    std::array<uint8_t, kBufferCapacity> m_buffer{};
+    int m_start = 0; // first valid byte in m_buffer
+    int m_size = 0;  // valid bytes from m_start
+
+    ApCustomTelemetryHandler m_apCustomHandler;
+    bool m_passthroughActive = false;
+    std::optional<int64_t> m_lastPassthroughTime;
+    std::optional<double> m_crsfBatteryVoltage;
+
+    // The last flight-mode text and its name, so a repeated mode costs no lookup.
+    std::array<char, kMaxLength> m_lastModeText{};
+    int m_lastModeLength = -1;
+    QString m_lastModeName;
+};

@@ -1,0 +1,6 @@
+#include "fc.h"
+
+FC &FC::instance() {
+    static FC store;
+    return store;
+}

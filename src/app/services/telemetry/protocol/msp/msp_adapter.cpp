@@ -1,0 +1,37 @@
+#include "msp_adapter.h"
+
+#include "fc.h"
+
+#include "utils/log_util.h"
+
+MspAdapter::MspAdapter(TelemetryData &data, const MspTransport *transport)
+    : ProtocolAdapter(data), m_dataProcessor(data, FC::instance()), m_commandSender(transport),
+      m_parser([this](const MspPacket &packet) { m_dataProcessor.processPacket(packet); }) {}
+
+MspAdapter::~MspAdapter() { m_pollTimer.cancel(); }
+
+QFuture<void> MspAdapter::init() {
+    m_parser.reset();
+    m_pollTimer.cancel();
+    m_pollTimer = sv::Scheduler::current().periodic(kPollIntervalMs, this, [this] { m_commandSender.requestAllData(); });
+    return done();
+}
+
+void MspAdapter::dispose() { m_pollTimer.cancel(); }
+
+QFuture<void> MspAdapter::requestParameter(const QString &name) {
+    m_commandSender.requestParameter(name);
+    return done();
+}
+
+QFuture<void> MspAdapter::setParameter(const QString &name, double value) {
+    m_commandSender.setParameter(name, value);
+    return done();
+}
+
+QFuture<void> MspAdapter::goLocation(const QGeoCoordinate &coordinate) {
+    m_commandSender.goLocation(coordinate);
+    return done();
+}
+
+void MspAdapter::requestAutopilotVersion() { LogUtil::d(QStringLiteral("MSP协议请求飞控版本信息功能待实现")); }

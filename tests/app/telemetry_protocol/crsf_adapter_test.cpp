@@ -1,0 +1,295 @@
+#include "protocol_fixture.h"
+
+#include "models/telemetry_data.h"
+#include "reactive/scheduler.h"
+#include "services/telemetry/protocol/crc8.h"
+#include "services/telemetry/protocol/crsf_adapter.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace testproto;
+
+namespace {
+
+TEST(Crc8, GoldenValues) {
+    EXPECT_EQ(Crc8::calculate(bytes({0x01})), 0xD5);
+    EXPECT_EQ(Crc8::calculate(QByteArray()), 0);
+    // The table agrees with the bit-by-bit definition for every single byte.
+    for (int b = 0; b < 256; ++b) {
+        uint8_t crc = static_cast<uint8_t>(b);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x80) ? static_cast<uint8_t>((crc << 1) ^ 0xD5) : static_cast<uint8_t>(crc << 1);
+        ASSERT_EQ(Crc8::step(0, static_cast<uint8_t>(b)), crc) << b;
+    }
+}
+
+class CrsfTest : public ::testing::Test {
+protected:
+    // Frames shorter than the search threshold wait for more bytes: feed each frame, then a
+    // padding block of non-sync bytes large enough to trigger the search.
+    void feed(const QByteArray &block) { adapter.handleRawData(block); }
+    void feedAndFlush(const QByteArray &block) { adapter.handleRawData(block + QByteArray(24, '\0')); }
+
+    sv::ScopedManualClock clock;
+    TelemetryData data;
+    CrsfAdapter adapter{data};
+};
+
+struct FrameCase {
+    const char *name;
+    QByteArray frame;
+    std::function<void(const TelemetryData &, const CrsfAdapter &)> check;
+};
+
+TEST_F(CrsfTest, DecodesEachFrameType) {
+    const auto battery = crsfFrame(0x08, be16(168) + be16(125) + bytes({0x00, 0x01, 0xF4}) + bytes({80}));
+    const FrameCase cases[] = {
+        {"gps", crsfFrame(0x02, be32(473977419) + be32(-85455938) + QByteArray(7, '\x01')),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_DOUBLE_EQ(d.position().latitude(), 47.3977419);
+             EXPECT_DOUBLE_EQ(d.position().longitude(), -8.5455938);
+             EXPECT_EQ(d.satelliteCount(), 0); // satellites are not taken from this frame
+         }},
+        {"vario (length byte 4)", crsfFrame(0x07, be16(-250)),
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_DOUBLE_EQ(d.verticalSpeed(), -2.5); }},
+        {"battery", battery,
+         [](const TelemetryData &d, const CrsfAdapter &a) {
+             EXPECT_DOUBLE_EQ(d.batteryVoltage(), 16.8);
+             EXPECT_DOUBLE_EQ(d.cellVoltage(), 4.2);
+             EXPECT_DOUBLE_EQ(d.current(), 12.5);
+             EXPECT_EQ(d.usedMah(), 500);
+             EXPECT_EQ(d.batteryLevel(), 80);
+             EXPECT_EQ(a.batteryVoltage(), std::optional<double>(16.8));
+         }},
+        {"baro altitude, offset form", crsfFrame(0x09, be16(10150) + bytes({0})),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_DOUBLE_EQ(d.relativeAltitude(), 15.0);
+             EXPECT_DOUBLE_EQ(d.verticalSpeed(), 0.0);
+         }},
+        {"baro altitude, metre form, climbing", crsfFrame(0x09, be16(0x8000 + 200) + bytes({50})),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_DOUBLE_EQ(d.relativeAltitude(), 200.0);
+             EXPECT_NEAR(d.verticalSpeed(), std::exp(50 * 0.026) - 1, 1e-12);
+         }},
+        {"baro altitude, sinking", crsfFrame(0x09, be16(9000) + bytes({0xCE})), // -50
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_DOUBLE_EQ(d.relativeAltitude(), -100.0);
+             EXPECT_NEAR(d.verticalSpeed(), -(std::exp(50 * 0.026) - 1), 1e-12);
+         }},
+        {"airspeed (length byte 4)", crsfFrame(0x0A, be16(360)),
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_DOUBLE_EQ(d.airSpeed(), 10.0); }},
+        {"link statistics, antenna 1", crsfFrame(0x14, bytes({70, 20, 95, 0, 0, 0, 0, 0, 0, 0})),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_EQ(d.rssi(), 56);
+             EXPECT_EQ(d.rcSignal(), 56);
+             EXPECT_EQ(d.linkQuality(), 95);
+             EXPECT_EQ(d.signalStrength(), 95);
+         }},
+        {"link statistics, antenna 2 active", crsfFrame(0x14, bytes({120, 25, 40, 0, 1, 0, 0, 0, 0, 0})),
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_EQ(d.rssi(), 100); }},
+        {"attitude", crsfFrame(0x1E, be16(5236) + be16(-2618) + be16(15708)),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_NEAR(d.pitch(), 30.0, 0.01);
+             EXPECT_NEAR(d.roll(), -15.0, 0.01);
+             EXPECT_NEAR(d.yaw(), 90.0, 0.01);
+         }},
+        {"flight mode", crsfFrame(0x21, QByteArray("AIRM*") + bytes({0})),
+         [](const TelemetryData &d, const CrsfAdapter &) {
+             EXPECT_EQ(d.flightMode(), QStringLiteral("ACRO"));
+             EXPECT_FALSE(d.armed());
+         }},
+        {"flight mode OK means disarmed", crsfFrame(0x21, QByteArray("OK") + bytes({0, 0})),
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_EQ(d.flightMode(), QStringLiteral("DISARMED")); }},
+    };
+    for (const FrameCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TelemetryData record;
+        record.setArmed(true);
+        CrsfAdapter crsf(record);
+        crsf.handleRawData(c.frame + QByteArray(24, '\0'));
+        c.check(record, crsf);
+        EXPECT_EQ(crsf.bufferedBytes(), 24) << "the frame is consumed, the padding waits";
+    }
+}
+
+TEST_F(CrsfTest, IgnoresFramesThatDoNotFit) {
+    const struct {
+        const char *name;
+        QByteArray frame;
+    } cases[] = {
+        {"gps at latitude 0", crsfFrame(0x02, be32(0) + be32(85455938) + QByteArray(7, '\0'))},
+        {"gps latitude out of range", crsfFrame(0x02, be32(910000000) + be32(85455938) + QByteArray(7, '\0'))},
+        {"battery one byte short", crsfFrame(0x08, be16(168) + be16(125) + bytes({0, 1, 0xF4}))},
+        {"attitude one byte long", crsfFrame(0x1E, be16(5236) + be16(-2618) + be16(15708) + bytes({0}))},
+        {"flight mode without NUL", crsfFrame(0x21, QByteArray("FBWA"))},
+        {"flight mode with empty text", crsfFrame(0x21, bytes({0, 'F', 'B', 'W'}))},
+        {"flight mode too short", crsfFrame(0x21, bytes({'M', 0}))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TelemetryData record;
+        record.setArmed(true);
+        QSignalSpy any(&record, &TelemetryData::positionChanged);
+        CrsfAdapter crsf(record);
+        crsf.handleRawData(c.frame + QByteArray(24, '\0'));
+        EXPECT_EQ(any.count(), 0);
+        EXPECT_EQ(record.batteryVoltage(), 0.0);
+        EXPECT_EQ(record.pitch(), 0.0);
+        EXPECT_EQ(record.flightMode(), QStringLiteral("UNKNOWN"));
+        EXPECT_TRUE(record.armed());
+        EXPECT_EQ(crsf.bufferedBytes(), 24);
+    }
+}
+
+TEST_F(CrsfTest, WaitsForMoreThanTwentyBytesBeforeSearching) {
+    const QByteArray frame = crsfFrame(0x0A, be16(360)); // 6 bytes
+    feed(frame + QByteArray(14, '\0'));                   // 20 bytes: no search yet
+    EXPECT_EQ(data.airSpeed(), 0.0);
+    feed(bytes({0}));
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+}
+
+TEST_F(CrsfTest, DecodesEveryCompleteFrameOfABlock) {
+    QSignalSpy voltages(&data, &TelemetryData::batteryVoltageChanged);
+    QByteArray block = crsfFrame(0x07, be16(150)) + crsfFrame(0x0A, be16(720));
+    for (int v = 100; v < 103; ++v)
+        block += crsfFrame(0x08, be16(v) + be16(0) + bytes({0, 0, 0, 50}));
+    feed(block);
+    EXPECT_DOUBLE_EQ(data.verticalSpeed(), 1.5);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 20.0);
+    EXPECT_EQ(voltages.count(), 3);
+    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 10.2);
+    EXPECT_EQ(adapter.bufferedBytes(), 0);
+}
+
+TEST_F(CrsfTest, LongBurstLosesNoFrame) {
+    // 40 battery frames (480 bytes) in one block, far beyond the 128-byte buffer, with noise.
+    QSignalSpy voltages(&data, &TelemetryData::batteryVoltageChanged);
+    QByteArray block;
+    for (int v = 100; v < 140; ++v) {
+        block += crsfFrame(0x08, be16(v) + be16(0) + bytes({0, 0, 0, 50}));
+        if (v % 7 == 0)
+            block += QByteArray(90, '\x55');
+    }
+    feed(block);
+    EXPECT_EQ(voltages.count(), 40);
+    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 13.9);
+    EXPECT_LE(adapter.bufferedBytes(), CrsfAdapter::kBufferCapacity);
+}
+
+TEST_F(CrsfTest, FrameSearchSkipsBadCandidates) {
+    const QByteArray good = crsfFrame(0x0A, be16(360));
+    QByteArray badCrc = crsfFrame(0x07, be16(100));
+    badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 0x01);
+    QByteArray tooLong = bytes({0xC8, 63}) + QByteArray(63, '\x11');
+
+    feed(badCrc + tooLong + good);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+    EXPECT_EQ(data.verticalSpeed(), 0.0);
+    EXPECT_EQ(adapter.bufferedBytes(), 0) << "everything up to the good frame's CRC is removed";
+
+    // A length byte of 1 (type only, no room for a CRC) is never a frame either.
+    TelemetryData other;
+    CrsfAdapter crsf(other);
+    crsf.handleRawData(bytes({0xC8, 1, 0x0A}) + good + QByteArray(20, '\0'));
+    EXPECT_DOUBLE_EQ(other.airSpeed(), 10.0);
+}
+
+TEST_F(CrsfTest, StraySyncHoldsUpDecodingUntilItsLengthIsBuffered) {
+    const QByteArray good = crsfFrame(0x0A, be16(360));
+    feed(bytes({0xC8, 60}) + good + QByteArray(20, '\0'));
+    EXPECT_EQ(data.airSpeed(), 0.0) << "waits for 62 bytes after the stray sync";
+    feed(QByteArray(61 - (2 + good.size() + 20), '\0')); // 61 bytes: one short
+    EXPECT_EQ(data.airSpeed(), 0.0);
+    feed(bytes({0}));
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+}
+
+TEST_F(CrsfTest, PassthroughWindowSuppressesDuplicatedStandardFrames) {
+    const QByteArray battery = crsfFrame(0x08, be16(168) + be16(0) + bytes({0, 0, 0, 50}));
+    const QByteArray attitude = crsfFrame(0x1E, be16(5236) + be16(0) + be16(0));
+    const QByteArray vario = crsfFrame(0x07, be16(300));
+    const QByteArray mode = crsfFrame(0x21, QByteArray("FBWA") + bytes({0}));
+    const QByteArray airspeed = crsfFrame(0x0A, be16(360));
+    LogCapture log;
+
+    feedAndFlush(apSingle(0x5005, 0)); // any passthrough frame opens the window
+    EXPECT_TRUE(adapter.isPassthroughActive());
+    feedAndFlush(battery + attitude + vario + mode + airspeed);
+    EXPECT_EQ(data.batteryVoltage(), 0.0);
+    EXPECT_EQ(data.pitch(), 0.0);
+    EXPECT_EQ(data.verticalSpeed(), 0.0);
+    EXPECT_EQ(data.flightMode(), QStringLiteral("UNKNOWN"));
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0) << "airspeed is decoded during passthrough";
+    EXPECT_EQ(adapter.batteryVoltage(), std::nullopt);
+
+    clock.clock.advance(5000); // exactly 5 s: still inside the window
+    feedAndFlush(battery);
+    EXPECT_EQ(data.batteryVoltage(), 0.0);
+    EXPECT_TRUE(log.records.isEmpty());
+
+    clock.clock.advance(1000);
+    feedAndFlush(battery);
+    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 16.8);
+    EXPECT_FALSE(adapter.isPassthroughActive());
+    feedAndFlush(attitude);
+    EXPECT_NEAR(data.pitch(), 30.0, 0.01);
+    EXPECT_EQ(log.records, QStringList{QStringLiteral("AP 自定义遥测超时，重新启用标准 CRSF 遥测类型")});
+}
+
+TEST_F(CrsfTest, PassthroughBatteryVoltageWinsTheVote) {
+    feedAndFlush(crsfFrame(0x08, be16(120) + be16(0) + bytes({0, 0, 0, 50})));
+    EXPECT_EQ(adapter.batteryVoltage(), std::optional<double>(12.0));
+    feedAndFlush(apSingle(0x5003, 168));
+    EXPECT_EQ(adapter.batteryVoltage(), std::optional<double>(16.8));
+}
+
+TEST_F(CrsfTest, AcceptsEverySyncByte) {
+    for (uint8_t sync : {0xC8, 0xEA, 0xEC, 0xEE}) {
+        TelemetryData record;
+        CrsfAdapter crsf(record);
+        crsf.handleRawData(crsfFrame(0x0A, be16(360), sync) + QByteArray(20, '\0'));
+        EXPECT_DOUBLE_EQ(record.airSpeed(), 10.0) << int(sync);
+    }
+}
+
+TEST(CrsfRssi, PercentFromDbm) {
+    const std::pair<int, int> cases[] = {{-25, 100}, {-30, 100}, {-31, 99}, {-70, 56}, {-119, 1}, {-120, 0}, {-255, 0}};
+    for (auto [dbm, percent] : cases)
+        EXPECT_EQ(CrsfAdapter::convertRssiToPercentage(dbm), percent) << dbm;
+}
+
+TEST(CrsfOperations, UnsupportedOperationsAnswerAsDocumented) {
+    TelemetryData data;
+    CrsfAdapter adapter(data);
+    auto fails = [](QFuture<void> f) {
+        try {
+            f.waitForFinished();
+        } catch (const UnimplementedOperation &) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(fails(adapter.setParameter(QStringLiteral("X"), 1)));
+    EXPECT_TRUE(fails(adapter.goLocation(QGeoCoordinate(1, 2))));
+    EXPECT_TRUE(fails(adapter.acceptMagCalibration()));
+    EXPECT_TRUE(fails(adapter.startBoardLevelCalibration()));
+    EXPECT_TRUE(fails(adapter.startAirspeedCalibration()));
+    EXPECT_FALSE(fails(adapter.startMagCalibration()));
+    EXPECT_FALSE(fails(adapter.requestParameter(QStringLiteral("X"))));
+    int calls = 0;
+    adapter.requestParameters([&](int received, int total) {
+        ++calls;
+        EXPECT_EQ(received, 0);
+        EXPECT_EQ(total, 0);
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(adapter.uploadMission().waitForFinished(), UnimplementedOperation);
+}
+
+} // namespace
