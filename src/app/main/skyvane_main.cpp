@@ -40,6 +40,7 @@ sv::Router &router() {
     static sv::Router *r = [] {
         auto *created = new sv::Router(sv::ServiceRegistry::instance());
         created->setRoutes(AppPages::routes());
+        AppNavigation::setRouter(created);
         return created;
     }();
     return *r;

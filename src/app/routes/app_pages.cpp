@@ -1,7 +1,10 @@
 #include "app_pages.h"
 
 #include "pages/main/main_controller.h"
+#include "services/connection/connection_service.h"
+#include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
+#include "states/connection_state.h"
 
 #include <memory>
 
@@ -11,8 +14,24 @@ QString page(const char *file) { return QStringLiteral("qrc:/Skyvane/qml/pages/"
 
 QString AppPages::placeholderPage() { return page("PlaceholderPage.qml"); }
 
+namespace {
+sv::Router *g_router = nullptr;
+} // namespace
+
+void AppNavigation::setRouter(sv::Router *router) { g_router = router; }
+sv::Router *AppNavigation::router() { return g_router; }
+void AppNavigation::back() {
+    if (g_router)
+        g_router->back();
+}
+
 void MainBinding::dependencies(sv::ServiceRegistry &registry) {
     registry.putPermanentUnowned(&AppState::instance());
+    auto *connectionState = registry.putPermanent(std::make_unique<ConnectionState>());
+    registry.putPermanent(std::make_unique<TelemetryService>());
+    auto *connection = registry.putPermanent(std::make_unique<ConnectionService>(
+        *connectionState, [&registry] { return registry.find<TelemetryService>(); }));
+    connection->setNavigateBack(&AppNavigation::back);
     registry.put(std::make_unique<MainController>());
 }
 

@@ -13,6 +13,15 @@ public:
     static QString placeholderPage();
 };
 
+// The application's navigator, for services that move between pages (a successful connect
+// closes the connection page).
+class AppNavigation {
+public:
+    static void setRouter(sv::Router *router);
+    static sv::Router *router();
+    static void back();
+};
+
 // The binding of "/home": registers the long-lived services in their fixed order, then the
 // flight screen's controller.
 class MainBinding {

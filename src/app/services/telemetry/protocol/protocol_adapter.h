@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TelemetryData;
 
@@ -66,6 +67,8 @@ public:
     virtual QFuture<void> rebootAutopilot() = 0;
     virtual void requestAutopilotVersion() = 0;
     virtual QFuture<bool> uploadMission() = 0;
+    // Fills the adapter's mission buffer before uploadMission(); adapters without one ignore it.
+    virtual void prepareMissionUpload(const std::vector<struct Waypoint> &waypoints) { (void)waypoints; }
     virtual QFuture<void> startMagCalibration() = 0;
     virtual QFuture<void> acceptMagCalibration() = 0;
     virtual QFuture<void> cancelMagCalibration() = 0;

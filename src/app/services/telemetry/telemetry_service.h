@@ -1,0 +1,122 @@
+#pragma once
+
+#include "models/telemetry_data.h"
+#include "services/telemetry/protocol/protocol_adapter.h"
+
+#include <reactive/observable.h>
+#include <reactive/scheduler.h>
+
+#include <QFuture>
+#include <QGeoCoordinate>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct Waypoint;
+
+// Where every received block enters and every command to the vehicle leaves. On each new link it
+// races a MAVLink, a CRSF and an MSP trial adapter (each on a scratch record) against the
+// incoming bytes; the first to hold a battery voltage for 5 blocks wins, MAVLink after 15 s.
+// The winner is installed on the one shared TelemetryData and the parameter list is requested.
+class TelemetryService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPositionValid READ isPositionValid NOTIFY isPositionValidChanged)
+    Q_PROPERTY(double deviceHeading READ deviceHeading NOTIFY deviceHeadingChanged)
+    Q_PROPERTY(QString currentProtocol READ currentProtocol NOTIFY currentProtocolChanged)
+    Q_PROPERTY(bool isDetecting READ isDetecting NOTIFY isDetectingChanged)
+    Q_PROPERTY(TelemetryData *telemetryData READ telemetryDataPtr CONSTANT)
+
+public:
+    static constexpr int kDetectionTimeoutMs = 15000;
+    static constexpr int kVotesToWin = 5;
+
+    // Creates an adapter by lower-case protocol name ("mavlink", "crsf", "msp") on a record.
+    using AdapterFactory = std::function<std::unique_ptr<ProtocolAdapter>(const QString &name, TelemetryData &data)>;
+
+    explicit TelemetryService(AdapterFactory factory = {});
+    ~TelemetryService() override;
+
+    // Subscribes to the ground device's compass heading where the platform has one.
+    void onStart();
+
+    TelemetryData &telemetryData() { return m_data; }
+    TelemetryData *telemetryDataPtr() { return &m_data; }
+    bool isPositionValid() const { return m_isPositionValid; }
+    double deviceHeading() const { return m_deviceHeading; }
+    QString currentProtocol() const { return m_currentProtocol; }
+    bool isDetecting() const { return m_isDetecting; }
+    int mavlinkVotes() const { return m_mavlinkVotes; }
+    int crsfVotes() const { return m_crsfVotes; }
+    int mspVotes() const { return m_mspVotes; }
+
+    // The transport's receiver.
+    void handleRawData(const QByteArray &bytes);
+    // Starts a race unless one is running.
+    QFuture<void> startProtocolDetection();
+    // Installs an adapter by name; an unknown name fails with "不支持的协议: " + name.
+    void setAdapter(const QString &name);
+    // The current adapter; installs a MAVLink one when none is set.
+    ProtocolAdapter *protocolAdapter();
+    ProtocolAdapter *currentAdapter() const { return m_adapter.get(); }
+    // Clears the record and the position-valid flag (link lost).
+    Q_INVOKABLE void clearData();
+
+    QFuture<void> requestParametersInit();
+    QFuture<void> requestParameters(ProtocolAdapter::ProgressCallback onProgress = {});
+    QFuture<void> setParameter(const QString &name, double value);
+    QFuture<bool> uploadMission(const std::vector<Waypoint> &waypoints);
+    void requestWaypoints();
+    Q_INVOKABLE void setFlightMode(const QString &name);
+    Q_INVOKABLE void setArmed(bool armed);
+    void goLocation(const QGeoCoordinate &coordinate);
+    QFuture<void> rebootAutopilot();
+    void requestAutopilotVersion();
+    QFuture<void> sendSetMessageInvertCommand();
+    QFuture<void> startCompassCalibration();
+    QFuture<void> acceptCompassCalibration();
+    QFuture<void> cancelCompassCalibration();
+    QFuture<void> startAccelerometerCalibration();
+    QFuture<void> sendAccelCalPosition(int position);
+    QFuture<void> startAirspeedCalibration();
+    QFuture<void> startBoardLevelCalibration();
+
+    // The real adapters of this build.
+    static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryData &data);
+
+signals:
+    void isPositionValidChanged();
+    void deviceHeadingChanged();
+    void currentProtocolChanged();
+    void isDetectingChanged();
+
+private:
+    enum class Kind { none, mavlink, crsf, msp };
+    Kind kind() const;
+    void handleDetectionData(const QByteArray &bytes);
+    void stopDetection(const QString &name);
+    void stopPeriodicWork(ProtocolAdapter *adapter);
+    void setPositionValid(bool valid);
+    void setDetecting(bool detecting);
+    void setDeviceHeading(double heading);
+    QFuture<void> forward(const char *crsfLog, const std::function<QFuture<void>(ProtocolAdapter &)> &call,
+                          bool crsfFails);
+
+    AdapterFactory m_factory;
+    TelemetryData m_data;
+    std::unique_ptr<ProtocolAdapter> m_adapter;
+    sv::Observable<bool> m_isPositionValid{false};
+    sv::Observable<double> m_deviceHeading{0.0};
+    sv::Observable<QString> m_currentProtocol{QString()};
+    sv::Observable<bool> m_isDetecting{false};
+    int m_mavlinkVotes = 0;
+    int m_crsfVotes = 0;
+    int m_mspVotes = 0;
+    sv::TimerHandle m_detectionTimer;
+    struct Candidate {
+        std::unique_ptr<TelemetryData> data;
+        std::unique_ptr<ProtocolAdapter> adapter;
+    };
+    Candidate m_mavlinkCandidate, m_crsfCandidate, m_mspCandidate;
+};

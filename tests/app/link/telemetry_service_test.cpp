@@ -1,0 +1,231 @@
+#include "services/telemetry/telemetry_service.h"
+
+#include "models/waypoint/waypoint.h"
+#include "utils/mavlink_command_util.h"
+#include "utils/storage_util.h"
+
+#include <reactive/scheduler.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// A trial adapter that reports a battery voltage once it has seen a block starting with its
+// own marker byte ('M', 'C', 'S'), and records what the service asks of it.
+class ScriptedAdapter : public ProtocolAdapter {
+public:
+    ScriptedAdapter(TelemetryData &d, QString name, std::map<QString, QStringList> &calls)
+        : ProtocolAdapter(d), m_name(std::move(name)), m_calls(calls) {}
+    QString protocolName() const override { return m_name; }
+    void handleRawData(const QByteArray &bytes) override {
+        log(QStringLiteral("data"));
+        if (!bytes.isEmpty() && QChar(bytes.at(0)).toLower() == m_name.at(0) && bytes.contains("V"))
+            m_voltage = 12.0;
+        if (bytes.contains("SAT"))
+            m_data.setSatelliteCount(bytes.count('+'));
+    }
+    void dispose() override { log(QStringLiteral("dispose")); }
+    std::optional<double> batteryVoltage() const override { return m_voltage; }
+    QFuture<void> requestParameters(ProgressCallback) override { return logged("requestParameters"); }
+    QFuture<void> requestParameter(const QString &) override { return logged("requestParameter"); }
+    QFuture<void> setParameter(const QString &, double) override { return logged("setParameter"); }
+    QFuture<void> goLocation(const QGeoCoordinate &) override { return logged("goLocation"); }
+    QFuture<void> rebootAutopilot() override { return logged("reboot"); }
+    void requestAutopilotVersion() override { log(QStringLiteral("version")); }
+    QFuture<bool> uploadMission() override {
+        log(QStringLiteral("upload"));
+        return QtFuture::makeReadyFuture(true);
+    }
+    void prepareMissionUpload(const std::vector<Waypoint> &w) override { log(QStringLiteral("prepare %1").arg(w.size())); }
+    QFuture<void> startMagCalibration() override { return logged("magStart"); }
+    QFuture<void> acceptMagCalibration() override { return logged("magAccept"); }
+    QFuture<void> cancelMagCalibration() override { return logged("magCancel"); }
+    QFuture<void> startAccelerometerCalibration() override { return logged("accel"); }
+    QFuture<void> sendAccelCalPosition(int) override { return logged("accelPos"); }
+    QFuture<void> startAirspeedCalibration() override { return logged("airspeed"); }
+    QFuture<void> startBoardLevelCalibration() override { return logged("level"); }
+
+private:
+    void log(const QString &what) { m_calls[m_name] << what; }
+    QFuture<void> logged(const char *what) {
+        log(QLatin1String(what));
+        return done();
+    }
+    QString m_name;
+    std::map<QString, QStringList> &m_calls;
+    std::optional<double> m_voltage;
+};
+
+class TelemetryServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
+        service = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
+            return std::make_unique<ScriptedAdapter>(d, name, calls);
+        });
+    }
+    void TearDown() override {
+        service.reset();
+        StorageUtil::setFilePathOverride(QString());
+    }
+    void feed(const char *block, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            service->handleRawData(QByteArray(block));
+    }
+    QString lastCall(const QString &adapter) const {
+        auto it = calls.find(adapter);
+        return it == calls.end() || it->second.isEmpty() ? QString() : it->second.last();
+    }
+
+    QTemporaryDir dir;
+    sv::ScopedManualClock clock;
+    std::map<QString, QStringList> calls;
+    std::unique_ptr<TelemetryService> service;
+};
+
+TEST_F(TelemetryServiceTest, FirstToFiveVotesWinsMavlinkFirstOnATie) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> blocks;
+        const char *winner;
+        int decidedAfter; // blocks
+    };
+    const Case cases[] = {
+        {"mavlink battery in block 3", {"x", "x", "MV", "x", "x", "x", "x", "x", "x"}, "mavlink", 7},
+        {"crsf", {"CV", "x", "x", "x", "x", "x"}, "crsf", 5},
+        {"msp", {"x", "SV", "x", "x", "x", "x", "x"}, "msp", 6},
+        // M and C both start voting on block 1: the tie goes to MAVLink.
+        {"tie", {"MV", "cV", "x", "x", "x", "x"}, "mavlink", 5},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        service->startProtocolDetection();
+        int handled = 0;
+        for (const char *block : c.blocks) {
+            if (!service->isDetecting())
+                break;
+            service->handleRawData(QByteArray(block));
+            ++handled;
+        }
+        EXPECT_FALSE(service->isDetecting()) << c.name;
+        EXPECT_EQ(handled, c.decidedAfter) << c.name;
+        EXPECT_EQ(service->currentProtocol(), QLatin1String(c.winner)) << c.name;
+        EXPECT_EQ(StorageUtil::getString(QStringLiteral("telemetryProtocol")), QLatin1String(c.winner)) << c.name;
+        EXPECT_EQ(lastCall(QLatin1String(c.winner)), QStringLiteral("requestParameters")) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(TelemetryServiceTest, NoBatteryAnywhereFallsBackToMavlinkAfterFifteenSecondsAndRequestsParameters) {
+    service->startProtocolDetection();
+    feed("x", 20);
+    clock.clock.advance(14999);
+    EXPECT_TRUE(service->isDetecting());
+    clock.clock.advance(1);
+    EXPECT_FALSE(service->isDetecting());
+    EXPECT_EQ(service->currentProtocol(), QStringLiteral("mavlink"));
+    EXPECT_EQ(lastCall(QStringLiteral("mavlink")), QStringLiteral("requestParameters"));
+}
+
+TEST_F(TelemetryServiceTest, AReconnectDuringARaceKeepsItsScoresAndTimerANewRaceStartsAtZero) {
+    service->startProtocolDetection();
+    feed("SV", 3);
+    EXPECT_EQ(service->mspVotes(), 3);
+    clock.clock.advance(10000);
+    service->startProtocolDetection(); // link came up again: ignored
+    EXPECT_EQ(service->mspVotes(), 3);
+    clock.clock.advance(5000);
+    EXPECT_FALSE(service->isDetecting()); // the original 15 s limit
+    service->startProtocolDetection();
+    EXPECT_EQ(service->mspVotes(), 0);
+    EXPECT_EQ(service->mavlinkVotes(), 0);
+}
+
+TEST_F(TelemetryServiceTest, RoutingAndPositionValidity) {
+    feed("x"); // no adapter: dropped
+    EXPECT_FALSE(service->isPositionValid());
+    service->setAdapter(QStringLiteral("MSP"));
+    EXPECT_EQ(service->currentProtocol(), QStringLiteral("MSP"));
+    EXPECT_EQ(StorageUtil::getString(QStringLiteral("telemetryProtocol")), QStringLiteral("MSP"));
+    feed("SAT+++");
+    EXPECT_FALSE(service->isPositionValid());
+    feed("SAT++++");
+    EXPECT_TRUE(service->isPositionValid());
+    service->clearData();
+    EXPECT_FALSE(service->isPositionValid());
+    EXPECT_THROW(service->setAdapter(QStringLiteral("sbus")), AdapterError);
+    EXPECT_EQ(service->currentProtocol(), QStringLiteral("MSP"));
+}
+
+TEST_F(TelemetryServiceTest, FacadeForwardsRefusesOrIgnoresByProtocol) {
+    auto failsUnimplemented = [](QFuture<void> f) {
+        try {
+            f.waitForFinished();
+            return false;
+        } catch (const UnimplementedOperation &) {
+            return true;
+        }
+    };
+    auto failsWith = [](QFuture<void> f, const QString &text) {
+        try {
+            f.waitForFinished();
+            return false;
+        } catch (const AdapterError &e) {
+            return e.message() == text;
+        }
+    };
+    // No adapter.
+    EXPECT_TRUE(failsWith(service->rebootAutopilot(), QStringLiteral("未初始化协议适配器")));
+    EXPECT_TRUE(failsWith(service->startAirspeedCalibration(), QStringLiteral("未设置协议适配器")));
+    EXPECT_FALSE(service->uploadMission({Waypoint{}}).result());
+
+    // CRSF: writes and most calibrations are refused; the mission still lands in the record.
+    service->setAdapter(QStringLiteral("crsf"));
+    EXPECT_TRUE(failsUnimplemented(service->setParameter(QStringLiteral("X"), 1)));
+    EXPECT_TRUE(failsUnimplemented(service->acceptCompassCalibration()));
+    EXPECT_TRUE(failsUnimplemented(service->startBoardLevelCalibration()));
+    EXPECT_FALSE(service->uploadMission({Waypoint{}, Waypoint{}}).result());
+    EXPECT_EQ(service->telemetryData().waypoints().size(), 2);
+    calls.clear();
+    service->setFlightMode(QStringLiteral("AUTO"));
+    service->setArmed(true);
+    EXPECT_TRUE(calls.empty());
+
+    // MSP: calibration reaches the adapter (which ignores it), accel positions do not.
+    service->setAdapter(QStringLiteral("msp"));
+    calls.clear();
+    service->sendAccelCalPosition(2);
+    service->startCompassCalibration();
+    EXPECT_EQ(calls[QStringLiteral("msp")], (QStringList{"magStart"}));
+
+    // MAVLink: forwarded; the upload fills the mission buffer first.
+    service->setAdapter(QStringLiteral("mavlink"));
+    calls.clear();
+    EXPECT_TRUE(service->uploadMission({Waypoint{}, Waypoint{}, Waypoint{}}).result());
+    service->sendAccelCalPosition(1);
+    EXPECT_EQ(calls[QStringLiteral("mavlink")], (QStringList{"prepare 3", "upload", "accelPos"}));
+}
+
+TEST_F(TelemetryServiceTest, FlightModeWithoutANumberSendsNothing) {
+    QList<QByteArray> frames;
+    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { frames << f; });
+    service->setAdapter(QStringLiteral("mavlink"));
+    service->setFlightMode(QStringLiteral("NO SUCH MODE"));
+    EXPECT_TRUE(frames.isEmpty());
+    service->setFlightMode(QStringLiteral("RTL"));
+    EXPECT_EQ(frames.size(), 1);
+    MavlinkCommandUtil::setFrameSink({});
+}
+
+TEST_F(TelemetryServiceTest, ProtocolAdapterInstallsMavlinkWhenNoneIsSet) {
+    ProtocolAdapter *a = service->protocolAdapter();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->protocolName(), QStringLiteral("mavlink"));
+    EXPECT_EQ(service->protocolAdapter(), a);
+}
+
+} // namespace
