@@ -1,0 +1,152 @@
+#pragma once
+
+#include "protocol_adapter.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace mavlink {
+class Dialect;
+class Parser;
+struct Frame;
+struct Heartbeat;
+struct SysStatus;
+struct ParamRequestRead;
+struct ParamValue;
+struct GpsRawInt;
+struct Attitude;
+struct GlobalPositionInt;
+struct RcChannelsRaw;
+struct MissionItem;
+struct MissionRequest;
+struct MissionCurrent;
+struct MissionCount;
+struct MissionAck;
+struct MissionRequestInt;
+struct RcChannels;
+struct MissionItemInt;
+struct VfrHud;
+struct CommandLong;
+struct CommandAck;
+struct RadioStatus;
+struct BatteryStatus;
+struct AutopilotVersion;
+struct MagCalProgress;
+struct MagCalReport;
+struct WindCov;
+struct Vibration;
+struct ExtendedSysState;
+struct Statustext;
+} // namespace mavlink
+
+// The adapter of flight controllers that speak MAVLink (ArduPilot dialect). Received bytes go
+// through the MAVLink frame parser; frames from the vehicle's autopilot component (component 1)
+// set the target system of everything the system sends and are dispatched by message id to a
+// handler that writes the TelemetryData. Frames of other components (gimbals, cameras, other
+// ground stations) are ignored. Commands go out through MavlinkCommandUtil and
+// CalibrationCommandUtil.
+class MavlinkAdapter : public ProtocolAdapter {
+public:
+    explicit MavlinkAdapter(TelemetryData &data);
+    ~MavlinkAdapter() override;
+
+    QString protocolName() const override { return QStringLiteral("mavlink"); }
+
+    // Builds the parser and the handler table; sends nothing. A second call fails.
+    QFuture<void> init() override;
+    // Frames decoded from the block are handled before this returns, in stream order. Never fails.
+    void handleRawData(const QByteArray &bytes) override;
+    void handleRawData(const uint8_t *data, size_t size);
+    void dispose() override;
+    std::optional<double> batteryVoltage() const override { return m_batteryVoltage; }
+
+    QFuture<void> requestParameters(ProgressCallback onProgress = {}) override;
+    QFuture<void> requestParameter(const QString &name) override;
+    QFuture<void> setParameter(const QString &name, double value) override;
+    // Flies to the coordinate at the record's current altitude above home.
+    QFuture<void> goLocation(const QGeoCoordinate &coordinate) override;
+    QFuture<void> rebootAutopilot() override;
+    void requestAutopilotVersion() override;
+    QFuture<bool> uploadMission() override;
+    QFuture<void> startMagCalibration() override;
+    QFuture<void> acceptMagCalibration() override;
+    QFuture<void> cancelMagCalibration() override;
+    QFuture<void> startAccelerometerCalibration() override;
+    QFuture<void> sendAccelCalPosition(int position) override;
+    QFuture<void> startAirspeedCalibration() override;
+    QFuture<void> startBoardLevelCalibration() override;
+
+    // Telemetry state kept between messages (none until the message that sets it arrives).
+    std::optional<double> batteryCurrent() const { return m_batteryCurrent; }
+    std::optional<int> batteryRemaining() const { return m_batteryRemaining; }
+    const std::optional<QString> &lastFlightMode() const { return m_lastFlightMode; }
+    const std::optional<QString> &landedStateName() const { return m_landedStateName; }
+    std::optional<double> lastCourseOverGround() const { return m_lastCourseOverGround; }
+    std::optional<int> lastRemainingTime() const { return m_lastRemainingTime; }
+    const QVariantMap &healthFlags() const { return m_healthFlags; }
+    // Frames the parser dropped (bad checksum, unknown id, ...), for diagnostics; 0 before init.
+    uint64_t droppedFrames() const;
+
+private:
+    using Handler = void (MavlinkAdapter::*)(const mavlink::Frame &frame);
+    template <typename M, void (MavlinkAdapter::*H)(const M &)>
+    void dispatch(const mavlink::Frame &frame);
+    template <typename M, void (MavlinkAdapter::*H)(const M &)>
+    void addHandler();
+    void buildHandlerTable();
+
+    // Frame intake: component filter, target system, handler lookup; handler errors stop here.
+    void handleMavlinkMessage(const mavlink::Frame &frame);
+
+    void handleHeartbeat(const mavlink::Heartbeat &m);
+    void handleSysStatus(const mavlink::SysStatus &m);
+    void handleGpsRawInt(const mavlink::GpsRawInt &m);
+    void handleAttitude(const mavlink::Attitude &m);
+    void handleGlobalPositionInt(const mavlink::GlobalPositionInt &m);
+    void handleRcChannelsRaw(const mavlink::RcChannelsRaw &m);
+    void handleRcChannels(const mavlink::RcChannels &m);
+    void handleVfrHud(const mavlink::VfrHud &m);
+    void handleCommandLong(const mavlink::CommandLong &m);
+    void handleCommandAck(const mavlink::CommandAck &m);
+    void handleRadioStatus(const mavlink::RadioStatus &m);
+    void handleBatteryStatus(const mavlink::BatteryStatus &m);
+    void handleAutopilotVersion(const mavlink::AutopilotVersion &m);
+    void handleMagCalProgress(const mavlink::MagCalProgress &m);
+    void handleMagCalReport(const mavlink::MagCalReport &m);
+    void handleWindCov(const mavlink::WindCov &m);
+    void handleVibration(const mavlink::Vibration &m);
+    void handleExtendedSysState(const mavlink::ExtendedSysState &m);
+    void handleStatustext(const mavlink::Statustext &m);
+    template <typename M>
+    void ignore(const M &) {}
+
+    // Parameter protocol and mission transfer handlers: not built yet (TODO: parameter protocol,
+    // mission transfer). They are in the handler table so that the table is complete.
+    void handleParamValue(const mavlink::ParamValue &m);
+    void handleParamRequestRead(const mavlink::ParamRequestRead &m);
+    void handleMissionCount(const mavlink::MissionCount &m);
+    void handleMissionItemInt(const mavlink::MissionItemInt &m);
+    void handleMissionItem(const mavlink::MissionItem &m);
+    void handleMissionRequestInt(const mavlink::MissionRequestInt &m);
+    void handleMissionRequest(const mavlink::MissionRequest &m);
+    void handleMissionAck(const mavlink::MissionAck &m);
+    void handleMissionCurrent(const mavlink::MissionCurrent &m);
+
+    const mavlink::Dialect *m_dialect = nullptr;
+    std::unique_ptr<mavlink::Parser> m_parser;
+    std::unordered_map<uint32_t, Handler> m_messageHandlers;
+
+    std::optional<double> m_batteryVoltage;
+    std::optional<double> m_batteryCurrent;
+    std::optional<int> m_batteryRemaining;
+    std::optional<QString> m_lastFlightMode;
+    std::optional<QString> m_landedStateName;
+    std::optional<double> m_lastCourseOverGround;
+    std::optional<int> m_lastRemainingTime;
+    QVariantMap m_healthFlags;
+};

@@ -1,0 +1,433 @@
+#include "mavlink_test_support.h"
+
+#include "models/telemetry_data.h"
+#include "services/telemetry/protocol/mavlink_adapter.h"
+#include "utils/mavlink_command_util.h"
+
+#include "mavlink/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace mavlink;
+
+constexpr double kPiForTest = 3.141592653589793;
+
+class MavlinkAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override { adapter.init().waitForFinished(); }
+
+    template <typename M>
+    void receive(const M &m, uint8_t systemId = 1, uint8_t componentId = 1) {
+        adapter.handleRawData(vehicleFrame(m, systemId, componentId));
+    }
+
+    // Counts the notifications of one record signal.
+    template <typename Signal>
+    int *count(Signal signal) {
+        counters.push_back(std::make_unique<int>(0));
+        int *c = counters.back().get();
+        QObject::connect(&data, signal, &data, [c] { ++*c; });
+        return c;
+    }
+
+    SentFrames sent;
+    TelemetryData data;
+    MavlinkAdapter adapter{data};
+    std::vector<std::unique_ptr<int>> counters;
+};
+
+Heartbeat heartbeat(uint32_t customMode, uint8_t baseMode, uint8_t systemStatus = 4) {
+    Heartbeat h;
+    h.type = 1;
+    h.autopilot = 3;
+    h.custom_mode = customMode;
+    h.base_mode = baseMode;
+    h.system_status = systemStatus;
+    h.mavlink_version = 3;
+    return h;
+}
+
+SysStatus sysStatus(uint16_t millivolts, int16_t centiamps, int8_t remaining, uint32_t health = 0x0F) {
+    SysStatus s;
+    s.voltage_battery = millivolts;
+    s.current_battery = centiamps;
+    s.battery_remaining = remaining;
+    s.onboard_control_sensors_health = health;
+    s.load = 523;
+    return s;
+}
+
+template <size_t N>
+std::array<char, N> chars(const char *text, size_t length) {
+    std::array<char, N> a{};
+    std::memcpy(a.data(), text, std::min(length, N));
+    return a;
+}
+
+TEST_F(MavlinkAdapterTest, HeartbeatSetsIdentityModeArmingAndLandedState) {
+    receive(heartbeat(5, 0x81, 0)); // system_status 0: ignored entirely
+    EXPECT_EQ(data.vehicleType(), "Unknown");
+    EXPECT_EQ(data.flightMode(), "UNKNOWN");
+
+    receive(heartbeat(5, 0x81));
+    EXPECT_EQ(data.vehicleType(), "ArduPlane");
+    EXPECT_EQ(data.autopilotType(), "ArduPilot");
+    EXPECT_EQ(data.softwareName(), "ArduPlane");
+    EXPECT_EQ(data.flightMode(), "FBWA");
+    EXPECT_TRUE(data.armed());
+    EXPECT_EQ(data.landedState(), "UNKNOWN");
+    EXPECT_EQ(adapter.lastFlightMode(), QStringLiteral("FBWA"));
+
+    // Custom mode 9 has no name: mode, arming and landed state keep their values.
+    ExtendedSysState ess;
+    ess.landed_state = 2;
+    receive(ess);
+    data.setLandedState(QStringLiteral("ON_GROUND"));
+    receive(heartbeat(9, 0x01));
+    EXPECT_EQ(data.flightMode(), "FBWA");
+    EXPECT_TRUE(data.armed());
+    EXPECT_EQ(data.landedState(), "ON_GROUND");
+
+    // A known mode applies all three; the landed state comes from the last EXTENDED_SYS_STATE.
+    receive(heartbeat(10, 0x01));
+    EXPECT_EQ(data.flightMode(), "Auto");
+    EXPECT_FALSE(data.armed());
+    EXPECT_EQ(data.landedState(), "IN_AIR");
+}
+
+TEST_F(MavlinkAdapterTest, OnlyTheAutopilotComponentIsHeardAndItsSystemBecomesTheTarget) {
+    receive(heartbeat(5, 0x81), 9, 0);   // a ground station
+    receive(heartbeat(5, 0x81), 9, 191); // a companion computer
+    EXPECT_EQ(data.flightMode(), "UNKNOWN");
+    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 1);
+
+    Vibration v; // any message from component 1 sets the target, handled or not
+    receive(v, 7, 1);
+    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 7);
+    MavlinkCommandUtil::setArmed(true);
+    ASSERT_EQ(sent.frames.size(), 1);
+    EXPECT_EQ(uint8_t(sent.frames[0][10 + 30]), 7); // COMMAND_LONG target_system
+    receive(SysStatus{}, 3, 1);
+    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 3); // the last accepted frame wins
+}
+
+TEST_F(MavlinkAdapterTest, SysStatusBatteryLoadAndSensorHealth) {
+    EXPECT_FALSE(adapter.batteryVoltage());
+    int *healthNotes = count(&TelemetryData::sensorHealthChanged);
+    receive(sysStatus(16800, 1000, 50, 0x2B));
+    EXPECT_DOUBLE_EQ(*adapter.batteryVoltage(), 16.8);
+    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 16.8);
+    EXPECT_DOUBLE_EQ(data.cellVoltage(), 4.2);
+    EXPECT_DOUBLE_EQ(data.current(), 10.0);
+    EXPECT_EQ(data.batteryLevel(), 50);
+    EXPECT_EQ(data.cpuLoad(), 52);
+    EXPECT_DOUBLE_EQ(data.systemVoltage(), 16.8);
+    const QVariantMap expected = {{"3D_GYRO", true},           {"3D_ACCEL", true}, {"3D_MAG", false},
+                                  {"ABSOLUTE_PRESSURE", true}, {"GPS", true}};
+    EXPECT_EQ(data.sensorHealth(), expected);
+    EXPECT_EQ(*healthNotes, 1);
+
+    receive(sysStatus(16800, 1000, -1, 0x2B)); // same flags: nobody is told
+    EXPECT_EQ(*healthNotes, 1);
+    EXPECT_EQ(data.batteryLevel(), -1);
+    receive(sysStatus(16800, 1000, 50, 0x0B)); // GPS unhealthy: listeners see the change
+    EXPECT_EQ(*healthNotes, 2);
+    EXPECT_FALSE(data.sensorHealth().value("GPS").toBool());
+
+    SysStatus halfway = sysStatus(0, 0, 0);
+    halfway.load = 525; // 52.5 % rounds up
+    receive(halfway);
+    EXPECT_EQ(data.cpuLoad(), 53);
+}
+
+TEST_F(MavlinkAdapterTest, RcChannelsAndSignalStrength) {
+    RcChannelsRaw raw;
+    raw.chan1_raw = 2200;
+    raw.chan2_raw = 1500;
+    raw.chan3_raw = 799;
+    raw.chan4_raw = 800;
+    raw.chan5_raw = 2100;
+    raw.rssi = 254;
+    receive(raw);
+    std::vector<int> expected(16, 0);
+    expected[1] = 1500;
+    expected[3] = 800;
+    expected[4] = 2100;
+    EXPECT_EQ(data.rcChannels().items(), expected);
+    EXPECT_EQ(data.rssi(), 100);
+    EXPECT_EQ(data.rcSignal(), 100);
+
+    struct Case {
+        uint8_t rssi;
+        int expected;
+    };
+    for (const Case c : {Case{127, 50}, Case{0, 50}, Case{255, 50}, Case{1, 0}}) {
+        raw.rssi = c.rssi;
+        receive(raw);
+        EXPECT_EQ(data.rssi(), c.expected) << int(c.rssi);
+    }
+
+    RcChannels all; // sixteen channels, unfiltered
+    all.chan1_raw = 2200;
+    all.chan16_raw = 700;
+    all.chan17_raw = 1500;
+    all.rssi = 127;
+    receive(all);
+    ASSERT_EQ(data.rcChannels().size(), 16);
+    EXPECT_EQ(data.rcChannels().at(0), 2200);
+    EXPECT_EQ(data.rcChannels().at(15), 700);
+}
+
+TEST_F(MavlinkAdapterTest, RadioStatusLinkQuality) {
+    struct Case {
+        uint8_t rssi, remrssi;
+        uint16_t rxerrors, fixed;
+        int rssiPercent, quality;
+    };
+    const Case cases[] = {{127, 10, 1, 3, 50, 75}, {254, 1, 0, 0, 100, 0}, {10, 0, 0, 5, 100, 100}};
+    for (const Case &c : cases) {
+        RadioStatus r;
+        r.rssi = c.rssi;
+        r.remrssi = c.remrssi;
+        r.rxerrors = c.rxerrors;
+        r.fixed = c.fixed;
+        receive(r);
+        EXPECT_EQ(data.rssi(), c.rssiPercent);
+        EXPECT_EQ(data.linkQuality(), c.quality);
+        EXPECT_EQ(data.signalStrength(), c.quality);
+    }
+}
+
+TEST_F(MavlinkAdapterTest, VfrHudSpeedsInKilometresPerHour) {
+    VfrHud h;
+    h.groundspeed = 10;
+    h.airspeed = 12.5f;
+    h.heading = 271;
+    h.climb = -1.5f;
+    h.throttle = 64;
+    receive(h);
+    EXPECT_DOUBLE_EQ(data.groundSpeed(), 36);
+    EXPECT_DOUBLE_EQ(data.speed(), 36);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 45);
+    EXPECT_DOUBLE_EQ(data.heading(), 271);
+    EXPECT_DOUBLE_EQ(data.verticalSpeed(), -1.5);
+    EXPECT_EQ(data.throttle(), 64);
+
+    Attitude a; // pitch and roll in degrees; yaw follows the VFR_HUD heading
+    a.pitch = float(kPiForTest / 6);
+    a.roll = -float(kPiForTest / 4);
+    a.yaw = 1;
+    receive(a);
+    EXPECT_NEAR(data.pitch(), 30, 1e-5);
+    EXPECT_NEAR(data.roll(), -45, 1e-5);
+    EXPECT_DOUBLE_EQ(data.yaw(), 271);
+}
+
+TEST_F(MavlinkAdapterTest, GpsRawIntKeepsTheLastNonZeroCourse) {
+    int *cogNotes = count(&TelemetryData::courseOverGroundChanged);
+    GpsRawInt g;
+    g.cog = 0; // no course yet: nothing set
+    g.fix_type = 3;
+    g.satellites_visible = 11;
+    g.eph = 65535;
+    g.epv = 150;
+    g.alt = 123456;
+    receive(g);
+    EXPECT_EQ(*cogNotes, 0);
+    EXPECT_EQ(data.gpsFixType(), "3D_FIX");
+    EXPECT_EQ(data.satelliteCount(), 11);
+    EXPECT_DOUBLE_EQ(data.hdop(), 655.35);
+    EXPECT_DOUBLE_EQ(data.vdop(), 1.5);
+    EXPECT_DOUBLE_EQ(data.absoluteAltitude(), 123.456);
+
+    g.cog = 9000;
+    receive(g);
+    g.cog = 0;
+    g.fix_type = 9;
+    receive(g);
+    EXPECT_DOUBLE_EQ(data.courseOverGround(), 90);
+    EXPECT_EQ(data.gpsFixType(), "UNKNOWN");
+}
+
+TEST_F(MavlinkAdapterTest, GlobalPositionNeedsBothCoordinates) {
+    GlobalPositionInt p;
+    p.lat = 473977419;
+    p.lon = 85455938;
+    p.relative_alt = 12345;
+    receive(p);
+    EXPECT_DOUBLE_EQ(data.position().latitude(), 47.3977419);
+    EXPECT_DOUBLE_EQ(data.position().longitude(), 8.5455938);
+    p.lat = 0;
+    p.relative_alt = -2500;
+    receive(p);
+    EXPECT_DOUBLE_EQ(data.position().latitude(), 47.3977419);
+    EXPECT_DOUBLE_EQ(data.relativeAltitude(), -2.5);
+}
+
+TEST_F(MavlinkAdapterTest, BatteryStatusRemainingTime) {
+    BatteryStatus b;
+    b.current_consumed = 100;
+    b.temperature = 2550;
+    b.battery_remaining = -1;
+    receive(b); // before any SYS_STATUS: no current, remaining time 0
+    EXPECT_EQ(data.usedMah(), 100);
+    EXPECT_EQ(data.remainingFlightTime(), 0);
+    EXPECT_DOUBLE_EQ(data.batteryTemperature(), 25.5);
+    EXPECT_EQ(data.batteryCapacity(), 100);
+
+    receive(sysStatus(16000, 1000, 50));
+    receive(b); // 100 * 50 / 100 / 10 A * 3600
+    EXPECT_EQ(data.remainingFlightTime(), 18000);
+    EXPECT_EQ(adapter.batteryRemaining(), 50); // -1 keeps the known value
+
+    b.battery_remaining = 20;
+    receive(b); // computed with the value before this message, then 20 is kept
+    EXPECT_EQ(data.remainingFlightTime(), 18000);
+    receive(b);
+    EXPECT_EQ(data.remainingFlightTime(), 7200);
+
+    receive(sysStatus(16000, 0, 20));
+    b.current_consumed = 300;
+    receive(b); // no current: the last computed time stays
+    EXPECT_EQ(data.remainingFlightTime(), 7200);
+}
+
+TEST_F(MavlinkAdapterTest, StatusTextTrimmingAndEmptyTexts) {
+    struct Case {
+        const char *bytes;
+        size_t length;
+        const char *expected; // nullptr: ignored
+    };
+    const Case cases[] = {
+        {"  PreArm: Compass not calibrated\0\0\0", 36, "PreArm: Compass not calibrated"},
+        {"  \0\0  ", 6, nullptr},
+        {"Ready to fly  \0\0", 16, "Ready to fly"},
+        {"", 0, nullptr},
+        {"12345678901234567890123456789012345678901234567890", 50,
+         "12345678901234567890123456789012345678901234567890"},
+        {"\xB0 deg\0", 6, "\u00B0 deg"},
+    };
+    for (const Case &c : cases) {
+        const int before = data.statusMessages().size();
+        Statustext s;
+        s.severity = 4;
+        s.text = chars<50>(c.bytes, c.length);
+        receive(s);
+        if (!c.expected) {
+            EXPECT_EQ(data.statusMessages().size(), before) << c.bytes;
+            continue;
+        }
+        EXPECT_EQ(data.statusText(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(data.statusSeverity(), 4);
+        EXPECT_EQ(data.statusMessages().size(), before + 1);
+    }
+}
+
+TEST_F(MavlinkAdapterTest, AutopilotVersionText) {
+    AutopilotVersion v;
+    v.flight_sw_version = 0x04050700;
+    v.board_version = 1012;
+    v.flight_custom_version = {'a', 'b', 'c', '1', '2', '3', '4', 0};
+    receive(v);
+    EXPECT_EQ(data.firmwareVersion(), "4.5.7");
+    EXPECT_EQ(data.statusText(), QStringLiteral("飞控版本: 固件:4.5.7 硬件:1012 Git:abc1234"));
+    EXPECT_EQ(data.statusSeverity(), 6);
+}
+
+TEST_F(MavlinkAdapterTest, CalibrationFeedback) {
+    CommandLong c;
+    c.command = 42429;
+    c.param1 = 3.7f;
+    receive(c);
+    EXPECT_EQ(data.accelCalPosition(), 3);
+    c.command = 42428;
+    c.param1 = 5;
+    receive(c);
+    c.command = 42429;
+    c.param1 = std::nanf("");
+    receive(c);
+    EXPECT_EQ(data.accelCalPosition(), 3);
+
+    MagCalProgress p;
+    p.compass_id = 1;
+    p.completion_pct = 42;
+    p.completion_mask[9] = 0x80;
+    p.direction_y = -0.5f;
+    receive(p);
+    EXPECT_EQ(data.magCalProgress().value("completion_pct").toInt(), 42);
+    EXPECT_EQ(data.magCalProgress().value("completion_mask").toList().size(), 10);
+    EXPECT_EQ(data.magCalProgress().value("completion_mask").toList().at(9).toInt(), 0x80);
+    EXPECT_DOUBLE_EQ(data.magCalProgress().value("direction_y").toDouble(), -0.5);
+
+    MagCalReport r;
+    r.cal_status = 4;
+    r.fitness = 8.5f;
+    r.ofs_z = -120;
+    r.new_orientation = 6;
+    receive(r);
+    const QStringList keys = {"autosaved", "cal_status", "compass_id", "fitness", "new_orientation",
+                              "ofs_x", "ofs_y", "ofs_z", "orientation_confidence"};
+    EXPECT_EQ(data.magCalReport().keys(), keys);
+    EXPECT_EQ(data.magCalReport().value("cal_status").toInt(), 4);
+    EXPECT_DOUBLE_EQ(data.magCalReport().value("ofs_z").toDouble(), -120);
+}
+
+TEST_F(MavlinkAdapterTest, LandedStateWindAndVibration) {
+    struct Case {
+        uint8_t state;
+        const char *name;
+    };
+    for (const Case c : {Case{0, "UNDEFINED"}, Case{1, "ON_GROUND"}, Case{2, "IN_AIR"}, Case{3, "TAKING_OFF"},
+                         Case{4, "LANDING"}, Case{5, "UNKNOWN"}}) {
+        ExtendedSysState s;
+        s.landed_state = c.state;
+        receive(s);
+        EXPECT_EQ(data.landedState(), c.name);
+    }
+    WindCov w;
+    w.wind_x = -3;
+    w.wind_y = -4;
+    receive(w);
+    EXPECT_DOUBLE_EQ(data.windSpeed(), 5);
+    EXPECT_NEAR(data.windDirection(), -126.8698976, 1e-6);
+    Vibration v;
+    v.vibration_x = 1.5f;
+    v.vibration_z = 30;
+    receive(v);
+    EXPECT_DOUBLE_EQ(data.vibrationX(), 1.5);
+    EXPECT_DOUBLE_EQ(data.vibrationZ(), 30);
+}
+
+TEST_F(MavlinkAdapterTest, InitOnceAndNothingBeforeIt) {
+    EXPECT_THROW(adapter.init().waitForFinished(), AdapterError);
+    TelemetryData other;
+    MavlinkAdapter fresh(other);
+    fresh.handleRawData(vehicleFrame(heartbeat(5, 0x81)));
+    EXPECT_EQ(other.flightMode(), "UNKNOWN");
+    EXPECT_TRUE(sent.frames.isEmpty()); // init sends nothing either
+    fresh.init().waitForFinished();
+    fresh.handleRawData(vehicleFrame(heartbeat(5, 0x81)));
+    EXPECT_EQ(other.flightMode(), "FBWA");
+    EXPECT_TRUE(sent.frames.isEmpty());
+}
+
+TEST_F(MavlinkAdapterTest, CorruptFramesNeverReachTheRecord) {
+    QByteArray f = vehicleFrame(heartbeat(5, 0x81));
+    f[12] = char(f[12] ^ 0x04); // a payload bit: the checksum no longer matches
+    adapter.handleRawData(QByteArray("\x00\xFD\x01", 3) + f);
+    EXPECT_EQ(data.flightMode(), "UNKNOWN");
+    EXPECT_GE(adapter.droppedFrames(), 1u);
+    // Split across blocks, a good frame still arrives whole.
+    const QByteArray good = vehicleFrame(heartbeat(5, 0x81));
+    adapter.handleRawData(good.left(5));
+    EXPECT_EQ(data.flightMode(), "UNKNOWN");
+    adapter.handleRawData(good.mid(5));
+    EXPECT_EQ(data.flightMode(), "FBWA");
+}
+
+} // namespace
