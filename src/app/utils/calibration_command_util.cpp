@@ -32,16 +32,8 @@ QString toString(CalibrationType type) {
 void CalibrationCommandUtil::sendCalibrationCommand(int command, double param1, double param2, double param3,
                                                     double param5, int confirmation) {
     MavlinkCommandUtil::runLogged("发送校准命令失败: ", true, [&] {
-        mavlink::CommandLong m;
-        m.target_system = static_cast<uint8_t>(MavlinkCommandUtil::targetSystemId());
-        m.target_component = MavlinkCommandUtil::kTargetComponent;
-        m.command = static_cast<uint16_t>(command);
-        m.confirmation = static_cast<uint8_t>(confirmation);
-        m.param1 = float(param1);
-        m.param2 = float(param2);
-        m.param3 = float(param3);
-        m.param5 = float(param5);
-        MavlinkCommandUtil::send(m);
+        MavlinkCommandUtil::send(
+            MavlinkCommandUtil::commandLong(command, {param1, param2, param3, 0, param5, 0, 0}, confirmation));
     });
 }
 

@@ -1,6 +1,5 @@
 #include "mavlink_command_util.h"
 
-#include "models/flight_mode.h"
 #include "models/waypoint/waypoint.h"
 #include "utils/log_util.h"
 
@@ -46,18 +45,6 @@ std::array<char, 16> toParamId(const QString &name) {
 
 uint8_t target() { return static_cast<uint8_t>(g_targetSystemId); }
 
-mavlink::CommandLong commandLong(int command, double p1, double p2, double p3, double p4) {
-    mavlink::CommandLong m;
-    m.target_system = target();
-    m.target_component = MavlinkCommandUtil::kTargetComponent;
-    m.command = static_cast<uint16_t>(command);
-    m.param1 = float(p1);
-    m.param2 = float(p2);
-    m.param3 = float(p3);
-    m.param4 = float(p4);
-    return m;
-}
-
 } // namespace
 
 void MavlinkCommandUtil::setFrameSink(FrameSink sink) { frameSink() = std::move(sink); }
@@ -72,13 +59,30 @@ void MavlinkCommandUtil::logFailure(const char *prefix, const std::exception &e)
     LogUtil::d(QString::fromUtf8(prefix) + QString::fromUtf8(e.what()));
 }
 
+mavlink::CommandLong MavlinkCommandUtil::commandLong(int command, const std::array<double, 7> &params,
+                                                     int confirmation) {
+    mavlink::CommandLong m;
+    m.target_system = target();
+    m.target_component = kTargetComponent;
+    m.command = static_cast<uint16_t>(command);
+    m.confirmation = static_cast<uint8_t>(confirmation);
+    m.param1 = float(params[0]);
+    m.param2 = float(params[1]);
+    m.param3 = float(params[2]);
+    m.param4 = float(params[3]);
+    m.param5 = float(params[4]);
+    m.param6 = float(params[5]);
+    m.param7 = float(params[6]);
+    return m;
+}
+
 void MavlinkCommandUtil::sendFrame(const QByteArray &frame) {
     if (const FrameSink &sink = frameSink())
         sink(frame);
 }
 
 void MavlinkCommandUtil::sendCommand(int command, double param1, double param2, double param3, double param4) {
-    runLogged("发送 MAVLink 命令失败: ", false, [&] { send(commandLong(command, param1, param2, param3, param4)); });
+    runLogged("发送 MAVLink 命令失败: ", false, [&] { send(commandLong(command, {param1, param2, param3, param4, 0, 0, 0})); });
 }
 
 void MavlinkCommandUtil::setMode(int modeNumber) {
@@ -89,15 +93,6 @@ void MavlinkCommandUtil::setMode(int modeNumber) {
     sendCommand(kDoSetMode, mavlink::kModeFlagCustomModeEnabled, modeNumber);
 }
 
-void MavlinkCommandUtil::setFlightMode(const QString &modeName) {
-    const int number = FlightMode::getModeNumber(modeName);
-    if (number < 0) {
-        LogUtil::d(QStringLiteral("未知的飞行模式，未发送: ") + modeName);
-        return;
-    }
-    setMode(number);
-}
-
 void MavlinkCommandUtil::setArmed(bool armed) { sendCommand(kComponentArmDisarm, armed ? 1 : 0, 0); }
 
 void MavlinkCommandUtil::sendSetMessageInvertCommand() {
@@ -105,12 +100,12 @@ void MavlinkCommandUtil::sendSetMessageInvertCommand() {
 }
 
 void MavlinkCommandUtil::requestAutopilotVersion() {
-    runLogged("请求飞控版本信息失败: ", false, [] { send(commandLong(kRequestMessage, mavlink::AutopilotVersion::kId, 0, 0, 0)); });
+    runLogged("请求飞控版本信息失败: ", false, [] { send(commandLong(kRequestMessage, {mavlink::AutopilotVersion::kId, 0, 0, 0, 0, 0, 0})); });
 }
 
 void MavlinkCommandUtil::rebootAutopilot() {
     runLogged("发送飞控重启命令失败: ", true, [] {
-        send(commandLong(kPreflightRebootShutdown, 1, 0, 0, 0));
+        send(commandLong(kPreflightRebootShutdown, {1, 0, 0, 0, 0, 0, 0}));
         LogUtil::d(QStringLiteral("已发送飞控重启命令: autopilot=1, companion=0"));
     });
 }

@@ -6,10 +6,14 @@
 #include <QGeoCoordinate>
 #include <QString>
 
+#include <array>
 #include <exception>
 #include <functional>
 
 struct Waypoint;
+namespace mavlink {
+struct CommandLong;
+}
 
 // Builders and senders of every MAVLink message the system sends. Each builder fills one message
 // record, wraps it in a MAVLink 2 frame with the fixed ground-station header (sequence 0, system
@@ -35,13 +39,14 @@ public:
     static int targetSystemId();
     static void setTargetSystemId(int systemId);
 
+    // A COMMAND_LONG record addressed to the target system, component 0.
+    static mavlink::CommandLong commandLong(int command, const std::array<double, 7> &params, int confirmation = 0);
+
     // COMMAND_LONG with param5..7 and confirmation 0. Failures are logged, not passed on.
     static void sendCommand(int command, double param1, double param2, double param3 = 0, double param4 = 0);
     // MAV_CMD_DO_SET_MODE with the custom mode. A negative number (a mode name the table lacks) is
     // never sent: it is logged and dropped.
     static void setMode(int modeNumber);
-    // setMode with the number of a mode name; a name without a number sends nothing and logs.
-    static void setFlightMode(const QString &modeName);
     // MAV_CMD_COMPONENT_ARM_DISARM without the force value: the flight controller's own arming
     // checks decide, and a flying aircraft is not disarmed by this command.
     static void setArmed(bool armed);

@@ -7,18 +7,15 @@ system 255, component 0) and the published checksum extra of the message.
 Run: python3 make_builder_frames.py > builder_frames.h
 """
 import math
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../platform/mavlink'))
+from make_golden_frames import x25  # noqa: E402
 
 CRC_EXTRA = {20: 214, 21: 159, 23: 168, 39: 254, 43: 132, 44: 221, 47: 153, 51: 196, 73: 38, 75: 158, 76: 152}
 TARGET = 7  # the tests set the target system to 7 first
-
-
-def x25(data, crc=0xFFFF):
-    for b in data:
-        tmp = b ^ (crc & 0xFF)
-        tmp = (tmp ^ (tmp << 4)) & 0xFF
-        crc = ((crc >> 8) ^ (tmp << 8) ^ (tmp << 3) ^ (tmp >> 4)) & 0xFFFF
-    return crc
 
 
 def frame(msgid, payload):

@@ -41,7 +41,6 @@ TEST(MavlinkCommands, EveryBuilderSendsTheExpectedFrame) {
     const Case cases[] = {
         {"sendCommand", [] { MavlinkCommandUtil::sendCommand(183, 9, 1500, 2, 4); }, bytes(kSendCommand)},
         {"setMode", [] { MavlinkCommandUtil::setMode(5); }, bytes(kSetModeFbwa)},
-        {"setFlightMode", [] { MavlinkCommandUtil::setFlightMode(QStringLiteral("FBWA")); }, bytes(kSetModeFbwa)},
         {"setArmed(true)", [] { MavlinkCommandUtil::setArmed(true); }, bytes(kSetArmedTrue)},
         {"setArmed(false)", [] { MavlinkCommandUtil::setArmed(false); }, bytes(kSetArmedFalse)},
         {"sendSetMessageInvertCommand", [] { MavlinkCommandUtil::sendSetMessageInvertCommand(); },
@@ -99,15 +98,12 @@ TEST(MavlinkCommands, TargetsSystemOneBeforeAnyFrameArrives) {
     EXPECT_EQ(sent.frames[0], bytes(kSetArmedTrueDefaultTarget));
 }
 
-TEST(MavlinkCommands, ModesWithoutANumberAreNeverSent) {
+TEST(MavlinkCommands, ModeNumbersBelowZeroAreNeverSent) {
     SentFrames sent;
-    MavlinkCommandUtil::setFlightMode(QStringLiteral("AUTO")); // the table spells it "Auto"
-    MavlinkCommandUtil::setFlightMode(QString());
-    MavlinkCommandUtil::setMode(-1);
+    MavlinkCommandUtil::setMode(-1); // a mode name the table lacks
     EXPECT_TRUE(sent.frames.isEmpty());
-    MavlinkCommandUtil::setFlightMode(QStringLiteral("Auto"));
-    ASSERT_EQ(sent.frames.size(), 1);
-    EXPECT_EQ(sent.frames[0].mid(14, 4).toHex(), QByteArray("00002041"));
+    MavlinkCommandUtil::setMode(0);
+    EXPECT_EQ(sent.frames.size(), 1);
 }
 
 TEST(MavlinkCommands, RefusedValuesSendNothingAndDoNotThrow) {
