@@ -1,0 +1,141 @@
+// skyvane-sim: a simulated ArduPilot-like plane on 127.0.0.1 for trying the screens by hand and
+// for end-to-end tests. Prints one line per open port ("skyvane-sim tcp 127.0.0.1:5760") once
+// it listens.
+
+#include "sim_server.h"
+#include "sim_vehicle.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// "NAME:N" or "SEQ:N" options.
+template <typename Key, typename Convert>
+bool parsePairs(const QStringList &values, QHash<Key, int> &out, Convert convert) {
+    for (const QString &value : values) {
+        const qsizetype colon = value.lastIndexOf(u':');
+        bool ok = colon > 0;
+        const int n = ok ? value.mid(colon + 1).toInt(&ok) : 0;
+        if (!ok)
+            return false;
+        out.insert(convert(value.left(colon)), n);
+    }
+    return true;
+}
+
+int fail(const QString &message) {
+    std::fprintf(stderr, "skyvane-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("skyvane-sim"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Simulated MAVLink plane on 127.0.0.1"));
+    cli.addHelpOption();
+    const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Listen for TCP clients on PORT (0: any)."),
+                                 QStringLiteral("PORT"));
+    const QCommandLineOption udp(QStringLiteral("udp"), QStringLiteral("Bind UDP PORT; answer the last sender."),
+                                 QStringLiteral("PORT"));
+    const QCommandLineOption udpPeer(QStringLiteral("udp-peer"),
+                                     QStringLiteral("Send UDP to 127.0.0.1:PORT before anyone has written."),
+                                     QStringLiteral("PORT"));
+    const QCommandLineOption dropRate(QStringLiteral("drop-rate"),
+                                      QStringLiteral("Lose this share of frames in each direction (0..1)."),
+                                      QStringLiteral("X"));
+    const QCommandLineOption dropRateUp(QStringLiteral("drop-rate-up"),
+                                        QStringLiteral("Lose this share of frames to the vehicle."), QStringLiteral("X"));
+    const QCommandLineOption dropRateDown(QStringLiteral("drop-rate-down"),
+                                          QStringLiteral("Lose this share of frames from the vehicle."),
+                                          QStringLiteral("X"));
+    const QCommandLineOption dropEvery(QStringLiteral("drop-every"),
+                                       QStringLiteral("Lose every Nth frame in each direction."), QStringLiteral("N"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the random losses."),
+                                  QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption dropParam(QStringLiteral("drop-param"),
+                                       QStringLiteral("Lose PARAM_VALUE of NAME on its first N sends."),
+                                       QStringLiteral("NAME:N"));
+    const QCommandLineOption dropItem(QStringLiteral("drop-item"),
+                                      QStringLiteral("Lose mission item SEQ on its first N trips."),
+                                      QStringLiteral("SEQ:N"));
+    const QCommandLineOption ackError(QStringLiteral("mission-ack-error"),
+                                      QStringLiteral("End uploads with MISSION_ACK of this type."),
+                                      QStringLiteral("TYPE"));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Send nothing, answer nothing."));
+    const QCommandLineOption params(QStringLiteral("params"),
+                                    QStringLiteral("Parameter list CSV (name,value,type)."), QStringLiteral("FILE"));
+    const QCommandLineOption mission(QStringLiteral("mission"), QStringLiteral("Start with a mission of N items."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption sysid(QStringLiteral("sysid"), QStringLiteral("MAVLink system id."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption replyItem(QStringLiteral("reply-mission-item"),
+                                       QStringLiteral("Answer item requests with MISSION_ITEM."));
+    const QCommandLineOption requestLegacy(QStringLiteral("request-mission-request"),
+                                           QStringLiteral("Ask for uploaded items with MISSION_REQUEST."));
+    const QCommandLineOption noTelemetry(QStringLiteral("no-telemetry"), QStringLiteral("Stream no telemetry."));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
+                                       QStringLiteral("Exit after MS milliseconds."), QStringLiteral("MS"));
+    cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
+                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, quitAfter});
+    cli.process(app);
+
+    if (!cli.isSet(tcp) && !cli.isSet(udp))
+        return fail(QStringLiteral("give --tcp PORT and/or --udp PORT"));
+
+    sim::Options options;
+    options.systemId = static_cast<uint8_t>(cli.value(sysid).toInt());
+    options.streamTelemetry = !cli.isSet(noTelemetry);
+    options.replyWithMissionItem = cli.isSet(replyItem);
+    options.requestWithMissionRequest = cli.isSet(requestLegacy);
+
+    sim::FaultPlan faults;
+    faults.seed = cli.value(seed).toUInt();
+    const double both = cli.value(dropRate).toDouble();
+    faults.dropRateUp = cli.isSet(dropRateUp) ? cli.value(dropRateUp).toDouble() : both;
+    faults.dropRateDown = cli.isSet(dropRateDown) ? cli.value(dropRateDown).toDouble() : both;
+    faults.dropEveryNthUp = faults.dropEveryNthDown = cli.value(dropEvery).toInt();
+    faults.silent = cli.isSet(silent);
+    if (cli.isSet(ackError))
+        faults.missionAckError = cli.value(ackError).toInt();
+    if (!parsePairs(cli.values(dropParam), faults.dropParamFirstSends, [](const QString &s) { return s; }))
+        return fail(QStringLiteral("--drop-param wants NAME:N"));
+    if (!parsePairs(cli.values(dropItem), faults.dropMissionItemFirstSends, [](const QString &s) { return s.toInt(); }))
+        return fail(QStringLiteral("--drop-item wants SEQ:N"));
+
+    sim::Vehicle vehicle(options, faults);
+    if (cli.isSet(params)) {
+        QFile file(cli.value(params));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read ") + cli.value(params));
+        vehicle.setParameters(sim::parseParameterCsv(file.readAll()));
+    }
+    if (cli.isSet(mission))
+        vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
+
+    sim::Server server(vehicle);
+    if (cli.isSet(tcp)) {
+        if (!server.listenTcp(quint16(cli.value(tcp).toUInt())))
+            return fail(QStringLiteral("cannot listen on TCP port ") + cli.value(tcp));
+        std::printf("skyvane-sim tcp 127.0.0.1:%u\n", unsigned(server.tcpPort()));
+    }
+    if (cli.isSet(udp)) {
+        if (!server.listenUdp(quint16(cli.value(udp).toUInt()), quint16(cli.value(udpPeer).toUInt())))
+            return fail(QStringLiteral("cannot bind UDP port ") + cli.value(udp));
+        std::printf("skyvane-sim udp 127.0.0.1:%u\n", unsigned(server.udpPort()));
+    }
+    std::fflush(stdout);
+
+    vehicle.start();
+    if (cli.isSet(quitAfter))
+        QTimer::singleShot(cli.value(quitAfter).toInt(), &app, &QCoreApplication::quit);
+    return app.exec();
+}
