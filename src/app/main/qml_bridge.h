@@ -15,3 +15,22 @@ public:
     Q_INVOKABLE QString deviceLocaleName() const;
     Q_INVOKABLE void quit();
 };
+
+// The long-lived services for QML, looked up in the registry (null until "/home" registered them).
+class ServicesBridge : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *connectionState READ connectionState NOTIFY changed)
+    Q_PROPERTY(QObject *connectionService READ connectionService NOTIFY changed)
+    Q_PROPERTY(QObject *telemetryService READ telemetryService NOTIFY changed)
+    Q_PROPERTY(QObject *telemetry READ telemetry NOTIFY changed)
+
+public:
+    using QObject::QObject;
+    QObject *connectionState() const;
+    QObject *connectionService() const;
+    QObject *telemetryService() const;
+    QObject *telemetry() const;
+
+signals:
+    void changed();
+};

@@ -4,6 +4,9 @@
 
 #include "plugins/desktop_platform.h"
 #include "routes/app_pages.h"
+#include "services/connection/connection_service.h"
+#include "services/telemetry/telemetry_service.h"
+#include "states/connection_state.h"
 #include "startup/app_startup.h"
 #include "states/app_state.h"
 #include "theme/app_theme.h"
@@ -32,6 +35,16 @@ QString ShellBridge::deviceLocaleName() const {
 }
 
 void ShellBridge::quit() { QCoreApplication::quit(); }
+
+QObject *ServicesBridge::connectionState() const { return sv::ServiceRegistry::instance().find<ConnectionState>(); }
+QObject *ServicesBridge::connectionService() const {
+    return sv::ServiceRegistry::instance().find<ConnectionService>();
+}
+QObject *ServicesBridge::telemetryService() const { return sv::ServiceRegistry::instance().find<TelemetryService>(); }
+QObject *ServicesBridge::telemetry() const {
+    auto *t = sv::ServiceRegistry::instance().find<TelemetryService>();
+    return t ? &t->telemetryData() : nullptr;
+}
 
 namespace skyvane {
 
@@ -75,6 +88,9 @@ void registerQmlTypes() {
     registerInstance("AppState", &AppState::instance());
     registerInstance("Shell", new ShellBridge());
     registerInstance("UiUtil", &UiUtil::instance());
+    auto *services = new ServicesBridge();
+    QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::changed);
+    registerInstance("Services", services);
 }
 
 void appMain(QQmlEngine &engine) {
