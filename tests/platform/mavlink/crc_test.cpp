@@ -35,6 +35,11 @@ TEST(MavlinkCrc, TableDrivenRunEqualsBytewiseForEveryLengthAndStart) {
     }
 }
 
+// Derived while compiling, not typed in.
+static_assert(Layout<Heartbeat>::kCrcExtra == 50);
+static_assert(Layout<CommandLong>::kCrcExtra == 152);
+static_assert(messageInfo<Statustext>().crcExtra == 83);
+
 // The published checksum extra of every message the system uses, against the value the codec
 // derives at compile time from the record's field list.
 TEST(MavlinkCrcExtra, DerivedValuesEqualThePublishedOnes) {
