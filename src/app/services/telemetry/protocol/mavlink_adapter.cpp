@@ -2,6 +2,8 @@
 
 #include "models/flight_mode.h"
 #include "models/telemetry_data.h"
+#include "services/telemetry/protocol/mavlink_mission_protocol.h"
+#include "services/telemetry/protocol/mavlink_parameter_protocol.h"
 #include "utils/calibration_command_util.h"
 #include "utils/format_util.h"
 #include "utils/log_util.h"
@@ -73,7 +75,9 @@ QFuture<void> asFuture(F &&step) {
 
 } // namespace
 
-MavlinkAdapter::MavlinkAdapter(TelemetryData &data) : ProtocolAdapter(data) {}
+MavlinkAdapter::MavlinkAdapter(TelemetryData &data)
+    : ProtocolAdapter(data), m_parameters(std::make_unique<MavlinkParameterProtocol>(data)),
+      m_missions(std::make_unique<MavlinkMissionProtocol>(data)) {}
 
 MavlinkAdapter::~MavlinkAdapter() = default;
 
@@ -100,7 +104,8 @@ void MavlinkAdapter::handleRawData(const uint8_t *data, size_t size) {
 }
 
 void MavlinkAdapter::dispose() {
-    // TODO(parameter protocol): cancel the parameter download timer here.
+    m_parameters->dispose();
+    m_missions->dispose();
 }
 
 uint64_t MavlinkAdapter::droppedFrames() const {
@@ -425,37 +430,37 @@ void MavlinkAdapter::handleAutopilotVersion(const mavlink::AutopilotVersion &m) 
     }
 }
 
-// ---- Parameter protocol and mission transfer (TODO: not built yet)
+// ---- Parameter protocol and mission transfer
 
-void MavlinkAdapter::handleParamValue(const mavlink::ParamValue &) {}
-void MavlinkAdapter::handleParamRequestRead(const mavlink::ParamRequestRead &) {}
-void MavlinkAdapter::handleMissionCount(const mavlink::MissionCount &) {}
-void MavlinkAdapter::handleMissionItemInt(const mavlink::MissionItemInt &) {}
-void MavlinkAdapter::handleMissionItem(const mavlink::MissionItem &) {}
-void MavlinkAdapter::handleMissionRequestInt(const mavlink::MissionRequestInt &) {}
-void MavlinkAdapter::handleMissionRequest(const mavlink::MissionRequest &) {}
-void MavlinkAdapter::handleMissionAck(const mavlink::MissionAck &) {}
-void MavlinkAdapter::handleMissionCurrent(const mavlink::MissionCurrent &) {}
+void MavlinkAdapter::handleParamValue(const mavlink::ParamValue &m) { m_parameters->handleParamValue(m); }
+void MavlinkAdapter::handleParamRequestRead(const mavlink::ParamRequestRead &m) {
+    m_parameters->handleParamRequestRead(m);
+}
+void MavlinkAdapter::handleMissionCount(const mavlink::MissionCount &m) { m_missions->handleMissionCount(m); }
+void MavlinkAdapter::handleMissionItemInt(const mavlink::MissionItemInt &m) { m_missions->handleMissionItemInt(m); }
+void MavlinkAdapter::handleMissionItem(const mavlink::MissionItem &m) { m_missions->handleMissionItem(m); }
+void MavlinkAdapter::handleMissionRequestInt(const mavlink::MissionRequestInt &m) {
+    m_missions->handleMissionRequestInt(m);
+}
+void MavlinkAdapter::handleMissionRequest(const mavlink::MissionRequest &m) { m_missions->handleMissionRequest(m); }
+void MavlinkAdapter::handleMissionAck(const mavlink::MissionAck &m) { m_missions->handleMissionAck(m); }
+void MavlinkAdapter::handleMissionCurrent(const mavlink::MissionCurrent &m) { m_missions->handleMissionCurrent(m); }
 
-QFuture<void> MavlinkAdapter::requestParameters(ProgressCallback) {
-    // TODO(parameter protocol): full download with its time limit.
-    return done();
+QFuture<void> MavlinkAdapter::requestParameters(ProgressCallback) { return m_parameters->requestParameters(); }
+
+QFuture<void> MavlinkAdapter::requestParameter(const QString &name) { return m_parameters->requestParameter(name); }
+
+QFuture<void> MavlinkAdapter::setParameter(const QString &name, double value) {
+    return m_parameters->setParameter(name, value);
 }
 
-QFuture<void> MavlinkAdapter::requestParameter(const QString &) {
-    // TODO(parameter protocol): PARAM_REQUEST_READ, then a 100 ms pause.
-    return done();
+QFuture<bool> MavlinkAdapter::uploadMission() { return m_missions->uploadMission(); }
+
+void MavlinkAdapter::prepareMissionUpload(const std::vector<Waypoint> &waypoints) {
+    m_missions->setMissionItems(waypoints);
 }
 
-QFuture<void> MavlinkAdapter::setParameter(const QString &, double) {
-    // TODO(parameter protocol): PARAM_SET and the read-back.
-    return done();
-}
-
-QFuture<bool> MavlinkAdapter::uploadMission() {
-    // TODO(mission transfer): the upload handshake.
-    return QtFuture::makeReadyFuture(false);
-}
+void MavlinkAdapter::requestMissionList() { m_missions->requestMissionList(); }
 
 // ---- Commands
 

@@ -10,6 +10,10 @@
 #include <optional>
 #include <unordered_map>
 
+class MavlinkMissionProtocol;
+class MavlinkParameterProtocol;
+struct Waypoint;
+
 namespace mavlink {
 class Dialect;
 class Parser;
@@ -73,6 +77,9 @@ public:
     QFuture<void> rebootAutopilot() override;
     void requestAutopilotVersion() override;
     QFuture<bool> uploadMission() override;
+    void prepareMissionUpload(const std::vector<Waypoint> &waypoints) override;
+    // MISSION_REQUEST_LIST, asked again while the vehicle does not answer.
+    void requestMissionList();
     QFuture<void> startMagCalibration() override;
     QFuture<void> acceptMagCalibration() override;
     QFuture<void> cancelMagCalibration() override;
@@ -89,6 +96,8 @@ public:
     std::optional<double> lastCourseOverGround() const { return m_lastCourseOverGround; }
     std::optional<int> lastRemainingTime() const { return m_lastRemainingTime; }
     const QVariantMap &healthFlags() const { return m_healthFlags; }
+    MavlinkParameterProtocol &parameterProtocol() { return *m_parameters; }
+    MavlinkMissionProtocol &missionProtocol() { return *m_missions; }
     // Frames the parser dropped (bad checksum, unknown id, ...), for diagnostics; 0 before init.
     uint64_t droppedFrames() const;
 
@@ -125,8 +134,7 @@ private:
     template <typename M>
     void ignore(const M &) {}
 
-    // Parameter protocol and mission transfer handlers: not built yet (TODO: parameter protocol,
-    // mission transfer). They are in the handler table so that the table is complete.
+    // Parameter protocol and mission transfer: handed on to their own classes.
     void handleParamValue(const mavlink::ParamValue &m);
     void handleParamRequestRead(const mavlink::ParamRequestRead &m);
     void handleMissionCount(const mavlink::MissionCount &m);
@@ -149,4 +157,7 @@ private:
     std::optional<double> m_lastCourseOverGround;
     std::optional<int> m_lastRemainingTime;
     QVariantMap m_healthFlags;
+
+    std::unique_ptr<MavlinkParameterProtocol> m_parameters;
+    std::unique_ptr<MavlinkMissionProtocol> m_missions;
 };

@@ -1,0 +1,260 @@
+#include "mavlink_mission_protocol.h"
+
+#include "models/telemetry_data.h"
+#include "utils/log_util.h"
+#include "utils/mavlink_command_util.h"
+
+#include "mavlink/messages.h"
+
+#include <QPromise>
+
+#include <exception>
+
+namespace {
+
+QString missionItemText(const mavlink::MissionItem &m) {
+    return QStringLiteral("MISSION_ITEM{seq: %1, frame: %2, command: %3, current: %4, autocontinue: %5, "
+                          "param1: %6, param2: %7, param3: %8, param4: %9, x: %10, y: %11, z: %12, "
+                          "mission_type: %13}")
+        .arg(m.seq)
+        .arg(m.frame)
+        .arg(m.command)
+        .arg(m.current)
+        .arg(m.autocontinue)
+        .arg(m.param1)
+        .arg(m.param2)
+        .arg(m.param3)
+        .arg(m.param4)
+        .arg(double(m.x), 0, 'g', 10)
+        .arg(double(m.y), 0, 'g', 10)
+        .arg(m.z)
+        .arg(m.mission_type);
+}
+
+template <typename M>
+Waypoint waypointFrom(const M &m, double latitude, double longitude, int currentSeq) {
+    Waypoint w;
+    w.seq = m.seq;
+    w.position = QGeoCoordinate(latitude, longitude);
+    w.altitude = m.z;
+    w.command = m.command;
+    w.param1 = m.param1;
+    w.param2 = m.param2;
+    w.param3 = m.param3;
+    w.param4 = m.param4;
+    w.current = m.seq == currentSeq;
+    w.autocontinue = m.autocontinue == 1;
+    return w;
+}
+
+} // namespace
+
+void MavlinkMissionProtocol::SilenceRetry::start(QObject *context, std::function<void()> resend,
+                                                 std::function<void()> giveUp) {
+    m_context = context;
+    m_resend = std::move(resend);
+    m_giveUp = std::move(giveUp);
+    m_retries = 0;
+    arm();
+}
+
+void MavlinkMissionProtocol::SilenceRetry::stop() {
+    m_timer.cancel();
+    m_resend = nullptr;
+    m_giveUp = nullptr;
+}
+
+void MavlinkMissionProtocol::SilenceRetry::arm() {
+    m_timer.cancel();
+    m_timer = sv::Scheduler::current().singleShot(kRetryAfterMs, m_context, [this] {
+        if (!m_resend)
+            return;
+        if (m_retries >= kMaxRetries) {
+            const std::function<void()> giveUp = std::move(m_giveUp);
+            stop();
+            if (giveUp)
+                giveUp();
+            return;
+        }
+        ++m_retries;
+        try {
+            m_resend();
+        } catch (const std::exception &e) {
+            LogUtil::d(QStringLiteral("重发失败: ") + QString::fromUtf8(e.what()));
+        }
+        arm();
+    });
+}
+
+MavlinkMissionProtocol::MavlinkMissionProtocol(TelemetryData &data, QObject *parent)
+    : QObject(parent), m_data(data), m_uploadCompleter(std::make_shared<QPromise<bool>>()) {}
+
+MavlinkMissionProtocol::~MavlinkMissionProtocol() {
+    dispose();
+    m_uploadTimeout.cancel();
+    if (m_isUploadingMission)
+        finishUpload(false);
+}
+
+void MavlinkMissionProtocol::dispose() {
+    m_listRetry.stop();
+    m_downloadRetry.stop();
+    m_uploadRetry.stop();
+}
+
+void MavlinkMissionProtocol::setMissionItems(std::vector<Waypoint> items) {
+    m_missionItems = std::move(items);
+    m_missionCount = int(m_missionItems.size());
+}
+
+// ---- Download
+
+void MavlinkMissionProtocol::requestMissionList() {
+    MavlinkCommandUtil::requestMissionList(); // failures go to the caller
+    m_listRetry.start(
+        this, [] { MavlinkCommandUtil::requestMissionList(); },
+        [] { LogUtil::w(QStringLiteral("航点列表请求无应答，已放弃")); });
+}
+
+void MavlinkMissionProtocol::handleMissionCount(const mavlink::MissionCount &message) {
+    m_listRetry.stop();
+    m_downloadRetry.stop();
+    m_missionCount = message.count;
+    m_missionItems.clear();
+    m_isDownloadingMission = true;
+    m_expectedSeq = -1;
+    LogUtil::d(QStringLiteral("missioncount=") + QString::number(message.count));
+    if (message.count > 0)
+        requestItem(0, 0);
+}
+
+void MavlinkMissionProtocol::requestItem(int seq, int missionType) {
+    m_expectedSeq = seq;
+    MavlinkCommandUtil::requestMissionItem(seq, missionType);
+    m_downloadRetry.start(
+        this, [seq, missionType] { MavlinkCommandUtil::requestMissionItem(seq, missionType); },
+        [this, seq] {
+            LogUtil::w(QStringLiteral("航点下载中断: 航点 ") + QString::number(seq) + QStringLiteral(" 重试 ") +
+                       QString::number(kMaxRetries) + QStringLiteral(" 次仍无应答，保留原有航线"));
+            m_isDownloadingMission = false;
+            m_expectedSeq = -1;
+        });
+}
+
+void MavlinkMissionProtocol::handleMissionItemInt(const mavlink::MissionItemInt &message) {
+    if (!m_isDownloadingMission)
+        return;
+    receiveItem(waypointFrom(message, message.x / 1e7, message.y / 1e7, m_currentMissionSeq), message.mission_type);
+}
+
+void MavlinkMissionProtocol::handleMissionItem(const mavlink::MissionItem &message) {
+    LogUtil::d(QStringLiteral("item=") + missionItemText(message));
+    if (!m_isDownloadingMission)
+        return;
+    receiveItem(waypointFrom(message, message.x, message.y, m_currentMissionSeq), message.mission_type);
+}
+
+void MavlinkMissionProtocol::receiveItem(const Waypoint &waypoint, int missionType) {
+    if (waypoint.seq != m_expectedSeq)
+        return; // an answer to an earlier request that arrived late: already handled
+    m_downloadRetry.stop();
+    m_missionItems.push_back(waypoint);
+    if (waypoint.seq < m_missionCount - 1) {
+        requestItem(waypoint.seq + 1, missionType);
+        return;
+    }
+    m_isDownloadingMission = false;
+    m_expectedSeq = -1;
+    m_data.updateWaypoints(m_missionItems, m_missionCount);
+    MavlinkCommandUtil::sendMissionAck(); // logs its own failures
+}
+
+void MavlinkMissionProtocol::handleMissionCurrent(const mavlink::MissionCurrent &message) {
+    m_currentMissionSeq = message.seq;
+    for (const Waypoint &w : m_missionItems) {
+        if (w.seq == m_currentMissionSeq) {
+            m_data.updateCurrentWaypoint(w);
+            return;
+        }
+    }
+}
+
+// ---- Upload
+
+QFuture<bool> MavlinkMissionProtocol::uploadMission() {
+    if (m_missionItems.empty() || m_isUploadingMission)
+        return QtFuture::makeReadyFuture(false);
+    try {
+        m_isUploadingMission = true;
+        m_uploadCompleter = std::make_shared<QPromise<bool>>();
+        m_uploadCompleter->start();
+        QFuture<bool> result = m_uploadCompleter->future();
+
+        const int count = int(m_missionItems.size());
+        sendForUpload([count] { MavlinkCommandUtil::sendMissionCount(count); });
+
+        // This upload's limit: it ends only the upload it was started for.
+        std::weak_ptr<QPromise<bool>> mine = m_uploadCompleter;
+        m_uploadTimeout.cancel();
+        m_uploadTimeout = sv::Scheduler::current().singleShot(kUploadTimeoutMs, this, [this, mine] {
+            const auto completer = mine.lock();
+            if (!completer || completer != m_uploadCompleter || !m_isUploadingMission)
+                return;
+            LogUtil::w(QStringLiteral("航点上传超时"));
+            finishUpload(false);
+        });
+        return result;
+    } catch (const std::exception &e) {
+        LogUtil::d(QStringLiteral("上传航点失败: ") + QString::fromUtf8(e.what()));
+        m_isUploadingMission = false;
+        m_uploadRetry.stop();
+        if (m_uploadCompleter) {
+            m_uploadCompleter->addResult(false);
+            m_uploadCompleter->finish();
+        }
+        return QtFuture::makeReadyFuture(false);
+    }
+}
+
+void MavlinkMissionProtocol::sendForUpload(const std::function<void()> &send) {
+    send();
+    m_uploadRetry.start(this, send); // out of retries, the 35 s limit ends the upload
+}
+
+void MavlinkMissionProtocol::answerRequest(int seq, bool asInt) {
+    if (!m_isUploadingMission)
+        return;
+    if (seq >= int(m_missionItems.size())) {
+        finishUpload(false);
+        return;
+    }
+    const Waypoint item = m_missionItems[size_t(seq)];
+    if (asInt)
+        sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItemInt(item, seq); });
+    else
+        sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItem(item, seq); });
+}
+
+void MavlinkMissionProtocol::handleMissionRequestInt(const mavlink::MissionRequestInt &message) {
+    answerRequest(message.seq, true);
+}
+
+void MavlinkMissionProtocol::handleMissionRequest(const mavlink::MissionRequest &message) {
+    answerRequest(message.seq, false);
+}
+
+void MavlinkMissionProtocol::handleMissionAck(const mavlink::MissionAck &message) {
+    if (!m_isUploadingMission)
+        return;
+    finishUpload(message.type == 0);
+}
+
+void MavlinkMissionProtocol::finishUpload(bool result) {
+    m_isUploadingMission = false;
+    m_uploadRetry.stop();
+    m_uploadTimeout.cancel();
+    if (m_uploadCompleter && !m_uploadCompleter->future().isFinished()) {
+        m_uploadCompleter->addResult(result);
+        m_uploadCompleter->finish();
+    }
+}

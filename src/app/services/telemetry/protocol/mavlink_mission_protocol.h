@@ -1,0 +1,120 @@
+#pragma once
+
+#include "models/waypoint/waypoint.h"
+#include "reactive/scheduler.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TelemetryData;
+template <typename T>
+class QPromise;
+
+namespace mavlink {
+struct MissionCount;
+struct MissionItem;
+struct MissionItemInt;
+struct MissionRequest;
+struct MissionRequestInt;
+struct MissionAck;
+struct MissionCurrent;
+} // namespace mavlink
+
+// The MAVLink mission transfer of one MavlinkAdapter, in both directions, plus MISSION_CURRENT.
+// The adapter hands it the mission messages of the vehicle's autopilot; frames go out through
+// MavlinkCommandUtil.
+//
+// Download: MISSION_COUNT (asked for or not) starts it; items are asked for one at a time with
+// MISSION_REQUEST_INT and may come back as MISSION_ITEM_INT or MISSION_ITEM. After the last one
+// the record's mission is replaced and MISSION_ACK is sent. An item that does not come within
+// 1.5 s is asked for again, up to 5 times; then the download ends, is logged, and the record keeps
+// the mission it had. Items other than the one asked for (late duplicates) are ignored.
+//
+// Upload: MISSION_COUNT, then the vehicle asks for each item (MISSION_REQUEST_INT is answered with
+// MISSION_ITEM_INT, MISSION_REQUEST with MISSION_ITEM) and ends with MISSION_ACK; type 0 means
+// success. The upload fails at once on a request beyond the list, and after 35 s when the vehicle
+// stops answering. When the vehicle stays silent for 1.5 s after the count or an item, that frame
+// is sent again, up to 5 times in a row, so one lost frame does not end the upload.
+class MavlinkMissionProtocol : public QObject {
+    Q_OBJECT
+
+    // Sends a frame again each time the vehicle stays silent for kRetryAfterMs, at most
+    // kMaxRetries times in a row; then gives up.
+    class SilenceRetry {
+    public:
+        void start(QObject *context, std::function<void()> resend, std::function<void()> giveUp = {});
+        void stop();
+
+    private:
+        void arm();
+        QObject *m_context = nullptr;
+        std::function<void()> m_resend;
+        std::function<void()> m_giveUp;
+        int m_retries = 0;
+        sv::TimerHandle m_timer;
+    };
+
+public:
+    static constexpr int64_t kUploadTimeoutMs = 35'000;
+    static constexpr int64_t kRetryAfterMs = 1'500;
+    static constexpr int kMaxRetries = 5;
+    static constexpr int kFrameGlobalRelativeAlt = 3;
+
+    explicit MavlinkMissionProtocol(TelemetryData &data, QObject *parent = nullptr);
+    ~MavlinkMissionProtocol() override;
+
+    // MISSION_REQUEST_LIST. Asked again after 1.5 s without MISSION_COUNT, up to 5 times.
+    // A failure while building or sending is thrown to the caller.
+    void requestMissionList();
+
+    // The upload buffer: the items to upload and their count (TelemetryService fills it before
+    // uploadMission()). It is also the buffer the download fills.
+    void setMissionItems(std::vector<Waypoint> items);
+    const std::vector<Waypoint> &missionItems() const { return m_missionItems; }
+    int missionCount() const { return m_missionCount; }
+
+    // Uploads the buffer. false at once when it is empty or an upload runs.
+    QFuture<bool> uploadMission();
+
+    void handleMissionCount(const mavlink::MissionCount &message);
+    void handleMissionItemInt(const mavlink::MissionItemInt &message);
+    void handleMissionItem(const mavlink::MissionItem &message);
+    void handleMissionRequestInt(const mavlink::MissionRequestInt &message);
+    void handleMissionRequest(const mavlink::MissionRequest &message);
+    void handleMissionAck(const mavlink::MissionAck &message);
+    void handleMissionCurrent(const mavlink::MissionCurrent &message);
+
+    bool isDownloadingMission() const { return m_isDownloadingMission; }
+    bool isUploadingMission() const { return m_isUploadingMission; }
+    int currentMissionSeq() const { return m_currentMissionSeq; }
+
+    // Stops the retry timers (the upload's 35 s limit stays).
+    void dispose();
+
+private:
+    void receiveItem(const Waypoint &waypoint, int missionType);
+    void requestItem(int seq, int missionType);
+    void answerRequest(int seq, bool asInt);
+    void sendForUpload(const std::function<void()> &send);
+    void finishUpload(bool result);
+
+    TelemetryData &m_data;
+
+    std::vector<Waypoint> m_missionItems;
+    int m_missionCount = 0;
+    bool m_isDownloadingMission = false;
+    int m_currentMissionSeq = -1;
+    bool m_isUploadingMission = false;
+    std::shared_ptr<QPromise<bool>> m_uploadCompleter;
+
+    int m_expectedSeq = -1; // the item the download asked for last
+    SilenceRetry m_listRetry;
+    SilenceRetry m_downloadRetry;
+    SilenceRetry m_uploadRetry;
+    sv::TimerHandle m_uploadTimeout;
+};

@@ -1,0 +1,235 @@
+// The parameter protocol against the simulated vehicle: full download with its completion rule
+// and hole filling, the 60 s limit, single reads, confirmed and unconfirmed writes and the
+// serial-port re-request.
+
+#include "sim_fixture.h"
+
+#include <QSet>
+
+using namespace simtest;
+
+namespace {
+
+class ParameterProtocol : public SimFixture {
+protected:
+    // Downloads the whole list and lets every timer run out.
+    void download(int64_t ms = 30'000) {
+        adapter->requestParameters();
+        run(ms);
+    }
+};
+
+TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
+    // 40 parameters spread over the list are lost on their first send.
+    sim::FaultPlan faults;
+    QSet<int> lostIndexes;
+    const auto all = sim::planeParameters();
+    for (int i = 17; i < 1200 && lostIndexes.size() < 40; i += 29) {
+        faults.dropParamFirstSends.insert(all[size_t(i)].name, 1);
+        lostIndexes.insert(i);
+    }
+    connect(quietVehicle(), faults);
+
+    std::vector<int> progress;
+    int countAtCompletion = -1;
+    QObject::connect(&data, &TelemetryData::paramProgressChanged, [&] { progress.push_back(data.paramProgress()); });
+    QObject::connect(&data, &TelemetryData::parameterListCompleteChanged, [&] {
+        if (data.parameterListComplete())
+            countAtCompletion = data.parameterCount();
+    });
+
+    adapter->requestParameters();
+    EXPECT_TRUE(parameters().isLoadingParameters());
+    EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 1);
+    run(30'000);
+
+    // Completion at 1,150 of 1,200 (count - 50), progress frozen there: round(1150 / 1200 * 100).
+    EXPECT_EQ(countAtCompletion, 1150);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 96);
+    EXPECT_TRUE(data.parameterListComplete());
+    EXPECT_FALSE(parameters().isLoadingParameters());
+
+    // The holes were asked for by index, once each, and the list ended whole and right.
+    const auto &reads = vehicle->stats().paramReadIndexes;
+    EXPECT_EQ(QSet<int>(reads.begin(), reads.end()), lostIndexes);
+    EXPECT_EQ(reads.size(), size_t(lostIndexes.size()));
+    ASSERT_EQ(data.parameterCount(), 1200);
+    for (const sim::Parameter &p : vehicle->parameters()) {
+        const auto got = data.parameter(p.name);
+        ASSERT_TRUE(got) << p.name.toStdString();
+        EXPECT_EQ(got->value(), double(p.value));
+        EXPECT_EQ(got->type(), p.type);
+        EXPECT_EQ(got->description(), QString());
+        EXPECT_EQ(got->min(), 0);
+        EXPECT_EQ(got->max(), 0);
+    }
+    EXPECT_TRUE(parameters().missingIndexes().empty());
+    EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
+    EXPECT_EQ(parameters().parameterTypes().value(QStringLiteral("FLTMODE_CH")), 2);
+}
+
+TEST_F(ParameterProtocol, SixtySecondLimitWithFewAndWithNoEntries) {
+    struct Case {
+        const char *name;
+        int valuesBeforeSilence; // -1: silent from the start
+        bool completeAfterLimit;
+        int progress;
+    };
+    for (const Case c : {Case{"ten of 1200", 10, true, 1}, Case{"none", -1, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        data.clear();
+        logs.records.clear();
+        sim::FaultPlan faults;
+        faults.silent = c.valuesBeforeSilence < 0;
+        faults.silentAfterParamValues = c.valuesBeforeSilence;
+        connect(quietVehicle(), faults);
+
+        adapter->requestParameters();
+        run(59'999);
+        EXPECT_FALSE(data.parameterListComplete());
+        EXPECT_FALSE(logged(logs, QStringLiteral("参数加载超时，强制完成加载")));
+        run(1);
+        EXPECT_TRUE(logged(logs, QStringLiteral("参数加载超时，强制完成加载")));
+        EXPECT_EQ(data.parameterListComplete(), c.completeAfterLimit);
+        EXPECT_EQ(data.parameterCount(), std::max(0, c.valuesBeforeSilence));
+        EXPECT_EQ(data.paramProgress(), c.progress);
+        EXPECT_FALSE(parameters().isLoadingParameters());
+    }
+}
+
+TEST_F(ParameterProtocol, DeadLinkStopsAskingAndLogsTheMissingOnes) {
+    sim::FaultPlan faults;
+    faults.silentAfterParamValues = 10;
+    connect(quietVehicle(), faults);
+    adapter->requestParameters();
+    run(10'000);
+    // Quiet after 1 s, then unanswered batches of 30 requests, one per second, until as many
+    // batches in a row went unanswered as an index may be asked for.
+    EXPECT_EQ(sent(mavlink::ParamRequestRead::kId),
+              MavlinkParameterProtocol::kFillAttempts * MavlinkParameterProtocol::kFillBatchSize);
+    EXPECT_TRUE(logged(logs, QStringLiteral("参数下载不完整，缺少 1190 个参数: #10, #11")));
+    const int before = int(sentIds.size());
+    run(60'000);
+    EXPECT_EQ(int(sentIds.size()), before);
+}
+
+TEST_F(ParameterProtocol, LostListRequestIsSentAgain) {
+    sim::FaultPlan faults;
+    faults.dropEveryNthUp = 1; // the first list request is lost ...
+    connect(quietVehicle(), faults);
+    adapter->requestParameters();
+    run(500);
+    vehicle->faults().dropEveryNthUp = 0; // ... the link recovers
+    run(30'000);
+    EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 2);
+    EXPECT_EQ(data.parameterCount(), 1200);
+    EXPECT_TRUE(data.parameterListComplete());
+}
+
+TEST_F(ParameterProtocol, SingleReadCompletesAfter100Ms) {
+    connect();
+    QFuture<void> read = adapter->requestParameter(QStringLiteral("BATT_CAPACITY"));
+    run(99);
+    EXPECT_FALSE(read.isFinished());
+    run(1);
+    EXPECT_TRUE(read.isFinished());
+    ASSERT_TRUE(data.parameter(QStringLiteral("BATT_CAPACITY")));
+    EXPECT_EQ(data.parameter(QStringLiteral("BATT_CAPACITY"))->value(),
+              double(vehicle->parameter(QStringLiteral("BATT_CAPACITY"))->value));
+}
+
+TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
+    struct Case {
+        const char *name;
+        const char *param;
+        double value;
+        std::function<void(sim::FaultPlan &)> fault;
+        bool confirmed;
+        int64_t finishedAfterMs;
+        double vehicleValueAfter; // NaN: unchanged
+    };
+    const double unchanged = std::nan("");
+    const std::vector<Case> cases = {
+        {"accepted", "FLTMODE_CH", 6, {}, true, 500, 6},
+        {"float rounding only", "TECS_SPDWEIGHT", 0.1, {}, true, 500, double(0.1f)},
+        {"answer to the write lost, read-back answers", "FLTMODE_CH", 7,
+         [](sim::FaultPlan &f) { f.dropParamFirstSends.insert(QStringLiteral("FLTMODE_CH"), 1); }, true, 510, 7},
+        {"refused: old value comes back", "SYSID_THISMAV", 9,
+         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, 500, unchanged},
+        {"integer parameter rounds the value", "FLTMODE_CH", 5.4, {}, false, 500, 5},
+        {"write ignored, read-back shows old value", "THR_MAX", 1,
+         [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, 510, unchanged},
+        {"no answer at all", "THR_MAX", 1, [](sim::FaultPlan &f) { f.silent = true; }, false, 1000, unchanged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.clear();
+        sim::FaultPlan faults;
+        connect(quietVehicle(), faults);
+        download(); // types known from the list
+        if (c.fault)
+            c.fault(vehicle->faults());
+        const QString name = QLatin1String(c.param);
+        const float before = vehicle->parameter(name)->value;
+        paramSets.clear();
+
+        QFuture<void> write = adapter->setParameter(name, c.value);
+        run(c.finishedAfterMs - 1);
+        EXPECT_FALSE(write.isFinished());
+        run(1);
+        ASSERT_TRUE(write.isFinished());
+        EXPECT_EQ(failedWithAdapterError(write), !c.confirmed);
+
+        ASSERT_EQ(paramSets.size(), 1u);
+        EXPECT_EQ(paramSets[0].param_type, vehicle->parameter(name)->type);
+        EXPECT_EQ(paramSets[0].param_value, float(c.value));
+        const double expected = std::isnan(c.vehicleValueAfter) ? double(before) : c.vehicleValueAfter;
+        EXPECT_EQ(double(vehicle->parameter(name)->value), expected);
+        EXPECT_EQ(data.parameter(name)->value(), expected); // the record shows what the vehicle holds
+    }
+}
+
+TEST_F(ParameterProtocol, WriteOfAnUnknownNameGoesAsRealAndFails) {
+    connect();
+    QFuture<void> write = adapter->setParameter(QStringLiteral("NOT_THERE"), 1);
+    run(1000);
+    ASSERT_EQ(paramSets.size(), 1u);
+    EXPECT_EQ(paramSets[0].param_type, MavlinkParameterProtocol::kDefaultParamType);
+    EXPECT_TRUE(failedWithAdapterError(write));
+    EXPECT_TRUE(logged(logs, QStringLiteral("参数写入未确认: NOT_THERE")));
+}
+
+TEST_F(ParameterProtocol, SerialPortRequestOnTheLinkIsFollowedByOurOwnRead) {
+    connect();
+    for (const char *name : {"SERIAL2_BAUD", "SERIAL2_OPTIONS", "SERIAL4_PROTOCOL", "SERIALX"}) {
+        mavlink::ParamRequestRead seen;
+        seen.target_system = 1;
+        seen.param_index = -1;
+        std::strncpy(seen.param_id.data(), name, 16);
+        vehicle->send(seen);
+    }
+    run(504); // link latency 5 ms
+    EXPECT_TRUE(vehicle->stats().paramReadNames.isEmpty());
+    run(10);
+    EXPECT_EQ(vehicle->stats().paramReadNames,
+              QStringList({QStringLiteral("SERIAL2_BAUD"), QStringLiteral("SERIAL4_PROTOCOL")}));
+    run(20);
+    EXPECT_TRUE(data.parameter(QStringLiteral("SERIAL2_BAUD")));
+    EXPECT_TRUE(data.parameter(QStringLiteral("SERIAL4_PROTOCOL")));
+    EXPECT_FALSE(data.parameter(QStringLiteral("SERIAL2_OPTIONS")));
+}
+
+TEST(ParamId, DecodedTrimmedAndWithoutNuls) {
+    auto id = [](const char *text, size_t n) {
+        std::array<char, 16> a{};
+        std::memcpy(a.data(), text, n);
+        return MavlinkParameterProtocol::decodeParamId(a);
+    };
+    EXPECT_EQ(id("FLTMODE_CH", 10), QStringLiteral("FLTMODE_CH"));
+    EXPECT_EQ(id("SERIAL1_PROTOCOL", 16), QStringLiteral("SERIAL1_PROTOCOL")); // 16 characters, no NUL
+    EXPECT_EQ(id("  RTL_ALT", 9), QStringLiteral("RTL_ALT"));
+}
+
+} // namespace
