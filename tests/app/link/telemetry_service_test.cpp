@@ -229,3 +229,112 @@ TEST_F(TelemetryServiceTest, ProtocolAdapterInstallsMavlinkWhenNoneIsSet) {
 }
 
 } // namespace
+
+// Detection over byte streams as the real adapters see them.
+#include "services/telemetry/protocol/crc8.h"
+#include "services/telemetry/protocol/msp/msp_packet.h"
+
+#include <mavlink/messages.h>
+#include <mavlink/serializer.h>
+
+namespace {
+
+QByteArray mavlinkSysStatus(uint8_t seq) {
+    mavlink::SysStatus s;
+    s.voltage_battery = 12600;
+    const auto f = mavlink::encodeV2(s, {seq, 1, 1});
+    return QByteArray(reinterpret_cast<const char *>(f.bytes.data()), qsizetype(f.size));
+}
+
+QByteArray mavlinkHeartbeatOnly(uint8_t seq) {
+    mavlink::Heartbeat h;
+    h.type = 1;
+    h.autopilot = 3;
+    const auto f = mavlink::encodeV2(h, {seq, 1, 1});
+    return QByteArray(reinterpret_cast<const char *>(f.bytes.data()), qsizetype(f.size));
+}
+
+QByteArray crsfBattery() {
+    QByteArray body;
+    body.append(char(0x08));                      // battery sensor
+    body.append(char(0x00)).append(char(0x7E));   // 12.6 V in 0.1 V, big-endian
+    body.append(char(0x00)).append(char(0x0A));   // 1.0 A
+    body.append(char(0x00)).append(char(0x01)).append(char(0x00)); // 256 mAh
+    body.append(char(80));                        // 80 %
+    QByteArray frame;
+    frame.append(char(0xC8)).append(char(body.size() + 1)).append(body);
+    frame.append(char(Crc8::calculate(body)));
+    return frame;
+}
+
+QByteArray mspAnalog() {
+    QByteArray payload(24, '\0');
+    payload[1] = char(0xEC); // 12.60 V in 0.01 V, little-endian
+    payload[2] = char(0x04);
+    return MspPacketSerializer::serializePacket(MspPacket(MspPacketType::response, 8194, payload));
+}
+
+class DetectionStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override { StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini"))); }
+    void TearDown() override {
+        service.reset();
+        StorageUtil::setFilePathOverride(QString());
+    }
+    QTemporaryDir dir;
+    sv::ScopedManualClock clock;
+    std::unique_ptr<TelemetryService> service = std::make_unique<TelemetryService>();
+};
+
+TEST_F(DetectionStreamTest, MavlinkIsDecidedOnItsFifthScoringBlock) {
+    QList<QByteArray> sent;
+    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { sent << f; });
+    service->startProtocolDetection();
+    service->handleRawData(mavlinkHeartbeatOnly(0));
+    service->handleRawData(mavlinkHeartbeatOnly(1));
+    for (uint8_t i = 0; i < 4; ++i)
+        service->handleRawData(mavlinkSysStatus(uint8_t(2 + i)));
+    EXPECT_TRUE(service->isDetecting());
+    service->handleRawData(mavlinkHeartbeatOnly(6)); // the fifth block after the first voltage
+    EXPECT_FALSE(service->isDetecting());
+    EXPECT_EQ(service->currentProtocol(), QStringLiteral("mavlink"));
+    // The parameter list is requested at once: PARAM_REQUEST_LIST (id 21).
+    ASSERT_FALSE(sent.isEmpty());
+    const QByteArray &last = sent.last();
+    EXPECT_EQ(uint8_t(last[0]), 0xFD);
+    EXPECT_EQ(uint8_t(last[7]) | (uint8_t(last[8]) << 8) | (uint8_t(last[9]) << 16), 21u);
+    MavlinkCommandUtil::setFrameSink({});
+}
+
+TEST_F(DetectionStreamTest, CrsfAndMspStreamsGoToTheirAdapters) {
+    const struct {
+        const char *expected;
+        QByteArray block;
+    } cases[] = {{"crsf", crsfBattery()}, {"msp", mspAnalog()}};
+    for (const auto &c : cases) {
+        service = std::make_unique<TelemetryService>();
+        service->startProtocolDetection();
+        for (int i = 0; i < 5 && service->isDetecting(); ++i)
+            service->handleRawData(c.block);
+        EXPECT_FALSE(service->isDetecting()) << c.expected;
+        EXPECT_EQ(service->currentProtocol(), QLatin1String(c.expected));
+        service->handleRawData(c.block); // the installed adapter fills the shared record
+        EXPECT_NEAR(service->telemetryData().batteryVoltage(), 12.6, 0.01) << c.expected;
+    }
+}
+
+TEST_F(DetectionStreamTest, ALinkWithoutBatteryGoesToMavlinkAfterFifteenSeconds) {
+    QList<QByteArray> sent;
+    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { sent << f; });
+    service->startProtocolDetection();
+    for (uint8_t i = 0; i < 30; ++i)
+        service->handleRawData(mavlinkHeartbeatOnly(i));
+    EXPECT_TRUE(service->isDetecting());
+    clock.clock.advance(TelemetryService::kDetectionTimeoutMs);
+    EXPECT_EQ(service->currentProtocol(), QStringLiteral("mavlink"));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(uint8_t(sent.last()[7]), 21); // PARAM_REQUEST_LIST
+    MavlinkCommandUtil::setFrameSink({});
+}
+
+} // namespace
