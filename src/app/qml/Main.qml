@@ -48,5 +48,11 @@ ApplicationWindow {
         z: 1000
     }
 
+    ConfirmDialogHost {
+        id: confirmations
+        objectName: "confirmations"
+        anchors.fill: parent
+    }
+
     Component.onCompleted: Router.offAllNamed(initialRoute)
 }
