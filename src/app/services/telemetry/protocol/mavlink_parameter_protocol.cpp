@@ -52,6 +52,7 @@ MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_quietTimer.cancel();
     for (const auto &write : m_pendingWrites) {
         write->timer.cancel();
+        write->promise.setException(AdapterError(QStringLiteral("参数写入未确认: ") + write->name));
         write->promise.finish();
     }
 }
@@ -309,11 +310,13 @@ QFuture<void> MavlinkParameterProtocol::setParameter(const QString &name, double
     MavlinkCommandUtil::setParameter(name, type, value);
     write->timer = sv::Scheduler::current().singleShot(kWriteWaitMs, this, [this, write] {
         MavlinkCommandUtil::requestParameter(write->name); // the read-back
-        write->readBackSent = true;
-        if (write->answer) {
+        if (write->answer && sameParameterValue(write->value, *write->answer)) {
             finishWrite(write);
             return;
         }
+        // No answer yet, or one that differs (it may have been on its way before the write
+        // arrived): the answer to the read-back decides, the earlier one only when none comes.
+        write->readBackSent = true;
         write->timer = sv::Scheduler::current().singleShot(kReadBackWaitMs, this, [this, write] { finishWrite(write); });
     });
     return future;
@@ -327,7 +330,7 @@ void MavlinkParameterProtocol::noteWriteAnswer(const QString &name, double value
             continue;
         write->answer = value;
         if (write->readBackSent)
-            finishWrite(write);
+            finishWrite(write); // the answer to the read-back
     }
 }
 

@@ -34,8 +34,9 @@ struct ParamRequestRead;
 // is sent again (3 times in all). Indexes that never arrive are logged.
 //
 // Writes. PARAM_SET, then after 500 ms a read-back request. The write succeeds when a PARAM_VALUE
-// of that name carrying the written value (up to float rounding) arrived by then, or, failing
-// that, within another 500 ms after the read-back; otherwise the future fails with AdapterError.
+// of that name carrying the written value (up to float rounding) arrived by then; otherwise the
+// answer to the read-back (within another 500 ms) decides. A write the vehicle never confirms, or
+// confirms with another value, fails with AdapterError.
 class MavlinkParameterProtocol : public QObject {
     Q_OBJECT
 
