@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/qt_printers.h"
 #include "utils/storage_util.h"
 
 #include <QTemporaryDir>

@@ -92,7 +92,8 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
     EXPECT_EQ(router.route(QStringLiteral("/openipc_view"))->transition, QStringLiteral("fade"));
 
     ASSERT_TRUE(router.offAllNamed(QStringLiteral("/home")));
-    EXPECT_EQ(registry.registrationOrder(), (QStringList{"AppState", "MainController"}));
+    EXPECT_EQ(registry.registrationOrder(),
+              (QStringList{"AppState", "ConnectionState", "TelemetryService", "ConnectionService", "MainController"}));
     // The controller's start loaded the settings.
     EXPECT_TRUE(AppState::instance().isInitialized());
     EXPECT_EQ(registry.find<AppState>(), &AppState::instance());

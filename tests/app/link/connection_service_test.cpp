@@ -6,6 +6,8 @@
 #include "utils/mavlink_command_util.h"
 #include "utils/storage_util.h"
 #include "utils/ui_util.h"
+#include "translations/app_translations.h"
+#include "support/qt_printers.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -50,6 +52,7 @@ class ConnectionServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
+        AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         state.onStart();
         telemetry = std::make_unique<TelemetryService>(
             [this](const QString &name, TelemetryData &d) {

@@ -1,4 +1,5 @@
 #include "services/telemetry/telemetry_service.h"
+#include "support/qt_printers.h"
 
 #include "models/waypoint/waypoint.h"
 #include "utils/mavlink_command_util.h"
@@ -23,7 +24,8 @@ public:
     QString protocolName() const override { return m_name; }
     void handleRawData(const QByteArray &bytes) override {
         log(QStringLiteral("data"));
-        if (!bytes.isEmpty() && QChar(bytes.at(0)).toLower() == m_name.at(0) && bytes.contains("V"))
+        const char marker = m_name == QLatin1String("mavlink") ? 'M' : m_name == QLatin1String("crsf") ? 'C' : 'S';
+        if (!bytes.isEmpty() && QChar(bytes.at(0)).toUpper() == QLatin1Char(marker) && bytes.contains("V"))
             m_voltage = 12.0;
         if (bytes.contains("SAT"))
             m_data.setSatelliteCount(bytes.count('+'));
@@ -314,7 +316,8 @@ TEST_F(DetectionStreamTest, CrsfAndMspStreamsGoToTheirAdapters) {
     for (const auto &c : cases) {
         service = std::make_unique<TelemetryService>();
         service->startProtocolDetection();
-        for (int i = 0; i < 5 && service->isDetecting(); ++i)
+        // The CRSF adapter buffers a few frames before it searches, so allow a handful more blocks.
+        for (int i = 0; i < 40 && service->isDetecting(); ++i)
             service->handleRawData(c.block);
         EXPECT_FALSE(service->isDetecting()) << c.expected;
         EXPECT_EQ(service->currentProtocol(), QLatin1String(c.expected));
