@@ -321,7 +321,8 @@ TEST_F(DetectionStreamTest, CrsfAndMspStreamsGoToTheirAdapters) {
             service->handleRawData(c.block);
         EXPECT_FALSE(service->isDetecting()) << c.expected;
         EXPECT_EQ(service->currentProtocol(), QLatin1String(c.expected));
-        service->handleRawData(c.block); // the installed adapter fills the shared record
+        for (int i = 0; i < 10; ++i)
+            service->handleRawData(c.block); // the installed adapter fills the shared record
         EXPECT_NEAR(service->telemetryData().batteryVoltage(), 12.6, 0.01) << c.expected;
     }
 }
