@@ -8,35 +8,29 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-#define SV_SETTER(Name, member, Type, signal)                                                                          \
-    void AppState::Name(Type v) {                                                                                       \
-        if (member.assign(v))                                                                                          \
-            emit signal();                                                                                             \
-    }
 
-SV_SETTER(updateTrackLineColor, m_trackLineColor, const QColor &, trackLineColorChanged)
-SV_SETTER(updateTrackLineWidth, m_trackLineWidth, const QString &, trackLineWidthChanged)
-SV_SETTER(updateAircraftIcon, m_aircraftIcon, const QString &, aircraftIconChanged)
-SV_SETTER(updateAttitudeBallSize, m_attitudeBallSize, const QString &, attitudeBallSizeChanged)
-SV_SETTER(updateStatusBarOrientation, m_isVerticalStatusBar, bool, isVerticalStatusBarChanged)
-SV_SETTER(updateStatusBarPosition, m_isStatusBarOnLeft, bool, isStatusBarOnLeftChanged)
-SV_SETTER(updateAttitudePitchInverted, m_attitudePitchInverted, bool, attitudePitchInvertedChanged)
-SV_SETTER(updateAttitudeRollInverted, m_attitudeRollInverted, bool, attitudeRollInvertedChanged)
-SV_SETTER(updateUseVectorMap, m_useVectorMap, bool, useVectorMapChanged)
-SV_SETTER(updateMapSource, m_mapSource, MapSource, mapSourceChanged)
-SV_SETTER(updateUseRelativeAltitude, m_useRelativeAltitude, bool, useRelativeAltitudeChanged)
-SV_SETTER(updateUseGroundSpeed, m_useGroundSpeed, bool, useGroundSpeedChanged)
-SV_SETTER(updateUseRssi, m_useRssi, bool, useRssiChanged)
-SV_SETTER(updateBatteryCells, m_batteryCells, int, batteryCellsChanged)
-SV_SETTER(setLanguageValue, m_language, Language, languageChanged)
-SV_SETTER(updateTtsEnabled, m_isTtsEnabled, bool, isTtsEnabledChanged)
-SV_SETTER(updateModeAnnounceEnabled, m_modeAnnounceEnabled, bool, modeAnnounceEnabledChanged)
-SV_SETTER(updateArmStateAnnounceEnabled, m_armStateAnnounceEnabled, bool, armStateAnnounceEnabledChanged)
-SV_SETTER(updateTtsLanguage, m_ttsLanguage, const QString &, ttsLanguageChanged)
-SV_SETTER(updateTtsSpeechRate, m_ttsSpeechRate, double, ttsSpeechRateChanged)
-SV_SETTER(updateTtsVolume, m_ttsVolume, double, ttsVolumeChanged)
-SV_SETTER(updateAlertInterval, m_alertInterval, int, alertIntervalChanged)
-#undef SV_SETTER
+SV_OBSERVABLE_SETTER(AppState, updateTrackLineColor, m_trackLineColor, const QColor &, trackLineColorChanged)
+SV_OBSERVABLE_SETTER(AppState, updateTrackLineWidth, m_trackLineWidth, const QString &, trackLineWidthChanged)
+SV_OBSERVABLE_SETTER(AppState, updateAircraftIcon, m_aircraftIcon, const QString &, aircraftIconChanged)
+SV_OBSERVABLE_SETTER(AppState, updateAttitudeBallSize, m_attitudeBallSize, const QString &, attitudeBallSizeChanged)
+SV_OBSERVABLE_SETTER(AppState, updateStatusBarOrientation, m_isVerticalStatusBar, bool, isVerticalStatusBarChanged)
+SV_OBSERVABLE_SETTER(AppState, updateStatusBarPosition, m_isStatusBarOnLeft, bool, isStatusBarOnLeftChanged)
+SV_OBSERVABLE_SETTER(AppState, updateAttitudePitchInverted, m_attitudePitchInverted, bool, attitudePitchInvertedChanged)
+SV_OBSERVABLE_SETTER(AppState, updateAttitudeRollInverted, m_attitudeRollInverted, bool, attitudeRollInvertedChanged)
+SV_OBSERVABLE_SETTER(AppState, updateUseVectorMap, m_useVectorMap, bool, useVectorMapChanged)
+SV_OBSERVABLE_SETTER(AppState, updateMapSource, m_mapSource, MapSource, mapSourceChanged)
+SV_OBSERVABLE_SETTER(AppState, updateUseRelativeAltitude, m_useRelativeAltitude, bool, useRelativeAltitudeChanged)
+SV_OBSERVABLE_SETTER(AppState, updateUseGroundSpeed, m_useGroundSpeed, bool, useGroundSpeedChanged)
+SV_OBSERVABLE_SETTER(AppState, updateUseRssi, m_useRssi, bool, useRssiChanged)
+SV_OBSERVABLE_SETTER(AppState, updateBatteryCells, m_batteryCells, int, batteryCellsChanged)
+SV_OBSERVABLE_SETTER(AppState, setLanguageValue, m_language, Language, languageChanged)
+SV_OBSERVABLE_SETTER(AppState, updateTtsEnabled, m_isTtsEnabled, bool, isTtsEnabledChanged)
+SV_OBSERVABLE_SETTER(AppState, updateModeAnnounceEnabled, m_modeAnnounceEnabled, bool, modeAnnounceEnabledChanged)
+SV_OBSERVABLE_SETTER(AppState, updateArmStateAnnounceEnabled, m_armStateAnnounceEnabled, bool, armStateAnnounceEnabledChanged)
+SV_OBSERVABLE_SETTER(AppState, updateTtsLanguage, m_ttsLanguage, const QString &, ttsLanguageChanged)
+SV_OBSERVABLE_SETTER(AppState, updateTtsSpeechRate, m_ttsSpeechRate, double, ttsSpeechRateChanged)
+SV_OBSERVABLE_SETTER(AppState, updateTtsVolume, m_ttsVolume, double, ttsVolumeChanged)
+SV_OBSERVABLE_SETTER(AppState, updateAlertInterval, m_alertInterval, int, alertIntervalChanged)
 
 AppState::AppState() {
     connect(m_customAlerts.notifier(), &sv::ObservableListSignals::changed, this, &AppState::customAlertsChanged);

@@ -4,22 +4,16 @@
 
 #include <QVariantMap>
 
-#define SV_SET(Name, member, Type, signal)                                                                             \
-    void ConnectionState::Name(Type v) {                                                                               \
-        if (member.assign(v))                                                                                          \
-            emit signal();                                                                                             \
-    }
-SV_SET(setIsConnected, m_isConnected, bool, isConnectedChanged)
-SV_SET(setIsConnecting, m_isConnecting, bool, isConnectingChanged)
-SV_SET(setIsScanning, m_isScanning, bool, isScanningChanged)
-SV_SET(setConnectionType, m_connectionType, ConnectionType, connectionTypeChanged)
-SV_SET(setTcpHost, m_tcpHost, const QString &, tcpHostChanged)
-SV_SET(setTcpPort, m_tcpPort, const QString &, tcpPortChanged)
-SV_SET(setUdpHost, m_udpHost, const QString &, udpHostChanged)
-SV_SET(setUdpPort, m_udpPort, const QString &, udpPortChanged)
-SV_SET(setSerialPort, m_serialPort, const QString &, serialPortChanged)
-SV_SET(setSerialBaudRate, m_serialBaudRate, int, serialBaudRateChanged)
-#undef SV_SET
+SV_OBSERVABLE_SETTER(ConnectionState, setIsConnected, m_isConnected, bool, isConnectedChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setIsConnecting, m_isConnecting, bool, isConnectingChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setIsScanning, m_isScanning, bool, isScanningChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setConnectionType, m_connectionType, ConnectionType, connectionTypeChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setTcpHost, m_tcpHost, const QString &, tcpHostChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setTcpPort, m_tcpPort, const QString &, tcpPortChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setUdpHost, m_udpHost, const QString &, udpHostChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setUdpPort, m_udpPort, const QString &, udpPortChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setSerialPort, m_serialPort, const QString &, serialPortChanged)
+SV_OBSERVABLE_SETTER(ConnectionState, setSerialBaudRate, m_serialBaudRate, int, serialBaudRateChanged)
 
 ConnectionState::ConnectionState() {
     connect(m_scanResults.notifier(), &sv::ObservableListSignals::changed, this, &ConnectionState::scanResultsChanged);

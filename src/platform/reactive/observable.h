@@ -51,3 +51,11 @@ private:
 };
 
 } // namespace sv
+
+// Defines the setter `void Class::Name(Type v)` of an observable field: it assigns and emits the
+// field's NOTIFY signal only on a change.
+#define SV_OBSERVABLE_SETTER(Class, Name, member, Type, signal)                                                        \
+    void Class::Name(Type v) {                                                                                         \
+        if (member.assign(v))                                                                                          \
+            emit signal();                                                                                             \
+    }

@@ -42,24 +42,11 @@ public:
 
     template <typename T>
     T *put(std::unique_ptr<T> object, bool permanent = false) {
-        const std::type_index key(typeid(T));
-        if (auto existing = m_entries.find(key); existing != m_entries.end()) {
-            if (existing->second.object)
-                return static_cast<T *>(existing->second.object.get());
-            return find<T>(); // a lazy entry: the first registration stays and is created now
-        }
+        if (T *existing = existingFor<T>())
+            return existing;
         T *raw = object.get();
-        Entry entry;
-        entry.name = demangledTypeName(typeid(T));
-        entry.permanent = permanent;
-        entry.scope = permanent ? kNoScope : m_currentScope;
-        entry.object = std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); });
-        if constexpr (HasClose<T>)
-            entry.close = [raw] { raw->onClose(); };
-        m_entries.emplace(key, std::move(entry));
-        m_order.push_back(key);
-        if constexpr (HasStart<T>)
-            raw->onStart();
+        adopt<T>(std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); }), raw,
+                 permanent);
         return raw;
     }
 
@@ -71,17 +58,9 @@ public:
     // Registers an object the registry does not own (a process-wide instance), permanently.
     template <typename T>
     T *putPermanentUnowned(T *object) {
-        const std::type_index key(typeid(T));
-        if (m_entries.count(key))
-            return find<T>();
-        Entry entry;
-        entry.name = demangledTypeName(typeid(T));
-        entry.permanent = true;
-        entry.object = std::shared_ptr<void>(object, [](void *) {});
-        m_entries.emplace(key, std::move(entry));
-        m_order.push_back(key);
-        if constexpr (HasStart<T>)
-            object->onStart();
+        if (T *existing = existingFor<T>())
+            return existing;
+        adopt<T>(std::shared_ptr<void>(object, [](void *) {}), object, true);
         return object;
     }
 
@@ -154,6 +133,28 @@ public:
     void clear();
 
 private:
+    // The instance already registered for T (creating a lazy one), or nullptr.
+    template <typename T>
+    T *existingFor() {
+        return m_entries.count(std::type_index(typeid(T))) ? find<T>() : nullptr;
+    }
+    // Records a new entry for T and runs its start hook.
+    template <typename T>
+    void adopt(std::shared_ptr<void> holder, T *raw, bool permanent) {
+        Entry entry;
+        entry.name = demangledTypeName(typeid(T));
+        entry.permanent = permanent;
+        entry.scope = permanent ? kNoScope : m_currentScope;
+        entry.object = std::move(holder);
+        if constexpr (HasClose<T>)
+            entry.close = [raw] { raw->onClose(); };
+        const std::type_index key(typeid(T));
+        m_entries.emplace(key, std::move(entry));
+        m_order.push_back(key);
+        if constexpr (HasStart<T>)
+            raw->onStart();
+    }
+
     struct Entry {
         QString name;
         bool permanent = false;

@@ -40,15 +40,9 @@ void TelemetryService::onStart() {
     // This desktop has no compass heading stream: the heading stays 0.
 }
 
-#define SV_SET(Name, member, Type, signal)                                                                             \
-    void TelemetryService::Name(Type v) {                                                                              \
-        if (member.assign(v))                                                                                          \
-            emit signal();                                                                                             \
-    }
-SV_SET(setPositionValid, m_isPositionValid, bool, isPositionValidChanged)
-SV_SET(setDetecting, m_isDetecting, bool, isDetectingChanged)
-SV_SET(setDeviceHeading, m_deviceHeading, double, deviceHeadingChanged)
-#undef SV_SET
+SV_OBSERVABLE_SETTER(TelemetryService, setPositionValid, m_isPositionValid, bool, isPositionValidChanged)
+SV_OBSERVABLE_SETTER(TelemetryService, setDetecting, m_isDetecting, bool, isDetectingChanged)
+SV_OBSERVABLE_SETTER(TelemetryService, setDeviceHeading, m_deviceHeading, double, deviceHeadingChanged)
 
 TelemetryService::Kind TelemetryService::kind() const {
     if (!m_adapter)
