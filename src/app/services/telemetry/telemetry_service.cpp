@@ -206,7 +206,13 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
 void TelemetryService::requestWaypoints() {
     switch (kind()) {
     case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器，无法请求航点列表")); break;
-    case Kind::mavlink: MavlinkCommandUtil::requestMissionList(); break;
+    case Kind::mavlink:
+        // Through the adapter when it is the real one, so a lost request is sent again.
+        if (auto *mavlink = dynamic_cast<MavlinkAdapter *>(m_adapter.get()))
+            mavlink->requestMissionList();
+        else
+            MavlinkCommandUtil::requestMissionList();
+        break;
     default: break;
     }
 }
