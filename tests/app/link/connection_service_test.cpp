@@ -1,5 +1,6 @@
 #include "fake_transport.h"
 
+#include "services/connection/ble_scanner.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
@@ -225,6 +226,63 @@ TEST_F(ConnectionServiceTest, ScanResultsReplaceInPlaceAndSkipNamelessDevices) {
     EXPECT_EQ(state.scanResults().size(), 2); // reset leaves the scan lists alone
     state.clearScanResults();
     EXPECT_EQ(state.getDeviceRssi(a), -100);
+}
+
+} // namespace
+
+#include <reactive/scheduler.h>
+
+namespace {
+
+class FakeScanner : public BleScanner {
+public:
+    bool isAdapterOn() const override { return on; }
+    void startScan(int timeoutMs) override {
+        ++scans;
+        lastTimeout = timeoutMs;
+    }
+    void stopScan() override { ++stops; }
+    void deliver(const QList<QBluetoothDeviceInfo> &devices) { emit resultsChanged(devices); }
+    void failScan(const QString &e) { emit scanFailed(e); }
+    bool on = true;
+    int scans = 0, stops = 0, lastTimeout = 0;
+};
+
+TEST_F(ConnectionServiceTest, BluetoothScanRunsFourSecondsWithOneResultListener) {
+    sv::ScopedManualClock clock;
+    auto owned = std::make_unique<FakeScanner>();
+    FakeScanner *scanner = owned.get();
+    service->setBleScanner(std::move(owned));
+    int updates = 0;
+    QObject::connect(&state, &ConnectionState::scanResultsChanged, &ctx, [&] { ++updates; });
+
+    for (int round = 0; round < 2; ++round) {
+        service->startBluetoothScan();
+        EXPECT_TRUE(state.isScanning());
+        EXPECT_EQ(scanner->lastTimeout, 4000);
+        updates = 0;
+        QBluetoothDeviceInfo fc(QBluetoothAddress(QStringLiteral("11:22:33:44:55:66")), QStringLiteral("FC"), 0);
+        fc.setRssi(-55);
+        scanner->deliver({fc});
+        EXPECT_EQ(updates, 1) << "round " << round; // one listener, however many scans ran
+        clock.clock.advance(3999);
+        EXPECT_TRUE(state.isScanning());
+        clock.clock.advance(1);
+        EXPECT_FALSE(state.isScanning());
+    }
+    EXPECT_EQ(scanner->stops, 2);
+    EXPECT_EQ(state.getDeviceRssi(QStringLiteral("11:22:33:44:55:66")), -55);
+
+    service->startBluetoothScan();
+    scanner->failScan(QStringLiteral("adapter gone"));
+    clock.clock.advance(4000);
+    EXPECT_EQ(toasts.last(), QStringLiteral("error:Bluetooth Scan Failed"));
+
+    scanner->on = false;
+    service->startBluetoothScan();
+    EXPECT_FALSE(state.isScanning());
+    EXPECT_EQ(toasts.last(), QStringLiteral("error:Please turn on Bluetooth"));
+    EXPECT_EQ(scanner->scans, 3);
 }
 
 } // namespace
