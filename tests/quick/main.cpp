@@ -1,3 +1,4 @@
+#include "link_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
@@ -13,6 +14,7 @@ public slots:
     void applicationAvailable() {
         testenv::isolateUserDirs();
         skyvane::registerQmlTypes();
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

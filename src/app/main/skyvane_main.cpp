@@ -2,6 +2,8 @@
 
 #include "qml_bridge.h"
 
+#include "pages/settings/connection_settings_state.h"
+#include "pages/usb_test/usb_test_page_state.h"
 #include "plugins/desktop_platform.h"
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
@@ -91,6 +93,9 @@ void registerQmlTypes() {
     auto *services = new ServicesBridge();
     QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::changed);
     registerInstance("Services", services);
+    // Page state objects, created by their pages.
+    qmlRegisterType<ConnectionSettingsState>("Skyvane.Core", 1, 0, "ConnectionSettingsState");
+    qmlRegisterType<UsbTestPageState>("Skyvane.Core", 1, 0, "UsbTestPageState");
 }
 
 void appMain(QQmlEngine &engine) {

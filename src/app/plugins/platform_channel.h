@@ -12,6 +12,15 @@ struct ChannelResult {
     bool ok = false;
     QVariant value;
     QString error;
+    // Set when the native side itself reported the failure (a platform error with a code; its
+    // message is `error`); false for a failure of the channel layer, such as a missing handler.
+    bool platformError = false;
+    QString code;
+
+    static ChannelResult success(const QVariant &value) { return {true, value, {}, false, {}}; }
+    static ChannelResult failure(const QString &code, const QString &message) {
+        return {false, {}, message, true, code};
+    }
 };
 
 class PlatformChannel {

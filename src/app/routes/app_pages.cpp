@@ -39,7 +39,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
     const QString placeholder = placeholderPage();
     sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
     settings.children = {
-        {"/connection", placeholder, nullptr, {}},
+        {"/connection", page("ConnectionSettingsView.qml"), nullptr, {}},
         {"/voice", placeholder, nullptr, {}},
         {"/language", placeholder, nullptr, {}},
         {"/about", placeholder, nullptr, {}},
@@ -68,6 +68,6 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/privacy", page("PrivacyPolicyView.qml"), nullptr, {}},
         calibration,
         openipc,
-        {"/usb_test", placeholder, nullptr, {}},
+        {"/usb_test", page("UsbTestPage.qml"), nullptr, {}},
     };
 }

@@ -210,13 +210,17 @@ void ConnectionService::setBleScanner(std::unique_ptr<BleScanner> scanner) {
     m_scanListenerInstalled = false;
 }
 
+bool ConnectionService::isBluetoothAdapterOn() {
+    if (!m_scanner)
+        m_scanner = BleScanner::createDefault();
+    return m_scanner->isAdapterOn();
+}
+
 QFuture<void> ConnectionService::startBluetoothScan() {
     Completer<void> done;
     m_state.clearScanResults();
     m_state.setIsScanning(true);
-    if (!m_scanner)
-        m_scanner = BleScanner::createDefault();
-    if (!m_scanner->isAdapterOn()) {
+    if (!isBluetoothAdapterOn()) {
         UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("bluetooth.turn_on")));
         m_state.setIsScanning(false);
         done.complete();

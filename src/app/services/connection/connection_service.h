@@ -60,6 +60,9 @@ public:
 
     void setTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
     void setBleScanner(std::unique_ptr<BleScanner> scanner);
+    // The Bluetooth adapter's current state, as the scanner sees it (the connection page checks
+    // it before opening its search dialog).
+    bool isBluetoothAdapterOn();
     // Runs after a successful TCP, UDP or serial connect: closes the connection page.
     void setNavigateBack(std::function<void()> navigateBack) { m_navigateBack = std::move(navigateBack); }
 
