@@ -1,3 +1,4 @@
+#include "fake_adapter.h"
 #include "fake_transport.h"
 
 #include "services/connection/ble_scanner.h"
@@ -18,32 +19,6 @@
 
 namespace {
 
-// A protocol adapter that only counts what it is given.
-class CountingAdapter : public ProtocolAdapter {
-public:
-    CountingAdapter(TelemetryData &d, QString name) : ProtocolAdapter(d), m_name(std::move(name)) {}
-    QString protocolName() const override { return m_name; }
-    void handleRawData(const QByteArray &) override {}
-    std::optional<double> batteryVoltage() const override { return std::nullopt; }
-    QFuture<void> requestParameters(ProgressCallback) override { return done(); }
-    QFuture<void> requestParameter(const QString &) override { return done(); }
-    QFuture<void> setParameter(const QString &, double) override { return done(); }
-    QFuture<void> goLocation(const QGeoCoordinate &) override { return done(); }
-    QFuture<void> rebootAutopilot() override { return done(); }
-    void requestAutopilotVersion() override {}
-    QFuture<bool> uploadMission() override { return QtFuture::makeReadyFuture(true); }
-    QFuture<void> startMagCalibration() override { return done(); }
-    QFuture<void> acceptMagCalibration() override { return done(); }
-    QFuture<void> cancelMagCalibration() override { return done(); }
-    QFuture<void> startAccelerometerCalibration() override { return done(); }
-    QFuture<void> sendAccelCalPosition(int) override { return done(); }
-    QFuture<void> startAirspeedCalibration() override { return done(); }
-    QFuture<void> startBoardLevelCalibration() override { return done(); }
-
-private:
-    QString m_name;
-};
-
 void settle() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -58,7 +33,7 @@ protected:
         telemetry = std::make_unique<TelemetryService>(
             [this](const QString &name, TelemetryData &d) {
                 ++adaptersCreated;
-                return std::make_unique<CountingAdapter>(d, name);
+                return std::make_unique<NullAdapter>(d, name);
             });
         service = std::make_unique<ConnectionService>(state, [this] { return telemetry.get(); });
         service->setNavigateBack([this] { ++navigatedBack; });

@@ -1,3 +1,4 @@
+#include "fake_adapter.h"
 #include "services/telemetry/telemetry_service.h"
 #include "support/qt_printers.h"
 
@@ -17,47 +18,26 @@ namespace {
 
 // A trial adapter that reports a battery voltage once it has seen a block starting with its
 // own marker byte ('M', 'C', 'S'), and records what the service asks of it.
-class ScriptedAdapter : public ProtocolAdapter {
+class ScriptedAdapter : public NullAdapter {
 public:
     ScriptedAdapter(TelemetryData &d, QString name, std::map<QString, QStringList> &calls)
-        : ProtocolAdapter(d), m_name(std::move(name)), m_calls(calls) {}
-    QString protocolName() const override { return m_name; }
+        : NullAdapter(d, std::move(name)), m_calls(calls) {}
     void handleRawData(const QByteArray &bytes) override {
-        log(QStringLiteral("data"));
+        onCall(QStringLiteral("data"));
         const char marker = m_name == QLatin1String("mavlink") ? 'M' : m_name == QLatin1String("crsf") ? 'C' : 'S';
         if (!bytes.isEmpty() && QChar(bytes.at(0)).toUpper() == QLatin1Char(marker) && bytes.contains("V"))
             m_voltage = 12.0;
         if (bytes.contains("SAT"))
             m_data.setSatelliteCount(bytes.count('+'));
     }
-    void dispose() override { log(QStringLiteral("dispose")); }
+    void dispose() override { onCall(QStringLiteral("dispose")); }
     std::optional<double> batteryVoltage() const override { return m_voltage; }
-    QFuture<void> requestParameters(ProgressCallback) override { return logged("requestParameters"); }
-    QFuture<void> requestParameter(const QString &) override { return logged("requestParameter"); }
-    QFuture<void> setParameter(const QString &, double) override { return logged("setParameter"); }
-    QFuture<void> goLocation(const QGeoCoordinate &) override { return logged("goLocation"); }
-    QFuture<void> rebootAutopilot() override { return logged("reboot"); }
-    void requestAutopilotVersion() override { log(QStringLiteral("version")); }
-    QFuture<bool> uploadMission() override {
-        log(QStringLiteral("upload"));
-        return QtFuture::makeReadyFuture(true);
-    }
-    void prepareMissionUpload(const std::vector<Waypoint> &w) override { log(QStringLiteral("prepare %1").arg(w.size())); }
-    QFuture<void> startMagCalibration() override { return logged("magStart"); }
-    QFuture<void> acceptMagCalibration() override { return logged("magAccept"); }
-    QFuture<void> cancelMagCalibration() override { return logged("magCancel"); }
-    QFuture<void> startAccelerometerCalibration() override { return logged("accel"); }
-    QFuture<void> sendAccelCalPosition(int) override { return logged("accelPos"); }
-    QFuture<void> startAirspeedCalibration() override { return logged("airspeed"); }
-    QFuture<void> startBoardLevelCalibration() override { return logged("level"); }
+    void prepareMissionUpload(const std::vector<Waypoint> &w) override { onCall(QStringLiteral("prepare %1").arg(w.size())); }
+
+protected:
+    void onCall(const QString &what) override { m_calls[m_name] << what; }
 
 private:
-    void log(const QString &what) { m_calls[m_name] << what; }
-    QFuture<void> logged(const char *what) {
-        log(QLatin1String(what));
-        return done();
-    }
-    QString m_name;
     std::map<QString, QStringList> &m_calls;
     std::optional<double> m_voltage;
 };
