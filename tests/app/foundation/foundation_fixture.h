@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
 #include "utils/storage_util.h"
 
 #include <QTemporaryDir>
-#include <QtMessageHandler>
 
 #include <gtest/gtest.h>
 
@@ -21,23 +21,4 @@ protected:
     QTemporaryDir dir;
 };
 
-// Captures the records of the "Orvandel" log while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        s_records = &records;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &ctx, const QString &msg) {
-            if (s_records && ctx.category && QLatin1String(ctx.category) == QLatin1String("Orvandel"))
-                s_records->append(msg);
-        });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(m_previous);
-        s_records = nullptr;
-    }
-    QStringList records;
-
-private:
-    static inline QStringList *s_records = nullptr;
-    QtMessageHandler m_previous;
-};
+using testsupport::LogCapture;
