@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reactive/observable.h"
+#include "utils/text_error.h"
 
 #include <QByteArray>
 #include <QException>
@@ -15,17 +16,9 @@ enum class ConnectionType { bluetooth, tcp, udp, serial, none };
 
 // The error a transport future fails with (a send that went wrong, a disconnection the platform
 // refused). Its text is what the transport logged or mapped.
-class TransportError : public QException {
+class TransportError : public TextError<TransportError> {
 public:
-    explicit TransportError(const QString &text) : m_text(text), m_utf8(text.toUtf8()) {}
-    QString text() const { return m_text; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-    void raise() const override { throw *this; }
-    TransportError *clone() const override { return new TransportError(*this); }
-
-private:
-    QString m_text;
-    QByteArray m_utf8;
+    using TextError::TextError;
 };
 
 // Common base of the four transports. One object serves one attempt: it starts disconnected,
