@@ -141,17 +141,24 @@ void TelemetryService::setAdapter(const QString &name) {
     if (!adapter)
         throw AdapterError(QStringLiteral("不支持的协议: ") + name);
     m_adapter = std::move(adapter);
+    installed();
     m_adapter->init();
     StorageUtil::setString(QStringLiteral("telemetryProtocol"), name);
     if (m_currentProtocol.assign(name))
         emit currentProtocolChanged();
 }
 
+void TelemetryService::installed() {
+    connect(m_adapter.get(), &ProtocolAdapter::commandAcknowledged, this, &TelemetryService::commandAcknowledged);
+}
+
 ProtocolAdapter *TelemetryService::protocolAdapter() {
     if (!m_adapter) {
         m_adapter = m_factory(QStringLiteral("mavlink"), m_data);
-        if (m_adapter)
+        if (m_adapter) {
+            installed();
             m_adapter->init();
+        }
     }
     return m_adapter.get();
 }

@@ -90,6 +90,8 @@ signals:
     void deviceHeadingChanged();
     void currentProtocolChanged();
     void isDetectingChanged();
+    // The installed adapter's COMMAND_ACK: command id and MAV_RESULT (0 accepted).
+    void commandAcknowledged(int command, int result);
 
 private:
     enum class Kind { none, mavlink, crsf, msp };
@@ -100,6 +102,7 @@ private:
     void setPositionValid(bool valid);
     void setDetecting(bool detecting);
     void setDeviceHeading(double heading);
+    void installed();
     QFuture<void> forward(const char *crsfLog, const std::function<QFuture<void>(ProtocolAdapter &)> &call,
                           bool crsfFails);
 

@@ -356,6 +356,7 @@ void MavlinkAdapter::handleCommandAck(const mavlink::CommandAck &m) {
     LogUtil::d(QStringLiteral("resultParam2=") + QString::number(m.result_param2));
     LogUtil::d(QStringLiteral("result=") + QString::number(m.result));
     LogUtil::d(QStringLiteral("targetSystem=") + QString::number(m.target_system));
+    emit commandAcknowledged(int(m.command), int(m.result));
 }
 
 void MavlinkAdapter::handleMagCalProgress(const mavlink::MagCalProgress &m) {

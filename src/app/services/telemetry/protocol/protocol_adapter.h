@@ -77,6 +77,10 @@ public:
     virtual QFuture<void> startAirspeedCalibration() = 0;
     virtual QFuture<void> startBoardLevelCalibration() = 0;
 
+signals:
+    // The vehicle answered a command (MAVLink COMMAND_ACK): the command id and its MAV_RESULT.
+    void commandAcknowledged(int command, int result);
+
 protected:
     static QFuture<void> done() { return QtFuture::makeReadyFuture(); }
     template <typename T = void>
