@@ -23,4 +23,12 @@ TEST(Waypoint, DebugText) {
               "param3: 0, param4: -1, current: false, autocontinue: true}");
 }
 
+TEST(Waypoint, FrameDefaultsToAboveHomeAndTakesPartInEquality) {
+    Waypoint a{.seq = 1, .position = QGeoCoordinate(-35.36, 149.16), .altitude = 700, .command = 16};
+    EXPECT_EQ(a.frame, Waypoint::kFrameRelativeAlt);
+    Waypoint b = a;
+    b.frame = Waypoint::kFrameGlobal;
+    EXPECT_NE(a, b) << "700 m above sea level is not 700 m above home";
+}
+
 } // namespace

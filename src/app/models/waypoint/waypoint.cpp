@@ -20,5 +20,5 @@ QString Waypoint::toString() const {
 bool Waypoint::operator==(const Waypoint &o) const {
     return seq == o.seq && position == o.position && altitude == o.altitude && command == o.command &&
            param1 == o.param1 && param2 == o.param2 && param3 == o.param3 && param4 == o.param4 &&
-           current == o.current && autocontinue == o.autocontinue;
+           current == o.current && autocontinue == o.autocontinue && frame == o.frame;
 }

@@ -18,6 +18,7 @@ struct Waypoint {
     Q_PROPERTY(double param4 MEMBER param4)
     Q_PROPERTY(bool current MEMBER current)
     Q_PROPERTY(bool autocontinue MEMBER autocontinue)
+    Q_PROPERTY(int frame MEMBER frame)
 
 public:
     int seq = 0;                               // position in the mission; 0 is the home item
@@ -30,6 +31,15 @@ public:
     double param4 = 0;
     bool current = false;                      // the item the vehicle is flying to
     bool autocontinue = false;
+    // MAVLink coordinate frame (MAV_FRAME) the altitude is measured in: 0 above mean sea level,
+    // 3 above home, 10 above terrain (and their _INT twins 5, 6, 11). Items planned here are above
+    // home; a downloaded item keeps the vehicle's frame so its altitude goes back under the same
+    // reference.
+    int frame = kFrameRelativeAlt;
+
+    static constexpr int kFrameGlobal = 0;          // MAV_FRAME_GLOBAL: altitude above mean sea level
+    static constexpr int kFrameRelativeAlt = 3;     // MAV_FRAME_GLOBAL_RELATIVE_ALT: above home
+    static constexpr int kFrameTerrainAlt = 10;     // MAV_FRAME_GLOBAL_TERRAIN_ALT: above terrain
 
     // Debug text: "Waypoint{seq: 1, position: (lat, lon), altitude: ..., autocontinue: true}".
     QString toString() const;
