@@ -4,6 +4,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 // One mission item in its flat form, as it travels between the planner, the database and the
 // MAVLink mission transfer. Built with every field set; it has no behaviour besides its text form.
 struct Waypoint {
@@ -46,6 +48,19 @@ public:
 
     bool operator==(const Waypoint &other) const;
     bool operator!=(const Waypoint &other) const { return !(*this == other); }
+
+    // A new item with the given fields replaced; altitude, command, parameters and frame are
+    // copied (an item with another altitude or command is built anew).
+    Waypoint copyWith(std::optional<int> newSeq, std::optional<QGeoCoordinate> newPosition = std::nullopt,
+                      std::optional<bool> newCurrent = std::nullopt,
+                      std::optional<bool> newAutocontinue = std::nullopt) const {
+        Waypoint w = *this;
+        w.seq = newSeq.value_or(seq);
+        w.position = newPosition.value_or(position);
+        w.current = newCurrent.value_or(current);
+        w.autocontinue = newAutocontinue.value_or(autocontinue);
+        return w;
+    }
 };
 
 Q_DECLARE_METATYPE(Waypoint)
