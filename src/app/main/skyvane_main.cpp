@@ -14,8 +14,12 @@
 #include "theme/app_theme.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
+#include "utils/map_util.h"
+#include "utils/marker_util.h"
 #include "utils/storage_util.h"
 #include "utils/ui_util.h"
+
+#include "map/map_qml.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -90,6 +94,11 @@ void registerQmlTypes() {
     registerInstance("AppState", &AppState::instance());
     registerInstance("Shell", new ShellBridge());
     registerInstance("UiUtil", &UiUtil::instance());
+    registerInstance("MapUtil", new MapUtil());
+    registerInstance("MarkerUtil", new MarkerUtil());
+    qRegisterMetaType<MapMarkerSpec>();
+    // The map component's own module, "Skyvane.Map".
+    sv::map::registerQmlTypes();
     auto *services = new ServicesBridge();
     QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::changed);
     registerInstance("Services", services);

@@ -1,0 +1,134 @@
+#include "map_tile_loader.h"
+
+#include "map_tile_store.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcMapTiles, "skyvane.map.tiles", QtWarningMsg)
+
+namespace sv::map {
+
+MapTileLoader::MapTileLoader(QObject *parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {
+    m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    connect(m_net, &QNetworkAccessManager::finished, this, &MapTileLoader::finished);
+}
+
+MapTileLoader::~MapTileLoader() { cancelAll(); }
+
+void MapTileLoader::want(const std::vector<TileRequest> &requests) {
+    const bool wasIdle = isIdle();
+    QSet<TileKey> wanted;
+    wanted.reserve(static_cast<qsizetype>(requests.size()));
+    for (const TileRequest &r : requests)
+        wanted.insert(r.key);
+    // Abort requests that left the view.
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        if (!wanted.contains(it.key())) {
+            QNetworkReply *reply = it.value();
+            it = m_running.erase(it);
+            m_byReply.remove(reply);
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        } else {
+            ++it;
+        }
+    }
+    m_queue.clear();
+    for (const TileRequest &r : requests) {
+        if (m_running.contains(r.key))
+            continue;
+        if (r.source && r.source->store) {
+            if (auto body = r.source->store->lookup(r.url)) {
+                QImage img;
+                if (img.loadFromData(*body)) {
+                    ++m_storeHits;
+                    emit tileReady(r.key, img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                    continue;
+                }
+            }
+        }
+        m_queue.push_back(r);
+    }
+    pump();
+    if (wasIdle != isIdle())
+        emit idleChanged();
+}
+
+void MapTileLoader::cancelAll() {
+    const bool wasIdle = isIdle();
+    m_queue.clear();
+    for (QNetworkReply *reply : std::as_const(m_running)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_running.clear();
+    m_byReply.clear();
+    if (!wasIdle)
+        emit idleChanged();
+}
+
+void MapTileLoader::pump() {
+    while (m_running.size() < m_maxConcurrent && !m_queue.empty()) {
+        TileRequest r = std::move(m_queue.front());
+        m_queue.pop_front();
+        start(r);
+    }
+}
+
+void MapTileLoader::start(const TileRequest &r) {
+    QNetworkRequest req{QUrl(r.url)};
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    req.setTransferTimeout(20000);
+    if (r.source) {
+        req.setHeader(QNetworkRequest::UserAgentHeader, r.source->userAgent());
+        for (auto it = r.source->headers.cbegin(); it != r.source->headers.cend(); ++it) {
+            if (it.key().compare(QLatin1String("User-Agent"), Qt::CaseInsensitive) == 0)
+                continue;
+            req.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
+        }
+    }
+    QNetworkReply *reply = m_net->get(req);
+    ++m_networkRequests;
+    m_running.insert(r.key, reply);
+    m_byReply.insert(reply, r);
+}
+
+void MapTileLoader::finished(QNetworkReply *reply) {
+    reply->deleteLater();
+    auto found = m_byReply.find(reply);
+    if (found == m_byReply.end())
+        return; // aborted
+    const TileRequest r = found.value();
+    m_byReply.erase(found);
+    m_running.remove(r.key);
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString layer = r.source && !r.source->name.isEmpty() ? r.source->name : QStringLiteral("tiles");
+    bool ok = reply->error() == QNetworkReply::NoError && status == 200;
+    QImage img;
+    if (ok) {
+        const QByteArray body = reply->readAll();
+        ok = img.loadFromData(body);
+        if (ok && r.source && r.source->store)
+            r.source->store->insert(r.url, body);
+    }
+    if (ok) {
+        emit tileReady(r.key, img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    } else {
+        // Layer name and tile only: the URL may carry an access token.
+        qCDebug(lcMapTiles).noquote() << "tile failed" << layer << r.key.z << r.key.x << r.key.y << "status" << status;
+        emit tileFailed(r.key);
+    }
+    pump();
+    if (isIdle())
+        emit idleChanged();
+}
+
+} // namespace sv::map
