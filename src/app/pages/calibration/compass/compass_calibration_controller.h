@@ -1,0 +1,262 @@
+#pragma once
+
+#include "compass_detection_record.h"
+#include "compass_utils.h"
+
+#include <reactive/observable.h>
+#include <reactive/observable_list.h>
+#include <reactive/scheduler.h>
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class TelemetryService;
+
+// An observable field of the compass controller: property, getter, setter (notifies only on a
+// change), NOTIFY signal and the cell holding its value.
+#define COMPASS_FIELD(Type, name, Setter, initial)                                                                     \
+    Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                   \
+public:                                                                                                                \
+    Type name() const { return m_##name.get(); }                                                                       \
+    void Setter(const Type &v) {                                                                                       \
+        if (m_##name.assign(v))                                                                                        \
+            emit name##Changed();                                                                                      \
+    }                                                                                                                  \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:                                                                                                               \
+    sv::Observable<Type> m_##name{initial};
+
+// The compass page's controller. It mirrors the flight controller's compass parameters (from the
+// shared telemetry record's parameter list, reloaded on every change of that list), detects which
+// of up to three compasses are present and how healthy their calibration looks, writes changed
+// settings back, checks the configuration, and runs the flight controller's onboard compass
+// calibration: start, progress and reports, acceptance or cancel, the 900 s limit and the restart
+// prompt. Compass slots count from 0 in records and calibration feedback, from 1 in names.
+class CompassCalibrationController : public QObject {
+    Q_OBJECT
+
+    // ---- The calibration run
+    COMPASS_FIELD(bool, isCalibrating, setIsCalibrating, false)
+    COMPASS_FIELD(double, calibrationProgress, setCalibrationProgress, 0.0)
+    COMPASS_FIELD(QString, statusMessage, setStatusMessage, QString())
+    COMPASS_FIELD(bool, calibrationCompleted, setCalibrationCompleted, false)
+    COMPASS_FIELD(bool, showAcceptButton, setShowAcceptButton, false)
+    COMPASS_FIELD(bool, showCancelButton, setShowCancelButton, false)
+    COMPASS_FIELD(int, compass1Progress, setCompass1Progress, 0)
+    COMPASS_FIELD(int, compass2Progress, setCompass2Progress, 0)
+    COMPASS_FIELD(int, compass3Progress, setCompass3Progress, 0)
+    COMPASS_FIELD(bool, onboardCalibrationSupported, setOnboardCalibrationSupported, true)
+
+    // ---- Settings mirrored from parameters
+    COMPASS_FIELD(bool, compass1Enabled, setCompass1Enabled, true)
+    COMPASS_FIELD(bool, compass2Enabled, setCompass2Enabled, false)
+    COMPASS_FIELD(bool, compass3Enabled, setCompass3Enabled, false)
+    COMPASS_FIELD(bool, compass1External, setCompass1External, true)
+    COMPASS_FIELD(bool, compass2External, setCompass2External, false)
+    COMPASS_FIELD(bool, compass3External, setCompass3External, false)
+    COMPASS_FIELD(int, primaryCompass, setPrimaryCompass, 0)
+    COMPASS_FIELD(bool, autoDeclination, setAutoDeclination, false)
+    COMPASS_FIELD(int, declinationDegrees, setDeclinationDegrees, 0)
+    COMPASS_FIELD(int, declinationMinutes, setDeclinationMinutes, 0)
+    // The declination is west of north: carries the sign while the whole degrees are 0.
+    COMPASS_FIELD(bool, declinationNegative, setDeclinationNegative, false)
+    COMPASS_FIELD(bool, compassLearn, setCompassLearn, true)
+    COMPASS_FIELD(bool, magEnable, setMagEnable, true)
+    COMPASS_FIELD(int, calFitness, setCalFitness, 16)
+    COMPASS_FIELD(int, compass1OffsetX, setCompass1OffsetX, 0)
+    COMPASS_FIELD(int, compass1OffsetY, setCompass1OffsetY, 0)
+    COMPASS_FIELD(int, compass1OffsetZ, setCompass1OffsetZ, 0)
+    COMPASS_FIELD(int, compass2OffsetX, setCompass2OffsetX, 0)
+    COMPASS_FIELD(int, compass2OffsetY, setCompass2OffsetY, 0)
+    COMPASS_FIELD(int, compass2OffsetZ, setCompass2OffsetZ, 0)
+    COMPASS_FIELD(int, compass3OffsetX, setCompass3OffsetX, 0)
+    COMPASS_FIELD(int, compass3OffsetY, setCompass3OffsetY, 0)
+    COMPASS_FIELD(int, compass3OffsetZ, setCompass3OffsetZ, 0)
+    COMPASS_FIELD(int, compass1MotX, setCompass1MotX, 0)
+    COMPASS_FIELD(int, compass1MotY, setCompass1MotY, 0)
+    COMPASS_FIELD(int, compass1MotZ, setCompass1MotZ, 0)
+    COMPASS_FIELD(int, compass2MotX, setCompass2MotX, 0)
+    COMPASS_FIELD(int, compass2MotY, setCompass2MotY, 0)
+    COMPASS_FIELD(int, compass2MotZ, setCompass2MotZ, 0)
+    COMPASS_FIELD(int, compass3MotX, setCompass3MotX, 0)
+    COMPASS_FIELD(int, compass3MotY, setCompass3MotY, 0)
+    COMPASS_FIELD(int, compass3MotZ, setCompass3MotZ, 0)
+    COMPASS_FIELD(int, compass1Orientation, setCompass1Orientation, 0)
+    COMPASS_FIELD(int, compass2Orientation, setCompass2Orientation, 0)
+    COMPASS_FIELD(int, compass3Orientation, setCompass3Orientation, 0)
+    COMPASS_FIELD(int, compass1DevId, setCompass1DevId, 0)
+    COMPASS_FIELD(int, compass2DevId, setCompass2DevId, 0)
+    COMPASS_FIELD(int, compass3DevId, setCompass3DevId, 0)
+    COMPASS_FIELD(int, priority1Id, setPriority1Id, 0)
+    COMPASS_FIELD(int, priority2Id, setPriority2Id, 0)
+    COMPASS_FIELD(int, priority3Id, setPriority3Id, 0)
+    COMPASS_FIELD(int, disableMask, setDisableMask, 0)
+    COMPASS_FIELD(QStringList, supportedCompassTypes, setSupportedCompassTypes, QStringList())
+    COMPASS_FIELD(double, compass1DiaX, setCompass1DiaX, 0.0)
+    COMPASS_FIELD(double, compass1DiaY, setCompass1DiaY, 0.0)
+    COMPASS_FIELD(double, compass1DiaZ, setCompass1DiaZ, 0.0)
+    COMPASS_FIELD(double, compass2DiaX, setCompass2DiaX, 0.0)
+    COMPASS_FIELD(double, compass2DiaY, setCompass2DiaY, 0.0)
+    COMPASS_FIELD(double, compass2DiaZ, setCompass2DiaZ, 0.0)
+    COMPASS_FIELD(double, compass3DiaX, setCompass3DiaX, 0.0)
+    COMPASS_FIELD(double, compass3DiaY, setCompass3DiaY, 0.0)
+    COMPASS_FIELD(double, compass3DiaZ, setCompass3DiaZ, 0.0)
+
+    // ---- Presence flags
+    COMPASS_FIELD(bool, compass2Visible, setCompass2Visible, false)
+    COMPASS_FIELD(bool, compass3Visible, setCompass3Visible, false)
+    COMPASS_FIELD(bool, primaryCompassVisible, setPrimaryCompassVisible, false)
+    COMPASS_FIELD(bool, compass1MotVisible, setCompass1MotVisible, false)
+    COMPASS_FIELD(bool, compass2MotVisible, setCompass2MotVisible, false)
+    COMPASS_FIELD(bool, compass3MotVisible, setCompass3MotVisible, false)
+    COMPASS_FIELD(bool, compass1DiaVisible, setCompass1DiaVisible, false)
+    COMPASS_FIELD(bool, compass2DiaVisible, setCompass2DiaVisible, false)
+    COMPASS_FIELD(bool, compass3DiaVisible, setCompass3DiaVisible, false)
+    COMPASS_FIELD(bool, magEnableSupported, setMagEnableSupported, true)
+    COMPASS_FIELD(bool, autoDeclinationSupported, setAutoDeclinationSupported, true)
+    COMPASS_FIELD(bool, declinationSupported, setDeclinationSupported, true)
+    COMPASS_FIELD(bool, compassLearnSupported, setCompassLearnSupported, true)
+    COMPASS_FIELD(bool, primaryCompassSupported, setPrimaryCompassSupported, true)
+    COMPASS_FIELD(bool, calFitnessSupported, setCalFitnessSupported, true)
+
+    // ---- Detection
+    COMPASS_FIELD(int, detectedCompassCount, setDetectedCompassCount, 0)
+    COMPASS_FIELD(bool, detectionComplete, setDetectionComplete, false)
+
+    Q_PROPERTY(QVariantList detectedCompasses READ detectedCompassesVariant NOTIFY detectedCompassesChanged)
+    // The degrees field's text: "-0" for a declination between -1° and 0°.
+    Q_PROPERTY(QString declinationDegreesText READ declinationDegreesText NOTIFY declinationDegreesTextChanged)
+    Q_PROPERTY(int calStatus READ calStatusValue NOTIFY calStatusChanged)
+    // The result lines: their count (the rows are in resultLines, newest first).
+    Q_PROPERTY(int calibrationResultCount READ calibrationResultCount NOTIFY calibrationResultsChanged)
+    Q_PROPERTY(QObject *resultLines READ resultLines CONSTANT)
+    // Configuration check and summaries, recomputed whenever a value they read changes.
+    Q_PROPERTY(QStringList configurationIssues READ validateCompassConfiguration NOTIFY summaryChanged)
+    Q_PROPERTY(int healthyCompasses READ healthyCompasses NOTIFY summaryChanged)
+    Q_PROPERTY(int totalCompasses READ totalCompasses NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantMap detectionSummary READ detectionSummaryVariant NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantList orientationOptions READ orientationOptions CONSTANT)
+
+public:
+    static constexpr int64_t kCalibrationLimitMs = 900'000;
+    static constexpr int64_t kFailedReportCancelMs = 2'000;
+
+    // What the controller works with; tests replace parts of it.
+    struct Environment {
+        TelemetryService *telemetry = nullptr;
+        // The current transport exists and reports connected.
+        std::function<bool()> isLinkUp;
+        // Asks whether to restart the flight controller and does what the answer says.
+        std::function<QFuture<void>(QObject *context)> restartPrompt;
+    };
+    static Environment defaultEnvironment();
+
+    explicit CompassCalibrationController(QObject *parent = nullptr);
+    explicit CompassCalibrationController(Environment environment, QObject *parent = nullptr);
+    ~CompassCalibrationController() override;
+
+    // Lifecycle (the registry runs these): workers on the record, first load, capability check;
+    // closing stops the workers and the run's time limit but sends nothing.
+    void onStart();
+    void onClose();
+
+    struct CalibrationSummary {
+        bool compass1Healthy = false, compass2Healthy = false, compass3Healthy = false;
+        int totalCompasses = 0, healthyCompasses = 0;
+    };
+    struct DetectionSummary {
+        int totalDetected = 0, enabledCount = 0, calibratedCount = 0, externalCount = 0, healthyCount = 0;
+        bool detectionComplete = false;
+    };
+
+    CompassCalStatus calStatus() const { return m_calStatus; }
+    int calStatusValue() const { return static_cast<int>(m_calStatus); }
+    const sv::ObservableList<QString> &calibrationResults() const { return m_calibrationResults; }
+    int calibrationResultCount() const { return m_calibrationResults.size(); }
+    QObject *resultLines() const { return m_resultLines; }
+    const QList<CompassDetectionRecord> &detectedCompasses() const { return m_detected; }
+    QVariantList detectedCompassesVariant() const;
+    QString declinationDegreesText() const;
+    QVariantList orientationOptions() const;
+    bool calibrationTimerActive() const { return m_calibrationTimer.isActive(); }
+
+    void loadCompassParameters();
+    void checkFirmwareCapabilities();
+    // Writes one parameter: value is a number or a text that reads as one (else refused).
+    Q_INVOKABLE void updateParameter(const QString &name, const QVariant &value);
+    Q_INVOKABLE void updateDeclination();
+    // The declination fields' edits: whole numbers are taken and written at once; an empty field
+    // or a lone sign waits for more; anything else is refused with a message.
+    Q_INVOKABLE void editDeclinationDegrees(const QString &text);
+    Q_INVOKABLE void editDeclinationMinutes(const QString &text);
+    QStringList validateCompassConfiguration() const;
+    CalibrationSummary getCompassCalibrationSummary() const;
+    DetectionSummary getCompassDetectionSummary() const;
+    int healthyCompasses() const { return getCompassCalibrationSummary().healthyCompasses; }
+    int totalCompasses() const { return getCompassCalibrationSummary().totalCompasses; }
+    QVariantMap detectionSummaryVariant() const;
+
+    Q_INVOKABLE void startCalibration();
+    Q_INVOKABLE void acceptCalibration();
+    Q_INVOKABLE void cancelCalibration();
+    Q_INVOKABLE void clearCalibrationResults();
+    QFuture<void> completeCalibration();
+    void updateCalibrationProgress(const QVariantMap &progress);
+    void handleCalibrationReport(const QVariantMap &report);
+    void handleStatusMessage(const QString &text);
+
+signals:
+    void detectedCompassesChanged();
+    void declinationDegreesTextChanged();
+    void calStatusChanged();
+    void calibrationResultsChanged();
+    void summaryChanged();
+
+private:
+    using Values = QHash<QString, double>;
+    Values parameterValues() const;
+    bool isParameterSupported(const QString &name) const;
+    void updateCompassVisibility(const Values &values);
+    void checkFirmwareFeatureSupport();
+    void showRelevantFields();
+    void detectCompassDevices();
+    void detectSingleCompass(int slot, const Values &values);
+    int enabledCompassCount() const;
+    int healthyCompassCount() const;
+    void parseCompassInfoFromStatusText(const QString &text);
+    void updateCompassInfoFromStatusText(int64_t compassNumber, int64_t deviceId, const QString &info);
+
+    void setCalStatus(CompassCalStatus status);
+    void appendResult(const QString &line);
+    void updateCompassProgress(int64_t compassId, int percent);
+    void addCalibrationProgressInfo(int64_t attempt, int64_t calMask, int64_t calStatus, int64_t compassId,
+                                    const QVariantList *completionMask, int64_t completionPct,
+                                    const double *direction);
+    void addSamplingAnalysis(int64_t compassId, const QVariantList &mask);
+    void addDirectionGuidance(int64_t compassId, double x, double y, double z);
+    void updateTotalProgress();
+    void updateCalibrationStatusMessage(int64_t completionPct);
+    void setCompassProgressComplete(int64_t compassId);
+    bool allEnabledCompassesCompleted() const;
+    void scheduleFailedReportCancel();
+
+    Environment m_env;
+    TelemetryService *m_telemetry = nullptr;
+    QList<QMetaObject::Connection> m_workers;
+    sv::TimerHandle m_calibrationTimer;
+    CompassCalStatus m_calStatus = CompassCalStatus::notStarted;
+    // Counts started runs, so that a cancel deferred after a failed report leaves a newer run alone.
+    int m_runGeneration = 0;
+    sv::ObservableList<QString> m_calibrationResults;
+    QObject *m_resultLines = nullptr;
+    QList<CompassDetectionRecord> m_detected;
+};
