@@ -84,8 +84,12 @@ int main(int argc, char **argv) {
     const QCommandLineOption noTelemetry(QStringLiteral("no-telemetry"), QStringLiteral("Stream no telemetry."));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Exit after MS milliseconds."), QStringLiteral("MS"));
+    const QCommandLineOption compassCalMs(QStringLiteral("compass-cal-ms"),
+                                          QStringLiteral("An onboard compass calibration takes MS milliseconds."),
+                                          QStringLiteral("MS"));
     cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
-                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, quitAfter});
+                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, quitAfter,
+                    compassCalMs});
     cli.process(app);
 
     if (!cli.isSet(tcp) && !cli.isSet(udp))
@@ -118,6 +122,8 @@ int main(int argc, char **argv) {
             return fail(QStringLiteral("cannot read ") + cli.value(params));
         vehicle.setParameters(sim::parseParameterCsv(file.readAll()));
     }
+    if (cli.isSet(compassCalMs))
+        vehicle.compassCalibration().setRunMs(cli.value(compassCalMs).toLongLong());
     if (cli.isSet(mission))
         vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
 

@@ -69,7 +69,9 @@ std::vector<Parameter> planeParameters() {
     QFile file(QStringLiteral(":/sim/plane_params.csv"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return parseParameterCsv(file.readAll());
+    std::vector<Parameter> parameters = parseParameterCsv(file.readAll());
+    useRealisticCompassParameters(parameters);
+    return parameters;
 }
 
 std::vector<MissionItem> sampleMission(int count, double latitude, double longitude) {
@@ -99,7 +101,8 @@ std::vector<MissionItem> sampleMission(int count, double latitude, double longit
 }
 
 Vehicle::Vehicle(Options options, FaultPlan faults, QObject *parent)
-    : QObject(parent), m_options(options), m_faults(std::move(faults)), m_rng(m_faults.seed) {
+    : QObject(parent), m_options(options), m_faults(std::move(faults)), m_rng(m_faults.seed),
+      m_compassCalibration(std::make_unique<CompassCalibration>(*this)) {
     setParameters(planeParameters());
 }
 
@@ -117,6 +120,12 @@ std::optional<Parameter> Vehicle::parameter(const QString &name) const {
     if (it == m_parameterIndex.cend())
         return std::nullopt;
     return m_parameters[size_t(it.value())];
+}
+
+void Vehicle::setParameterValue(const QString &name, float value) {
+    const auto it = m_parameterIndex.constFind(name);
+    if (it != m_parameterIndex.cend())
+        m_parameters[size_t(it.value())].value = value;
 }
 
 void Vehicle::start() {
@@ -477,6 +486,8 @@ void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
         }
         break;
     default:
+        if (CompassCalibration::handles(m.command))
+            result = m_compassCalibration->command(m);
         break;
     }
     mavlink::CommandAck ack;

@@ -7,6 +7,8 @@
 // frame per call. All its timers run on sv::Scheduler::current(), so a test drives it with a
 // manual clock.
 
+#include "sim_compass.h"
+
 #include "mavlink/parser.h"
 #include "mavlink/serializer.h"
 #include "reactive/scheduler.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -139,6 +142,9 @@ public:
     void setParameters(std::vector<Parameter> parameters);
     const std::vector<Parameter> &parameters() const { return m_parameters; }
     std::optional<Parameter> parameter(const QString &name) const;
+    // Changes one listed parameter's value (the vehicle's own doing; nothing is sent).
+    void setParameterValue(const QString &name, float value);
+    CompassCalibration &compassCalibration() { return *m_compassCalibration; }
     void setMission(std::vector<MissionItem> mission) { m_mission = std::move(mission); }
     const std::vector<MissionItem> &mission() const { return m_mission; }
     int currentMissionSeq() const { return m_currentSeq; }
@@ -210,6 +216,7 @@ private:
     uint32_t m_customMode = 5; // FBWA
     bool m_armed = false;
     int64_t m_startMs = 0;
+    std::unique_ptr<CompassCalibration> m_compassCalibration;
 };
 
 } // namespace sim
