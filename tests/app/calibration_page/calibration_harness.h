@@ -5,6 +5,7 @@
 // and the toasts raised meanwhile.
 
 #include "../link/fake_adapter.h"
+#include "../../support/qt_printers.h"
 #include "models/telemetry_data.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
@@ -94,7 +95,7 @@ public:
 
     TelemetryData &data() { return telemetry->telemetryData(); }
     static void settle() {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 100; ++i)
             QCoreApplication::processEvents();
     }
     // Answers the newest open question.
