@@ -87,6 +87,10 @@ int main(int argc, char **argv) {
     const QCommandLineOption compassCalMs(QStringLiteral("compass-cal-ms"),
                                           QStringLiteral("An onboard compass calibration takes MS milliseconds."),
                                           QStringLiteral("MS"));
+    const QCommandLineOption rcSweep(QStringLiteral("rc-sweep"),
+                                     QStringLiteral("Send RC_CHANNELS with the first N sticks sweeping end to end."),
+                                     QStringLiteral("N"));
+    cli.addOption(rcSweep);
     cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
                     ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, quitAfter,
                     compassCalMs});
@@ -124,6 +128,8 @@ int main(int argc, char **argv) {
     }
     if (cli.isSet(compassCalMs))
         vehicle.compassCalibration().setRunMs(cli.value(compassCalMs).toLongLong());
+    if (cli.isSet(rcSweep))
+        vehicle.sensorCalibration().setRcSweep(cli.value(rcSweep).toInt());
     if (cli.isSet(mission))
         vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
 

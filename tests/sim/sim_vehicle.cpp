@@ -102,7 +102,8 @@ std::vector<MissionItem> sampleMission(int count, double latitude, double longit
 
 Vehicle::Vehicle(Options options, FaultPlan faults, QObject *parent)
     : QObject(parent), m_options(options), m_faults(std::move(faults)), m_rng(m_faults.seed),
-      m_compassCalibration(std::make_unique<CompassCalibration>(*this)) {
+      m_compassCalibration(std::make_unique<CompassCalibration>(*this)),
+      m_sensorCalibration(std::make_unique<SensorCalibration>(*this)) {
     setParameters(planeParameters());
 }
 
@@ -488,6 +489,8 @@ void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
     default:
         if (CompassCalibration::handles(m.command))
             result = m_compassCalibration->command(m);
+        else if (SensorCalibration::handles(m.command))
+            result = m_sensorCalibration->command(m);
         break;
     }
     mavlink::CommandAck ack;
@@ -540,6 +543,7 @@ void Vehicle::tickTelemetry() {
     hud.alt = float(m_options.homeAltitude + relativeAlt);
     hud.climb = float(0.5 * std::cos(t / 10));
     send(hud);
+    m_sensorCalibration->sendRcChannels(bootMs);
 
     if (m_tick++ % 5 != 0)
         return;

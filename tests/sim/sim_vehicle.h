@@ -7,6 +7,7 @@
 // frame per call. All its timers run on sv::Scheduler::current(), so a test drives it with a
 // manual clock.
 
+#include "sim_calibration.h"
 #include "sim_compass.h"
 
 #include "mavlink/parser.h"
@@ -145,6 +146,7 @@ public:
     // Changes one listed parameter's value (the vehicle's own doing; nothing is sent).
     void setParameterValue(const QString &name, float value);
     CompassCalibration &compassCalibration() { return *m_compassCalibration; }
+    SensorCalibration &sensorCalibration() { return *m_sensorCalibration; }
     void setMission(std::vector<MissionItem> mission) { m_mission = std::move(mission); }
     const std::vector<MissionItem> &mission() const { return m_mission; }
     int currentMissionSeq() const { return m_currentSeq; }
@@ -217,6 +219,7 @@ private:
     bool m_armed = false;
     int64_t m_startMs = 0;
     std::unique_ptr<CompassCalibration> m_compassCalibration;
+    std::unique_ptr<SensorCalibration> m_sensorCalibration;
 };
 
 } // namespace sim

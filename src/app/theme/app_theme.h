@@ -26,6 +26,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor divider MEMBER divider CONSTANT)
     Q_PROPERTY(QColor snackBar MEMBER snackBar CONSTANT)
     Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
+    Q_PROPERTY(QColor success MEMBER success CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -66,6 +68,8 @@ public:
     const QColor divider{QColor::fromRgba(0xFFEEF2F7)};
     const QColor snackBar{QColor::fromRgba(0xFF212121)};
     const QColor grey{QColor::fromRgba(0xFF9E9E9E)};
+    const QColor success{QColor::fromRgba(0xFF4CAF50)}; // green: done, confirmed
+    const QColor warning{QColor::fromRgba(0xFFFF9800)}; // orange: take care, reversed
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;
