@@ -18,6 +18,9 @@ class LevelCalibrationController : public QObject {
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(bool isCompleted READ isCompleted NOTIFY isCompletedChanged)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY outcomeChanged)
+    // The last run ended without the vehicle's confirmation (no answer, or a refusal).
+    Q_PROPERTY(bool unconfirmed READ unconfirmed NOTIFY outcomeChanged)
+    Q_PROPERTY(bool rejected READ rejected NOTIFY outcomeChanged)
     Q_PROPERTY(double roll READ roll NOTIFY trimChanged)
     Q_PROPERTY(double pitch READ pitch NOTIFY trimChanged)
     Q_PROPERTY(double yaw READ yaw NOTIFY trimChanged)
@@ -45,6 +48,8 @@ public:
     bool isCalibrating() const { return m_isCalibrating; }
     bool isCompleted() const { return m_isCompleted; }
     Outcome outcome() const { return m_outcome; }
+    bool unconfirmed() const { return m_outcome == Outcome::noConfirmation || m_outcome == Outcome::rejected; }
+    bool rejected() const { return m_outcome == Outcome::rejected; }
     double roll() const { return m_trim.roll; }
     double pitch() const { return m_trim.pitch; }
     double yaw() const { return m_trim.yaw; }

@@ -38,6 +38,8 @@ class RCCalibrationController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(RCCalibrationStep currentStep READ currentStep NOTIFY currentStepChanged)
+    // The step's place in the order idle 0 .. completed 4 (what the step indicators compare).
+    Q_PROPERTY(int stepIndex READ stepIndex NOTIFY currentStepChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool hasCalibrationData READ hasCalibrationData NOTIFY hasCalibrationDataChanged)
     Q_PROPERTY(QAbstractItemModel *channels READ channels CONSTANT)
@@ -59,6 +61,7 @@ public:
 
     bool isCalibrating() const { return m_isCalibrating; }
     RCCalibrationStep currentStep() const { return m_currentStep; }
+    int stepIndex() const { return static_cast<int>(m_currentStep.get()); }
     QString statusMessage() const { return m_statusMessage; }
     bool hasCalibrationData() const { return m_hasCalibrationData; }
     QAbstractItemModel *channels() { return &m_model; }
