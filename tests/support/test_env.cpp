@@ -17,6 +17,8 @@ QString isolateUserDirs() {
                                                           QFileDevice::ExeOwner);
         ::setenv(name, sub.constData(), 1);
     }
+    // No speech-dispatcher daemon is spawned by a test run by hand either.
+    ::setenv("SKYVANE_SPEECH_ENGINES", "none", 0);
     return dir.path();
 }
 

@@ -1,5 +1,7 @@
 #include "telemetry_data.h"
 
+#include <QScopedValueRollback>
+
 #include "reactive/scheduler.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -503,6 +505,8 @@ void TelemetryData::updateParameter(const Parameter &p) {
 }
 
 void TelemetryData::clear() {
+    // Listeners can tell the reset from news about the vehicle (no "disarmed" on a link drop).
+    const QScopedValueRollback<bool> clearing(m_clearing, true);
     // Declaration order, except that the track and the download progress go last, followed
     // by the identity texts; totalWaypoints, the compass calibration maps and accelCalPosition
     // are kept.

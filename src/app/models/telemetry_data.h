@@ -324,6 +324,8 @@ public:
     // Link lost: every field back to its reset value (firmwareVersion becomes "未知"), except
     // totalWaypoints, magCalProgress, magCalReport and accelCalPosition, which are kept.
     void clear();
+    // True while clear() runs: the changes it notifies are a reset, not news from the vehicle.
+    bool isClearing() const { return m_clearing; }
 
 signals:
     void trackPointsChanged();
@@ -467,6 +469,7 @@ private:
     sv::Observable<QString> m_autopilotType{QStringLiteral("Unknown")};
     sv::Observable<QString> m_softwareName{QStringLiteral("Unknown")};
 
+    bool m_clearing = false;
     // name -> row in m_parameters, so replace-or-append is not a scan per parameter.
     QHash<QString, int> m_parameterIndex;
 };

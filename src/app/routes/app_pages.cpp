@@ -3,6 +3,7 @@
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
+#include "services/voice/voice_service.h"
 #include "states/app_state.h"
 #include "states/connection_state.h"
 
@@ -32,6 +33,12 @@ void MainBinding::dependencies(sv::ServiceRegistry &registry) {
     auto *connection = registry.putPermanent(std::make_unique<ConnectionService>(
         *connectionState, [&registry] { return registry.find<TelemetryService>(); }));
     connection->setNavigateBack(&AppNavigation::back);
+    // Speech: after the telemetry service whose record it watches, before the flight screen's
+    // controller loads the stored settings (the first speech settings applied are the defaults).
+    registry.putPermanent(std::make_unique<VoiceService>(*registry.find<AppState>(), [&registry]() -> TelemetryData * {
+        auto *telemetry = registry.find<TelemetryService>();
+        return telemetry ? &telemetry->telemetryData() : nullptr;
+    }));
     registry.put(std::make_unique<MainController>());
 }
 

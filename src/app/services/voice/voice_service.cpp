@@ -1,0 +1,237 @@
+#include "voice_service.h"
+
+#include "models/telemetry_data.h"
+#include "states/app_state.h"
+#include "translations/app_translations.h"
+#include "utils/log_util.h"
+
+#include <reactive/scheduler.h>
+#include <speech/qt_speech_engine.h>
+
+#include <cmath>
+
+VoiceService::VoiceService(AppState &appState, TelemetryLookup telemetry, EngineFactory engineFactory)
+    : m_appState(appState), m_telemetry(std::move(telemetry)), m_engineFactory(std::move(engineFactory)) {}
+
+VoiceService::~VoiceService() = default;
+
+void VoiceService::onStart() {
+    setupListeners();
+    applyTtsSettings();
+    connect(&m_appState, &AppState::ttsLanguageChanged, this, &VoiceService::applyTtsSettings);
+    connect(&m_appState, &AppState::ttsSpeechRateChanged, this, &VoiceService::applyTtsSettings);
+    connect(&m_appState, &AppState::ttsVolumeChanged, this, &VoiceService::applyTtsSettings);
+    // With no speech language of its own, speech follows the interface language: Chinese texts
+    // must not go to an English voice after the stored interface language has been loaded.
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, [this] {
+        if (m_appState.ttsLanguage().isEmpty())
+            applyTtsSettings();
+    });
+}
+
+sv::SpeechEngine &VoiceService::tts() {
+    if (!m_tts) {
+        m_tts = m_engineFactory ? m_engineFactory() : std::make_unique<sv::QtSpeechEngine>();
+        connect(m_tts.get(), &sv::SpeechEngine::errorOccurred, this, &VoiceService::onEngineError);
+    }
+    return *m_tts;
+}
+
+void VoiceService::onEngineError(const QString &message) { LogUtil::w(QStringLiteral("语音: ") + message); }
+
+QString VoiceService::speechLanguage(const QString &ttsLanguage) {
+    if (!ttsLanguage.isEmpty())
+        return ttsLanguage;
+    const AppTranslations &tr = AppTranslations::instance();
+    return tr.hasLocale() && tr.locale().language() == QLocale::Chinese ? QStringLiteral("zh-CN")
+                                                                        : QStringLiteral("en-US");
+}
+
+void VoiceService::applyTtsSettings() {
+    sv::SpeechEngine &engine = tts();
+    engine.setLanguage(speechLanguage(m_appState.ttsLanguage()));
+    engine.setSpeechRate(m_appState.ttsSpeechRate());
+    engine.setVolume(m_appState.ttsVolume());
+}
+
+void VoiceService::setupListeners() {
+    TelemetryData *data = m_telemetry ? m_telemetry() : nullptr;
+    if (!data) {
+        LogUtil::w(QStringLiteral("语音: no telemetry record to watch"));
+        return;
+    }
+    // Clearing the record on a link drop is not news about the aircraft: no "disarmed", no
+    // "UNKNOWN mode", and no alert on the zeroed values.
+    const auto onValue = [this, data] {
+        if (!data->isClearing())
+            checkCustomAlerts();
+    };
+    connect(data, &TelemetryData::relativeAltitudeChanged, this, onValue);
+    connect(data, &TelemetryData::absoluteAltitudeChanged, this, onValue);
+    connect(data, &TelemetryData::groundSpeedChanged, this, onValue);
+    connect(data, &TelemetryData::airSpeedChanged, this, onValue);
+    connect(data, &TelemetryData::cellVoltageChanged, this, onValue);
+    connect(data, &TelemetryData::rssiChanged, this, onValue);
+    connect(data, &TelemetryData::currentChanged, this, onValue);
+    connect(data, &TelemetryData::satelliteCountChanged, this, onValue);
+    connect(data, &TelemetryData::flightModeChanged, this, [this, data] {
+        if (!data->isClearing())
+            announceFlightMode(data->flightMode());
+    });
+    connect(data, &TelemetryData::armedChanged, this, [this, data] {
+        if (!data->isClearing())
+            announceArmState(data->armed());
+    });
+}
+
+void VoiceService::speak(const QString &text) {
+    if (m_appState.isTtsEnabled())
+        tts().speak(text);
+}
+
+void VoiceService::announceFlightMode(const QString &mode) {
+    if (!m_appState.modeAnnounceEnabled())
+        return;
+    QString text = AppTranslations::tr(QStringLiteral("voice.mode.changed"));
+    speak(text.replace(QStringLiteral("{mode}"), mode));
+}
+
+void VoiceService::announceArmState(bool armed) {
+    if (!m_appState.armStateAnnounceEnabled())
+        return;
+    speak(armed ? AppTranslations::tr(QStringLiteral("voice.armed")) : AppTranslations::tr(QStringLiteral("voice.disarmed")));
+}
+
+bool VoiceService::canAlert(const QString &key) const {
+    const auto it = m_lastAlertTimes.constFind(key);
+    if (it == m_lastAlertTimes.constEnd())
+        return true;
+    const int64_t elapsedSeconds = (sv::Scheduler::current().nowMs() - *it) / 1000;
+    return elapsedSeconds >= m_appState.alertInterval();
+}
+
+void VoiceService::checkCustomAlerts() {
+    if (!m_appState.isTtsEnabled() || m_appState.customAlerts().isEmpty())
+        return;
+    const TelemetryData *data = m_telemetry ? m_telemetry() : nullptr;
+    if (!data)
+        return;
+    const std::vector<CustomAlert> alerts(m_appState.customAlerts().begin(), m_appState.customAlerts().end());
+    for (const CustomAlert &alert : alerts) {
+        if (!alert.enabled)
+            continue;
+        const QString key = QStringLiteral("custom_") + alert.name;
+        if (!canAlert(key))
+            continue;
+        const std::optional<double> value = alertValue(alert.parameter, *data);
+        if (!value || !conditionMet(alert.type, *value, alert.threshold))
+            continue;
+        // The time is taken only when the alert speaks: a condition that has just become true
+        // is spoken at once, and alerts sharing a name share this entry.
+        m_lastAlertTimes.insert(key, sv::Scheduler::current().nowMs());
+        speak(alertText(alert, *value));
+    }
+}
+
+std::optional<double> VoiceService::alertValue(const QString &parameter, const TelemetryData &data) {
+    struct Source {
+        const char *key;
+        double (*read)(const TelemetryData &);
+    };
+    static const Source kSources[] = {
+        {"dialog.air_speed", [](const TelemetryData &d) { return d.airSpeed(); }},
+        {"dialog.ground_speed", [](const TelemetryData &d) { return d.groundSpeed(); }},
+        {"data.abs_altitude", [](const TelemetryData &d) { return d.absoluteAltitude(); }},
+        {"data.rel_altitude", [](const TelemetryData &d) { return d.relativeAltitude(); }},
+        {"status.cell", [](const TelemetryData &d) { return d.cellVoltage(); }},
+        {"status.current", [](const TelemetryData &d) { return d.current(); }},
+        {"status.rssi", [](const TelemetryData &d) { return static_cast<double>(d.rssi()); }},
+        {"data.satellites", [](const TelemetryData &d) { return static_cast<double>(d.satelliteCount()); }},
+    };
+    const AppTranslations &tr = AppTranslations::instance();
+    for (const Source &source : kSources) {
+        const QString key = QLatin1String(source.key);
+        // The stored name is the display name of the language the alert was made in; it must
+        // keep working after the interface language changes.
+        bool match = tr.translate(key) == parameter;
+        for (const auto &[locale, table] : tr.keys()) {
+            if (match)
+                break;
+            const auto it = table.constFind(key);
+            match = it != table.constEnd() && *it == parameter;
+        }
+        if (match)
+            return source.read(data);
+    }
+    return std::nullopt;
+}
+
+bool VoiceService::conditionMet(CustomAlertType type, double value, double threshold) {
+    if (std::isnan(value))
+        return false;
+    switch (type) {
+    case CustomAlertType::greaterThan:
+        return value > threshold;
+    case CustomAlertType::lessThan:
+        return value < threshold;
+    case CustomAlertType::equals:
+        return std::fabs(value - threshold) < 0.1;
+    }
+    return false;
+}
+
+namespace {
+
+QString nonFinite(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+}
+
+// Shortest exponent form: "1e+21", "1.5e-7".
+QString exponentForm(double v) {
+    const QString s = QString::number(v, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    QString mantissa = s.left(e);
+    QString exponent = s.mid(e + 1);
+    QChar sign = QLatin1Char('+');
+    if (!exponent.isEmpty() && (exponent[0] == QLatin1Char('+') || exponent[0] == QLatin1Char('-'))) {
+        sign = exponent[0];
+        exponent.remove(0, 1);
+    }
+    while (exponent.size() > 1 && exponent[0] == QLatin1Char('0'))
+        exponent.remove(0, 1);
+    return mantissa + QLatin1Char('e') + sign + exponent;
+}
+
+} // namespace
+
+QString VoiceService::formatValue(double value) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (std::fabs(value) >= 1e21)
+        return exponentForm(value);
+    return QString::number(value, 'f', 1);
+}
+
+QString VoiceService::formatThreshold(double value) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e21 || (magnitude != 0.0 && magnitude < 1e-6))
+        return exponentForm(value);
+    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+QString VoiceService::alertText(const CustomAlert &alert, double value) {
+    QString text = alert.message;
+    text.replace(QStringLiteral("{parameter}"), alert.parameter);
+    text.replace(QStringLiteral("{value}"), formatValue(value));
+    text.replace(QStringLiteral("{threshold}"), formatThreshold(alert.threshold));
+    return text;
+}

@@ -1,0 +1,294 @@
+#include "speech/qt_speech_engine.h"
+
+#include "speech/voice_choice.h"
+
+#include <reactive/scheduler.h>
+
+#include <QTextToSpeech>
+#include <QVoice>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+
+namespace sv {
+
+// Runs on the engine's own thread; every slot is reached through a queued call, so calls keep
+// the order in which the application made them.
+class QtSpeechWorker : public QObject {
+    Q_OBJECT
+public:
+    using State = SpeechEngine::State;
+
+public slots:
+    void start(const QStringList &engineNames) {
+        const QStringList available = QTextToSpeech::availableEngines();
+        QStringList reasons;
+        for (const QString &name : engineNames) {
+            if (!available.contains(name)) {
+                reasons << name + QStringLiteral(": not installed");
+                continue;
+            }
+            auto *tts = new QTextToSpeech(name, this);
+            if (tts->state() == QTextToSpeech::Error) {
+                reasons << name + QStringLiteral(": failed to start");
+                delete tts;
+                continue;
+            }
+            m_tts = tts;
+            connect(m_tts, &QTextToSpeech::stateChanged, this, &QtSpeechWorker::onTtsState);
+            emit engineSelected(name);
+            setState(State::Ready);
+            return;
+        }
+        if (engineNames.isEmpty())
+            emit errorOccurred(QStringLiteral("no text-to-speech engine configured, nothing will be spoken"));
+        else
+            emit errorOccurred(QStringLiteral("no text-to-speech engine available, nothing will be spoken (") +
+                               reasons.join(QStringLiteral("; ")) + QLatin1Char(')'));
+        setState(State::Unavailable);
+    }
+
+    // Settings take their place in the queue: texts handed over before a change are spoken
+    // with the settings they were handed over with.
+    void setLanguage(const QString &tag) { enqueue({Item::Language, tag, 0.0}); }
+    void setRate(double rate) { enqueue({Item::Rate, QString(), rate}); }
+    void setVolume(double volume) { enqueue({Item::Volume, QString(), volume}); }
+
+    void speak(const QString &text) {
+        if (!m_tts)
+            return;
+        if (m_queuedTexts >= QtSpeechEngine::kMaxQueued) {
+            emit errorOccurred(QStringLiteral("speech queue full, dropped: ") + text);
+            return;
+        }
+        ++m_queuedTexts;
+        enqueue({Item::Text, text, 0.0});
+    }
+
+    void shutdown() {
+        m_watchdog.cancel();
+        m_queue.clear();
+        m_queuedTexts = 0;
+        if (m_tts) {
+            disconnect(m_tts, nullptr, this, nullptr);
+            m_tts->stop();
+            delete m_tts;
+            m_tts = nullptr;
+        }
+    }
+
+signals:
+    void stateChanged(sv::SpeechEngine::State state);
+    void engineSelected(const QString &name);
+    void errorOccurred(const QString &message);
+    void languageApplied(const QString &tag, const QString &voiceName);
+    void utteranceStarted(const QString &text);
+    void utteranceFinished(const QString &text, bool ok);
+
+private:
+    // Longest wait for an utterance to start, and for one to end.
+    static constexpr int64_t kStartLimitMs = 15000;
+    static int64_t playLimitMs(const QString &text) { return 30000 + 500 * static_cast<int64_t>(text.size()); }
+
+    void setState(State s) {
+        if (m_state == s)
+            return;
+        m_state = s;
+        emit stateChanged(s);
+    }
+
+    struct Item {
+        enum Kind { Text, Language, Rate, Volume } kind;
+        QString text;
+        double number;
+    };
+
+    void enqueue(Item item) {
+        if (!m_tts)
+            return;
+        m_queue.push_back(std::move(item));
+        pump();
+    }
+
+    void pump() {
+        if (!m_tts || m_current)
+            return;
+        while (!m_queue.empty() && m_queue.front().kind != Item::Text) {
+            const Item item = m_queue.front();
+            m_queue.pop_front();
+            apply(item);
+        }
+        if (m_queue.empty()) {
+            setState(State::Ready);
+            return;
+        }
+        m_current = m_queue.front().text;
+        m_queue.pop_front();
+        --m_queuedTexts;
+        m_sawSpeaking = false;
+        setState(State::Speaking);
+        emit utteranceStarted(*m_current);
+        arm(kStartLimitMs, QStringLiteral("utterance did not start"));
+        m_tts->say(*m_current);
+    }
+
+    void apply(const Item &item) {
+        switch (item.kind) {
+        case Item::Language:
+            applyLanguage(item.text);
+            break;
+        case Item::Rate:
+            if (std::isfinite(item.number))
+                m_tts->setRate(QtSpeechEngine::toQtRate(item.number));
+            break;
+        case Item::Volume:
+            if (std::isfinite(item.number))
+                m_tts->setVolume(std::clamp(item.number, 0.0, 1.0));
+            break;
+        case Item::Text:
+            break;
+        }
+    }
+
+    void applyLanguage(const QString &tag) {
+        const QLocale target = localeForTag(tag);
+        const QLocale previousLocale = m_tts->locale();
+        const QVoice previousVoice = m_tts->voice();
+        std::vector<VoiceCandidate> candidates;
+        std::vector<QVoice> voices;
+        // Only locales that are listed are set: an unlisted one (zh_CN on speech-dispatcher)
+        // leaves the engine in its error state.
+        for (const QLocale &locale : m_tts->availableLocales()) {
+            if (locale.language() != target.language() && locale.language() != QLocale::C)
+                continue;
+            m_tts->setLocale(locale);
+            for (const QVoice &voice : m_tts->availableVoices()) {
+                candidates.push_back({locale, voice.name()});
+                voices.push_back(voice);
+            }
+        }
+        const int index = chooseVoice(tag, candidates);
+        if (index < 0) {
+            m_tts->setLocale(previousLocale);
+            m_tts->setVoice(previousVoice);
+            emit languageApplied(tag, QString());
+            emit errorOccurred(QStringLiteral("no voice for language ") + tag);
+            return;
+        }
+        m_tts->setLocale(candidates[index].locale);
+        m_tts->setVoice(voices[index]);
+        emit languageApplied(tag, voices[index].name());
+    }
+
+    void arm(int64_t ms, const QString &reason) {
+        m_watchdog.cancel();
+        m_watchdog = m_clock.singleShot(ms, this, [this, reason] {
+            if (!m_current)
+                return;
+            m_tts->stop();
+            finish(false, reason);
+        });
+    }
+
+    void onTtsState(QTextToSpeech::State s) {
+        if (!m_current)
+            return;
+        if (s == QTextToSpeech::Speaking && !m_sawSpeaking) {
+            m_sawSpeaking = true;
+            arm(playLimitMs(*m_current), QStringLiteral("utterance ran too long"));
+        } else if (s == QTextToSpeech::Ready && m_sawSpeaking) {
+            finish(true, QString());
+        } else if (s == QTextToSpeech::Error) {
+            finish(false, QStringLiteral("engine error"));
+        }
+    }
+
+    void finish(bool ok, const QString &reason) {
+        m_watchdog.cancel();
+        const QString text = *m_current;
+        m_current.reset();
+        if (!ok)
+            emit errorOccurred(reason + QStringLiteral(": ") + text);
+        emit utteranceFinished(text, ok);
+        // Not from inside the engine's own state callback.
+        QMetaObject::invokeMethod(this, &QtSpeechWorker::pump, Qt::QueuedConnection);
+    }
+
+    QTextToSpeech *m_tts = nullptr;
+    std::deque<Item> m_queue;
+    int m_queuedTexts = 0;
+    std::optional<QString> m_current;
+    bool m_sawSpeaking = false;
+    State m_state = State::Starting;
+    // Its own Qt clock: this thread must not share a test's manual clock of the main thread.
+    QtScheduler m_clock;
+    TimerHandle m_watchdog;
+};
+
+QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) : SpeechEngine(parent) {
+    m_thread.setObjectName(QStringLiteral("speech"));
+    m_worker = new QtSpeechWorker();
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &QtSpeechWorker::stateChanged, this, [this](State s) {
+        m_state = s;
+        emit stateChanged(s);
+    });
+    connect(m_worker, &QtSpeechWorker::engineSelected, this, [this](const QString &name) {
+        m_engineName = name;
+        emit engineSelected(name);
+    });
+    connect(m_worker, &QtSpeechWorker::errorOccurred, this, &SpeechEngine::errorOccurred);
+    connect(m_worker, &QtSpeechWorker::languageApplied, this, [this](const QString &tag, const QString &voice) {
+        m_voiceName = voice;
+        emit languageApplied(tag, voice);
+    });
+    connect(m_worker, &QtSpeechWorker::utteranceStarted, this, &SpeechEngine::utteranceStarted);
+    connect(m_worker, &QtSpeechWorker::utteranceFinished, this, &SpeechEngine::utteranceFinished);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, engineNames] { w->start(engineNames); }, Qt::QueuedConnection);
+}
+
+QtSpeechEngine::~QtSpeechEngine() {
+    if (m_thread.isRunning())
+        QMetaObject::invokeMethod(m_worker, &QtSpeechWorker::shutdown, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QStringList QtSpeechEngine::defaultEngines() {
+    if (!qEnvironmentVariableIsSet("SKYVANE_SPEECH_ENGINES"))
+        return {QStringLiteral("speechd"), QStringLiteral("flite")};
+    QStringList names;
+    for (const QString &name : qEnvironmentVariable("SKYVANE_SPEECH_ENGINES").split(QLatin1Char(',')))
+        if (!name.trimmed().isEmpty() && name.trimmed() != QLatin1String("none"))
+            names << name.trimmed();
+    return names;
+}
+
+double QtSpeechEngine::toQtRate(double rate) { return std::clamp((rate - 0.5) * 2.0, -1.0, 1.0); }
+
+void QtSpeechEngine::setLanguage(const QString &languageTag) {
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, languageTag] { w->setLanguage(languageTag); },
+                              Qt::QueuedConnection);
+}
+
+void QtSpeechEngine::setSpeechRate(double rate) {
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, rate] { w->setRate(rate); }, Qt::QueuedConnection);
+}
+
+void QtSpeechEngine::setVolume(double volume) {
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, volume] { w->setVolume(volume); }, Qt::QueuedConnection);
+}
+
+void QtSpeechEngine::speak(const QString &text) {
+    if (m_state == State::Unavailable)
+        return;
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, text] { w->speak(text); }, Qt::QueuedConnection);
+}
+
+} // namespace sv
+
+#include "qt_speech_engine.moc"
