@@ -1,3 +1,4 @@
+#include "calibration_fixture.h"
 #include "link_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
@@ -15,6 +16,7 @@ public slots:
         testenv::isolateUserDirs();
         skyvane::registerQmlTypes();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -2,6 +2,10 @@
 
 #include "qml_bridge.h"
 
+#include "pages/calibration/controllers/accelerometer_calibration_controller.h"
+#include "pages/calibration/controllers/airspeed_calibration_controller.h"
+#include "pages/calibration/controllers/level_calibration_controller.h"
+#include "pages/calibration/controllers/rc_calibration_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "pages/usb_test/usb_test_page_state.h"
 #include "plugins/desktop_platform.h"
@@ -105,6 +109,15 @@ void registerQmlTypes() {
     // Page state objects, created by their pages.
     qmlRegisterType<ConnectionSettingsState>("Skyvane.Core", 1, 0, "ConnectionSettingsState");
     qmlRegisterType<UsbTestPageState>("Skyvane.Core", 1, 0, "UsbTestPageState");
+    // Route controllers, handed to their pages by the router.
+    const QString byRoute = QStringLiteral("created by its route");
+    qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,
+                                                                   "AccelerometerCalibrationController", byRoute);
+    qmlRegisterUncreatableType<LevelCalibrationController>("Skyvane.Core", 1, 0, "LevelCalibrationController", byRoute);
+    qmlRegisterUncreatableType<AirspeedCalibrationController>("Skyvane.Core", 1, 0, "AirspeedCalibrationController",
+                                                              byRoute);
+    qmlRegisterUncreatableType<RCCalibrationController>("Skyvane.Core", 1, 0, "RCCalibrationController", byRoute);
+    qRegisterMetaType<AccelCalibrationStep>();
 }
 
 void appMain(QQmlEngine &engine) {
