@@ -5,7 +5,7 @@ import Skyvane.Core
 import Skyvane.Test
 
 // The calibration hub and pages in their states, to look at by eye (not part of the test run):
-//   DISPLAY=:63 build/default/bin/tst_quick -input tests/quick/harness/harness_calibration.qml [zh]
+//   DISPLAY=:63 build/default/bin/tst_quick -input tests/quick/harness/harness_calibration.qml (LANG=zh_CN.UTF-8 for Chinese)
 // It prints "SHOT <name>" each time a scene is ready and holds it for holdMs.
 TestCase {
     id: harness
@@ -31,7 +31,7 @@ TestCase {
     }
 
     function test_scenes() {
-        Translator.setLocaleName(Qt.application.arguments.indexOf("zh") >= 0 ? "zh_CN" : "en_US")
+        Translator.setLocaleName(Qt.locale().name.startsWith("zh") ? "zh_CN" : "en_US")
         const data = CalibrationFixture.data
 
         let page = createTemporaryObject(hubComp, harness)

@@ -77,7 +77,7 @@ Rectangle {
             }
         }
         Label {
-            visible: tile.showDetails
+            visible: tile.showDetails && tile.minimum <= tile.maximum
             Layout.fillWidth: true
             textFormat: Text.StyledText
             font.pixelSize: 9
