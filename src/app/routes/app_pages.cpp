@@ -2,6 +2,7 @@
 
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
+#include "services/database/database_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "services/voice/voice_service.h"
 #include "states/app_state.h"
@@ -29,6 +30,8 @@ void AppNavigation::back() {
 void MainBinding::dependencies(sv::ServiceRegistry &registry) {
     registry.putPermanentUnowned(&AppState::instance());
     auto *connectionState = registry.putPermanent(std::make_unique<ConnectionState>());
+    // Starts opening the flight database; every later user finds it by type.
+    registry.putPermanent(std::make_unique<DatabaseService>());
     registry.putPermanent(std::make_unique<TelemetryService>());
     auto *connection = registry.putPermanent(std::make_unique<ConnectionService>(
         *connectionState, [&registry] { return registry.find<TelemetryService>(); }));

@@ -1,0 +1,138 @@
+// The flight database's three costs: one recorded sample (WAL, synchronous=NORMAL), reading a
+// one-hour flight back, and the summaries of a thousand flights.
+#include "services/database/database_service.h"
+
+#include <sqlite/sqlite_db.h>
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+FlightDataPoint samplePoint(qint64 ms, int n) {
+    FlightDataPoint p;
+    p.timestamp = QDateTime::fromMSecsSinceEpoch(ms);
+    p.position = QGeoCoordinate(47.0 + n * 1e-6, 8.0 + n * 1e-6);
+    p.altitude = 500 + n % 100;
+    p.relativeAltitude = 50 + n % 100;
+    p.groundSpeed = 60.5;
+    p.airSpeed = 62.25;
+    p.heading = n % 360;
+    p.pitch = -2;
+    p.roll = 5;
+    p.yaw = n % 360;
+    p.batteryVoltage = 16.2;
+    p.batteryCurrent = 10.5;
+    p.batteryRemaining = 80;
+    p.flightMode = QStringLiteral("AUTO");
+    p.armed = true;
+    p.satelliteCount = 14;
+    p.rssi = 90;
+    p.linkQuality = 99;
+    p.verticalSpeed = 0.5;
+    p.distanceFromHome = 1000;
+    return p;
+}
+
+// Fills flights straight through one transaction (the set-up, not what is measured).
+void fill(const QString &path, int flights, int pointsPerFlight) {
+    auto db = sv::sql::Connection::open(path);
+    sv::sql::Transaction t(*db);
+    sv::sql::Statement f = db->prepare("INSERT INTO flight_records (id, name, start_time, end_time, duration, "
+                                       "max_altitude, max_speed, distance, created_at) VALUES (?, 'f', ?, ?, ?, 1, 2, 3, ?)");
+    sv::sql::Statement p = db->prepare(
+        "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, relative_altitude, "
+        "ground_speed, air_speed, heading, pitch, roll, yaw, battery_voltage, battery_current, battery_remaining, "
+        "flight_mode, armed, satellite_count, rssi, link_quality, vertical_speed, distance_from_home) "
+        "VALUES (?, ?, ?, ?, 500, 50, 60, 62, 90, -2, 5, 90, 16.2, 10.5, 80, 'AUTO', 1, 14, 90, 99, 0.5, 1000)");
+    const qint64 t0 = 1'735'689'600'000;
+    for (int i = 0; i < flights; ++i) {
+        const QString id = QStringLiteral("flight-%1").arg(i);
+        const qint64 start = t0 + qint64(i) * 86'400'000;
+        f.bind(1, id).bind(2, start).bind(3, start + pointsPerFlight * 100).bind(4, pointsPerFlight / 10).bind(5, start);
+        f.run();
+        for (int n = 0; n < pointsPerFlight; ++n) {
+            p.bind(1, id).bind(2, start + n * 100).bind(3, 47.0 + n * 1e-6).bind(4, 8.0 + n * 1e-6);
+            p.run();
+        }
+    }
+    t.commit();
+}
+
+// A new file with one flight being recorded.
+struct Recording {
+    QTemporaryDir dir;
+    DatabaseService db{dir.filePath(QStringLiteral("flight_records.db"))};
+    QDateTime start = QDateTime::currentDateTime();
+    Recording() { db.createFlightRecord(QStringLiteral("bench"), start, start).waitForFinished(); }
+};
+
+// One recorded sample as the recorder issues it: the flight row's update, then the point's
+// insert, each committed on its own. Process CPU time covers the database thread too.
+void BM_RecordSample(benchmark::State &state) {
+    Recording rec;
+    DatabaseService &db = rec.db;
+    const QDateTime start = rec.start;
+    int n = 0;
+    for (auto _ : state) {
+        const FlightDataPoint p = samplePoint(start.toMSecsSinceEpoch() + n * 20, n);
+        db.updateFlightMetadata(QStringLiteral("bench"), p.timestamp, n / 50, 600, 60, n);
+        db.saveFlightDataPoint(QStringLiteral("bench"), p).waitForFinished();
+        ++n;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecordSample)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The point's insert alone.
+void BM_InsertDataPoint(benchmark::State &state) {
+    Recording rec;
+    DatabaseService &db = rec.db;
+    const QDateTime start = rec.start;
+    int n = 0;
+    for (auto _ : state) {
+        db.saveFlightDataPoint(QStringLiteral("bench"), samplePoint(start.toMSecsSinceEpoch() + n * 20, n))
+            .waitForFinished();
+        ++n;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsertDataPoint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A one-hour flight at 10 points a second, read back whole.
+void BM_ReadOneHourFlight(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight_records.db"));
+    DatabaseService db(path);
+    db.init().waitForFinished();
+    fill(path, 1, 36'000);
+    for (auto _ : state) {
+        auto record = db.getFlightRecord(QStringLiteral("flight-0")).result();
+        if (!record || record->dataPoints.size() != 36'000)
+            state.SkipWithError("wrong point count");
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadOneHourFlight)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The list of 1,000 flights of 1,000 points each: every summary and the count.
+void BM_SummariesOf1000Flights(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight_records.db"));
+    DatabaseService db(path);
+    db.init().waitForFinished();
+    fill(path, 1000, 1000);
+    const int limit = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const FlightRecordPage page = db.getFlightRecordSummaries(0, limit).result();
+        if (page.totalCount != 1000)
+            state.SkipWithError("wrong flight count");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_SummariesOf1000Flights)->Arg(-1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
