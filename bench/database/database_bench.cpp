@@ -14,7 +14,7 @@ namespace {
 
 FlightDataPoint samplePoint(qint64 ms, int n) {
     FlightDataPoint p;
-    p.timestamp = QDateTime::fromMSecsSinceEpoch(ms);
+    p.timestampMs = ms;
     p.position = QGeoCoordinate(47.0 + n * 1e-6, 8.0 + n * 1e-6);
     p.altitude = 500 + n % 100;
     p.relativeAltitude = 50 + n % 100;
@@ -79,7 +79,7 @@ void BM_RecordSample(benchmark::State &state) {
     int n = 0;
     for (auto _ : state) {
         const FlightDataPoint p = samplePoint(start.toMSecsSinceEpoch() + n * 20, n);
-        db.updateFlightMetadata(QStringLiteral("bench"), p.timestamp, n / 50, 600, 60, n);
+        db.updateFlightMetadata(QStringLiteral("bench"), p.timestamp(), n / 50, 600, 60, n);
         db.saveFlightDataPoint(QStringLiteral("bench"), p).waitForFinished();
         ++n;
     }

@@ -9,7 +9,8 @@
 // One recorded sample of the live telemetry record. Speeds are in the record's unit.
 struct FlightDataPoint {
     Q_GADGET
-    Q_PROPERTY(QDateTime timestamp MEMBER timestamp)
+    Q_PROPERTY(qint64 timestampMs MEMBER timestampMs)
+    Q_PROPERTY(QDateTime timestamp READ timestamp)
     Q_PROPERTY(QGeoCoordinate position MEMBER position)
     Q_PROPERTY(double altitude MEMBER altitude)
     Q_PROPERTY(double relativeAltitude MEMBER relativeAltitude)
@@ -31,7 +32,10 @@ struct FlightDataPoint {
     Q_PROPERTY(double distanceFromHome MEMBER distanceFromHome)
 
 public:
-    QDateTime timestamp;                // local time of the sample (stored as ms since the epoch)
+    // Time of the sample in ms since the Unix epoch, as stored; timestamp() gives it as a local
+    // date-time. Kept as a number because turning tens of thousands of samples into local
+    // times on every read costs more than the read itself.
+    qint64 timestampMs = 0;
     QGeoCoordinate position{0.0, 0.0};  // degrees
     double altitude = 0;                // above mean sea level, m
     double relativeAltitude = 0;        // above home, m
@@ -51,6 +55,8 @@ public:
     int linkQuality = 0;
     double verticalSpeed = 0;           // m/s
     double distanceFromHome = 0;        // m
+
+    QDateTime timestamp() const { return QDateTime::fromMSecsSinceEpoch(timestampMs); }
 };
 
 // A stored flight without its samples, for the records list.

@@ -20,12 +20,12 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         FlightDataPoint p;
-        p.timestamp = start.addMSecs(n);
+        p.timestampMs = start.toMSecsSinceEpoch() + n;
         p.position = QGeoCoordinate(47.0, 8.0);
         p.altitude = n;
         p.flightMode = QStringLiteral("AUTO");
         // The recorder's pair of writes: the flight row, then the point.
-        db.updateFlightMetadata(QStringLiteral("crash"), p.timestamp, n / 1000, n, 0, 0);
+        db.updateFlightMetadata(QStringLiteral("crash"), p.timestamp(), n / 1000, n, 0, 0);
         db.saveFlightDataPoint(QStringLiteral("crash"), p).waitForFinished();
         std::printf("%d\n", n);
         std::fflush(stdout);

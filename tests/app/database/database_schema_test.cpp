@@ -99,7 +99,7 @@ TEST_F(DatabaseSchema, OlderVersionsReachVersion3WithTheirFlights) {
         EXPECT_EQ(flight->duration, 60);
         EXPECT_EQ(flight->maxAltitude, 120.5);
         ASSERT_EQ(flight->dataPoints.size(), 2);
-        EXPECT_EQ(flight->dataPoints[0].timestamp.toMSecsSinceEpoch(), 1700000000500) << "oldest first";
+        EXPECT_EQ(flight->dataPoints[0].timestampMs, 1700000000500) << "oldest first";
         expectFullSchema();
         // A set saved by version 2 is still there; version 1 had none.
         EXPECT_EQ(await(service().loadWaypointSet(QStringLiteral("1700000000000"))).size(), version == 2 ? 1 : 0);
@@ -160,7 +160,7 @@ TEST_F(DatabaseSchema, RepairCreatesEachMissingTableOnItsOwn) {
     // The flight operations work on the repaired file.
     await(service().createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
     FlightDataPoint p;
-    p.timestamp = QDateTime::currentDateTime();
+    p.timestampMs = QDateTime::currentMSecsSinceEpoch();
     await(service().saveFlightDataPoint(QStringLiteral("f"), p));
     EXPECT_EQ(await(service().getFlightRecord(QStringLiteral("f")))->dataPoints.size(), 1);
 }

@@ -12,7 +12,7 @@ QDateTime local(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
 
 FlightDataPoint point(const QDateTime &t, double lat) {
     FlightDataPoint p;
-    p.timestamp = t;
+    p.timestampMs = t.toMSecsSinceEpoch();
     p.position = QGeoCoordinate(lat, 8.5);
     p.altitude = 512.25;
     p.relativeAltitude = 45.5;
@@ -69,8 +69,9 @@ TEST_F(FlightRecords, FlightsNewestFirstPointsOldestFirstEveryFieldBack) {
 
     const FlightDataPoint want = point(t0.addSecs(1), 48);
     const FlightDataPoint &got = a.dataPoints[0];
-    EXPECT_EQ(got.timestamp, want.timestamp);
-    EXPECT_EQ(got.timestamp.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(got.timestampMs, want.timestampMs);
+    EXPECT_EQ(got.timestamp(), want.timestamp());
+    EXPECT_EQ(got.timestamp().timeSpec(), Qt::LocalTime);
     EXPECT_EQ(got.position, want.position);
     for (auto field : {&FlightDataPoint::altitude, &FlightDataPoint::relativeAltitude, &FlightDataPoint::groundSpeed,
                        &FlightDataPoint::airSpeed, &FlightDataPoint::heading, &FlightDataPoint::pitch,
@@ -88,7 +89,7 @@ TEST_F(FlightRecords, FlightsNewestFirstPointsOldestFirstEveryFieldBack) {
     const auto one = await(db.getFlightRecord(QStringLiteral("a")));
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->dataPoints.size(), 3);
-    EXPECT_EQ(one->dataPoints[2].timestamp, t0.addSecs(3));
+    EXPECT_EQ(one->dataPoints[2].timestamp(), t0.addSecs(3));
     EXPECT_FALSE(await(db.getFlightRecord(QStringLiteral("never"))).has_value());
 
     // The stored name: the start in local time, seconds cut.

@@ -35,7 +35,7 @@ class PointReader {
 public:
     FlightDataPoint read(const Statement &s, int c) {
         FlightDataPoint p;
-        p.timestamp = localTime(s.int64(c));
+        p.timestampMs = s.int64(c);
         p.position = QGeoCoordinate(s.real(c + 1), s.real(c + 2));
         p.altitude = s.real(c + 3);
         p.relativeAltitude = s.real(c + 4);
@@ -117,7 +117,7 @@ void DatabaseStore::saveFlightDataPoint(const QString &flightId, const FlightDat
         "flight_mode, armed, satellite_count, rssi, link_quality, vertical_speed, distance_from_home) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s->bind(1, flightId)
-        .bind(2, static_cast<int64_t>(p.timestamp.toMSecsSinceEpoch()))
+        .bind(2, p.timestampMs)
         .bind(3, p.position.latitude())
         .bind(4, p.position.longitude())
         .bind(5, p.altitude)
@@ -194,6 +194,12 @@ std::optional<FlightRecord> DatabaseStore::getFlightRecord(const QString &id) {
             record = withoutPoints(readSummary(*s));
     }
     if (record) {
+        {
+            StatementLease count = m_db->cached("SELECT count(*) FROM flight_data_points WHERE flight_id = ?");
+            count->bind(1, id);
+            if (count->step())
+                record->dataPoints.reserve(static_cast<qsizetype>(count->int64(0)));
+        }
         static const std::string sql = std::string("SELECT ") + kPointColumns +
                                        " FROM flight_data_points WHERE flight_id = ? ORDER BY timestamp, id";
         StatementLease s = m_db->cached(sql.c_str());
