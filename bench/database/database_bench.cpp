@@ -116,7 +116,7 @@ void BM_ReadOneHourFlight(benchmark::State &state) {
         benchmark::DoNotOptimize(record);
     }
 }
-BENCHMARK(BM_ReadOneHourFlight)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneHourFlight)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The list of 1,000 flights of 1,000 points each: every summary and the count.
 void BM_SummariesOf1000Flights(benchmark::State &state) {
@@ -133,6 +133,6 @@ void BM_SummariesOf1000Flights(benchmark::State &state) {
         benchmark::DoNotOptimize(page);
     }
 }
-BENCHMARK(BM_SummariesOf1000Flights)->Arg(-1)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummariesOf1000Flights)->Arg(-1)->Arg(20)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -103,7 +103,8 @@ bool Statement::textEquals(int column, const QString &value) const {
 std::unique_ptr<Connection> Connection::open(const QString &path) {
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

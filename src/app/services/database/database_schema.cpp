@@ -140,6 +140,7 @@ std::unique_ptr<Connection> DatabaseStore::openFile() {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     std::unique_ptr<Connection> db = Connection::open(m_path);
     db->exec("PRAGMA busy_timeout = 5000");
+    db->exec("PRAGMA cache_size = -16000"); // 16 MB of pages: an hour of flight stays in memory
     // A file of a later schema is never touched: not even its journal mode is changed.
     if (const int version = db->userVersion(); version > kSchemaVersion)
         refuseNewer(version);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +88,14 @@ FlightRecord withoutPoints(const FlightRecordSummary &s) {
     return r;
 }
 
+// Points come in the order they were written, which is their time order unless a clock
+// stepped back; then they are put in time order (ties keep the order of writing).
+void intoTimeOrder(QList<FlightDataPoint> &points) {
+    auto earlier = [](const FlightDataPoint &a, const FlightDataPoint &b) { return a.timestampMs < b.timestampMs; };
+    if (!std::is_sorted(points.cbegin(), points.cend(), earlier))
+        std::stable_sort(points.begin(), points.end(), earlier);
+}
+
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -163,10 +172,11 @@ QList<FlightRecord> DatabaseStore::getAllFlightRecords() {
         }
     }
     if (!records.isEmpty()) {
-        // All points in one pass, grouped by flight and in time order within each.
+        // All points in one pass over the flight index, grouped by flight in the order written
+        // (no sort inside SQLite), then put in time order per flight.
         static const std::string sql = std::string("SELECT flight_id, ") + kPointColumns +
                                        " FROM flight_data_points WHERE flight_id IN (SELECT id FROM flight_records)"
-                                       " ORDER BY flight_id, timestamp, id";
+                                       " ORDER BY flight_id, id";
         StatementLease s = m_db->cached(sql.c_str());
         PointReader reader;
         QString currentId;
@@ -178,6 +188,8 @@ QList<FlightRecord> DatabaseStore::getAllFlightRecords() {
             }
             current->dataPoints.append(reader.read(*s, 1));
         }
+        for (FlightRecord &r : records)
+            intoTimeOrder(r.dataPoints);
     }
     snapshot.commit();
     return records;
@@ -201,12 +213,13 @@ std::optional<FlightRecord> DatabaseStore::getFlightRecord(const QString &id) {
                 record->dataPoints.reserve(static_cast<qsizetype>(count->int64(0)));
         }
         static const std::string sql = std::string("SELECT ") + kPointColumns +
-                                       " FROM flight_data_points WHERE flight_id = ? ORDER BY timestamp, id";
+                                       " FROM flight_data_points WHERE flight_id = ? ORDER BY id";
         StatementLease s = m_db->cached(sql.c_str());
         s->bind(1, id);
         PointReader reader;
         while (s->step())
             record->dataPoints.append(reader.read(*s, 0));
+        intoTimeOrder(record->dataPoints);
     }
     snapshot.commit();
     return record;
