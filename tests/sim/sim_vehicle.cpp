@@ -255,7 +255,7 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
         if (!addressedTo(m, me))
             return;
         receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
-                           m.param4, m.x / 1e7, m.y / 1e7, m.z});
+                           m.param4, m.x / 1e7, m.y / 1e7, m.z, m.x, m.y, true});
         break;
     }
     case mavlink::MissionItem::kId: {
@@ -263,7 +263,8 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
         if (!addressedTo(m, me))
             return;
         receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
-                           m.param4, double(m.x), double(m.y), m.z});
+                           m.param4, double(m.x), double(m.y), m.z, static_cast<int32_t>(std::lround(double(m.x) * 1e7)),
+                           static_cast<int32_t>(std::lround(double(m.y) * 1e7)), false});
         break;
     }
     case mavlink::CommandLong::kId:

@@ -97,6 +97,11 @@ struct MissionItem {
     double latitude = 0; // degrees
     double longitude = 0;
     float altitude = 0;
+    // How an uploaded item's position arrived: degrees times 10^7 as sent in MISSION_ITEM_INT
+    // (wireE7 true), or the float degrees of MISSION_ITEM rounded to that unit.
+    int32_t latitudeE7 = 0;
+    int32_t longitudeE7 = 0;
+    bool wireE7 = false;
 };
 
 // Counters a test can check.

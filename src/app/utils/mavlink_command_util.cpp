@@ -23,9 +23,10 @@ using namespace mavlink::cmd;
 using mavlink::kFrameGlobalRelativeAlt;
 using mavlink::kMissionTypeMission;
 
-// Degrees to degrees times 10^7, truncated toward zero; refuses what an int32 cannot hold.
+// Degrees to degrees times 10^7, rounded to the nearest (cutting would move 149.164 to
+// 1491639999: degrees * 1e7 is rarely an exact integer in binary); refuses what an int32 cannot hold.
 int32_t toDegE7(double degrees) {
-    const double scaled = std::trunc(degrees * 1e7);
+    const double scaled = std::round(degrees * 1e7);
     if (!std::isfinite(scaled) || scaled < double(std::numeric_limits<int32_t>::min()) ||
         scaled > double(std::numeric_limits<int32_t>::max()))
         throw std::out_of_range("coordinate out of range: " + std::to_string(degrees));
@@ -221,7 +222,7 @@ M missionItemFrom(const Waypoint &w, int seq) {
     m.command = static_cast<uint16_t>(w.command);
     m.target_system = target();
     m.target_component = MavlinkCommandUtil::kTargetComponent;
-    m.frame = kFrameGlobalRelativeAlt;
+    m.frame = static_cast<uint8_t>(w.frame); // the altitude goes back under its own reference
     m.current = w.current ? 1 : 0;
     m.autocontinue = 1;
     m.mission_type = kMissionTypeMission;
@@ -239,9 +240,9 @@ void MavlinkCommandUtil::sendMissionItem(const Waypoint &waypoint, int seq) {
     LogUtil::d(QStringLiteral("发送 MISSION_ITEM 消息: %1 字节").arg(frame.size()));
 }
 
-void MavlinkCommandUtil::sendMissionItemInt(const Waypoint &waypoint, int /*seq*/) {
-    LogUtil::d(QStringLiteral("发送航点(INT): seq=%1, command=%2").arg(waypoint.seq).arg(waypoint.command));
-    auto m = missionItemFrom<mavlink::MissionItemInt>(waypoint, waypoint.seq);
+void MavlinkCommandUtil::sendMissionItemInt(const Waypoint &waypoint, int seq) {
+    LogUtil::d(QStringLiteral("发送航点(INT): seq=%1, command=%2").arg(seq).arg(waypoint.command));
+    auto m = missionItemFrom<mavlink::MissionItemInt>(waypoint, seq);
     m.x = toDegE7(waypoint.position.latitude());
     m.y = toDegE7(waypoint.position.longitude());
     const QByteArray frame = createMavlinkFrame(m);

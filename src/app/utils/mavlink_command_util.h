@@ -72,9 +72,11 @@ public:
     static void requestMissionItem(int seq, int missionType);
     static void sendMissionAck();
     static void sendMissionCount(int count);
-    // MISSION_ITEM with latitude and longitude in degrees and the requested seq.
+    // MISSION_ITEM with latitude and longitude in degrees (32-bit floats: up to 0.6 m off at
+    // longitude 149; kept for completeness, the upload answers with MISSION_ITEM_INT).
+    // Both item messages carry the requested seq and the item's own frame.
     static void sendMissionItem(const Waypoint &waypoint, int seq);
-    // MISSION_ITEM_INT with degrees times 10^7 and the item's own seq.
+    // MISSION_ITEM_INT with degrees times 10^7, rounded to the nearest.
     static void sendMissionItemInt(const Waypoint &waypoint, int seq);
 
     template <typename M>

@@ -31,14 +31,15 @@ def command_long(command, p, confirmation=0, target=TARGET):
 
 
 def deg_e7(v):
-    return int(math.trunc(v * 1e7))
+    return int(round(v * 1e7))
 
 
 def param_id(name):
     return name.encode('latin-1').ljust(16, b'\0')
 
 
-# The waypoint the mission item tests send: seq 5, asked for as seq 2.
+# The waypoint the mission item tests send: seq 5, asked for as seq 2 (both messages answer with
+# the seq asked for), its altitude above sea level (frame 0).
 WP = dict(seq=5, lat=47.3977419, lon=8.5455938, alt=30.5, command=16, p=(0.0, 2.0, 0.0, 0.0), current=1)
 
 FRAMES = [
@@ -70,10 +71,10 @@ FRAMES = [
     # MISSION_ITEM: param1..4, x, y, z f32 | seq, command u16 |
     # target_system, target_component, frame, current, autocontinue | mission_type (extension)
     ('kSendMissionItem', frame(39, struct.pack('<7fHHBBBBBB', *WP['p'], WP['lat'], WP['lon'], WP['alt'], 2,
-                                               WP['command'], TARGET, 0, 3, WP['current'], 1, 0))),
+                                               WP['command'], TARGET, 0, 0, WP['current'], 1, 0))),
     # MISSION_ITEM_INT: param1..4 f32 | x, y i32 | z f32 | seq, command u16 | u8s as above
     ('kSendMissionItemInt', frame(73, struct.pack('<4fiifHHBBBBBB', *WP['p'], deg_e7(WP['lat']), deg_e7(WP['lon']),
-                                                  WP['alt'], WP['seq'], WP['command'], TARGET, 0, 3, WP['current'],
+                                                  WP['alt'], 2, WP['command'], TARGET, 0, 0, WP['current'],
                                                   1, 0))),
     ('kStartAccelCalibration', command_long(241, [0, 0, 0, 0, 1])),
     ('kStartLevelCalibration', command_long(241, [0, 0, 0, 0, 2])),

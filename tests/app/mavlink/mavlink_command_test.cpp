@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "mavlink/messages.h"
+#include "mavlink/parser.h"
+
 #include <stdexcept>
 
 namespace {
@@ -29,6 +32,7 @@ Waypoint testWaypoint() {
     w.param2 = 2;
     w.current = true;
     w.autocontinue = false; // never sent: autocontinue goes out as 1
+    w.frame = Waypoint::kFrameGlobal;
     return w;
 }
 
@@ -88,6 +92,36 @@ TEST(MavlinkCommands, EveryBuilderSendsTheExpectedFrame) {
         c.send();
         ASSERT_EQ(sent.frames.size(), 1) << c.name;
         EXPECT_EQ(sent.frames[0].toHex(' '), c.expected.toHex(' ')) << c.name;
+    }
+}
+
+TEST(MavlinkCommands, DegreesAreRoundedToTheNearestTenMillionth) {
+    // degrees * 1e7 is seldom an exact binary integer: cutting it would move 149.164 to
+    // 1491639999 and -35.364 to -353639999.
+    const struct {
+        double degrees;
+        int32_t e7;
+    } cases[] = {{149.164, 1491640000},     {-35.364, -353640000},    {149.1652301, 1491652301},
+                 {-35.3632621, -353632621}, {0.00000005, 1},          {-0.00000005, -1},
+                 {179.99999994, 1799999999}, {-179.99999996, -1800000000}};
+    for (const auto &c : cases) {
+        SentFrames sent;
+        Waypoint w = testWaypoint();
+        w.position = QGeoCoordinate(c.degrees / 2, c.degrees);
+        MavlinkCommandUtil::sendMissionItemInt(w, 0);
+        MavlinkCommandUtil::goLocation(QGeoCoordinate(c.degrees / 2, c.degrees), 10);
+        ASSERT_EQ(sent.frames.size(), 2);
+        std::vector<int32_t> ys;
+        mavlink::Parser parser;
+        for (const QByteArray &f : sent.frames)
+            parser.parse(std::span(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size())),
+                         [&](const mavlink::Frame &frame) {
+                             if (frame.messageId == mavlink::MissionItemInt::kId)
+                                 ys.push_back(mavlink::decode<mavlink::MissionItemInt>(frame).y);
+                             else
+                                 ys.push_back(mavlink::decode<mavlink::CommandInt>(frame).y);
+                         });
+        EXPECT_EQ(ys, (std::vector<int32_t>{c.e7, c.e7})) << c.degrees;
     }
 }
 

@@ -33,7 +33,7 @@ void expectSameItem(const sim::MissionItem &got, const Waypoint &want, double to
     EXPECT_EQ(got.command, want.command);
     EXPECT_FLOAT_EQ(got.param1, float(want.param1));
     EXPECT_FLOAT_EQ(got.param2, float(want.param2));
-    EXPECT_EQ(got.frame, MavlinkMissionProtocol::kFrameGlobalRelativeAlt);
+    EXPECT_EQ(got.frame, want.frame);
     EXPECT_EQ(got.autocontinue, 1);
 }
 
@@ -140,14 +140,18 @@ TEST_F(MissionTransfer, CountZeroRequestsNothingAndKeepsTheMission) {
     EXPECT_EQ(data.waypointCount(), 2);
 }
 
-TEST_F(MissionTransfer, UploadAnsweredWithRequestIntAndWithRequest) {
+TEST_F(MissionTransfer, UploadAnswersBothRequestKindsWithFullPrecisionItems) {
+    // MISSION_ITEM would carry 149.1652301 as a 32-bit float (149.16523 at best): the vehicle gets
+    // MISSION_ITEM_INT whichever request it uses, with degrees rounded to 1e-7, not cut.
     for (bool legacyRequests : {false, true}) {
         SCOPED_TRACE(legacyRequests ? "MISSION_REQUEST" : "MISSION_REQUEST_INT");
         sim::Options options = quietVehicle();
         options.requestWithMissionRequest = legacyRequests;
         connect(options);
         sentIds.clear();
-        const auto items = plannedMission(4);
+        auto items = plannedMission(4);
+        items[1].position = QGeoCoordinate(-35.3632621, 149.1652301);
+        items[2].position = QGeoCoordinate(-35.364, 149.164); // 149.164e7 is 1491639999.99... in binary
         QFuture<bool> result = upload(items);
         EXPECT_TRUE(missions().isUploadingMission());
         run(500);
@@ -155,11 +159,60 @@ TEST_F(MissionTransfer, UploadAnsweredWithRequestIntAndWithRequest) {
         EXPECT_TRUE(result.result());
         EXPECT_FALSE(missions().isUploadingMission());
         EXPECT_EQ(sent(mavlink::MissionCount::kId), 1);
-        EXPECT_EQ(sent(legacyRequests ? mavlink::MissionItem::kId : mavlink::MissionItemInt::kId), 4);
-        EXPECT_EQ(sent(legacyRequests ? mavlink::MissionItemInt::kId : mavlink::MissionItem::kId), 0);
+        EXPECT_EQ(sent(mavlink::MissionItemInt::kId), 4);
+        EXPECT_EQ(sent(mavlink::MissionItem::kId), 0);
         ASSERT_EQ(vehicle->mission().size(), 4u);
-        for (size_t i = 0; i < items.size(); ++i)
-            expectSameItem(vehicle->mission()[i], items[i], legacyRequests ? 1e-5 : 1.01e-7);
+        for (size_t i = 0; i < items.size(); ++i) {
+            expectSameItem(vehicle->mission()[i], items[i], 1.01e-7);
+            EXPECT_TRUE(vehicle->mission()[i].wireE7);
+        }
+        EXPECT_EQ(vehicle->mission()[1].longitudeE7, 1491652301);
+        EXPECT_EQ(vehicle->mission()[1].latitudeE7, -353632621);
+        EXPECT_EQ(vehicle->mission()[2].longitudeE7, 1491640000);
+        EXPECT_EQ(vehicle->mission()[2].latitudeE7, -353640000);
+    }
+}
+
+TEST_F(MissionTransfer, FramesAndAltitudesSurviveDownloadAndUploadAgain) {
+    // Home above sea level (0), waypoints above home (3) and above terrain (10): the altitude
+    // references come back as they went out, also item 0, whichever item message carried them.
+    for (bool legacyItems : {false, true}) {
+        SCOPED_TRACE(legacyItems ? "MISSION_ITEM" : "MISSION_ITEM_INT");
+        data.clear();
+        sim::Options options = quietVehicle();
+        options.replyWithMissionItem = legacyItems;
+        connect(options);
+        std::vector<sim::MissionItem> mission = sim::sampleMission(4, -35.3632621, 149.1652301);
+        mission[0].altitude = 584;   // home: 584 m above sea level
+        mission[1].frame = 3;
+        mission[1].altitude = 120;
+        mission[2].frame = 10;
+        mission[2].altitude = 60;
+        mission[3].frame = 0;
+        mission[3].altitude = 700;   // 700 m above sea level, not above home
+        vehicle->setMission(mission);
+        adapter->requestMissionList();
+        run(1000);
+        ASSERT_EQ(data.waypoints().size(), 4);
+        const std::vector<Waypoint> downloaded = data.waypoints().items();
+        const int wantFrames[] = {0, 3, 10, 0};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(downloaded[i].frame, wantFrames[i]) << i;
+            EXPECT_EQ(downloaded[i].altitude, double(mission[i].altitude)) << i;
+        }
+
+        vehicle->setMission({});
+        QFuture<bool> result = upload(downloaded);
+        run(500);
+        ASSERT_TRUE(result.isFinished());
+        ASSERT_TRUE(result.result());
+        ASSERT_EQ(vehicle->mission().size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(vehicle->mission()[i].frame, wantFrames[i]);
+            EXPECT_EQ(vehicle->mission()[i].altitude, mission[i].altitude);
+            EXPECT_EQ(vehicle->mission()[i].command, mission[i].command);
+        }
     }
 }
 

@@ -31,4 +31,33 @@ TEST(Waypoint, FrameDefaultsToAboveHomeAndTakesPartInEquality) {
     EXPECT_NE(a, b) << "700 m above sea level is not 700 m above home";
 }
 
+TEST(Waypoint, ConversionToAboveHomeForStoredFormsWithoutAFrame) {
+    auto item = [](int seq, int command, int frame, double altitude) {
+        Waypoint w{.seq = seq, .position = QGeoCoordinate(-35.36, 149.16), .altitude = altitude, .command = command};
+        w.frame = frame;
+        return w;
+    };
+    // Home at 584 m above sea level, as ArduPilot reports it in item 0.
+    const std::vector<Waypoint> mission = {item(0, 16, 0, 584), item(1, 16, 3, 120), item(2, 16, 0, 700),
+                                           item(3, 178, 0, 0), item(4, 21, 6, 0)};
+    ASSERT_EQ(missionHomeAltitude(mission), 584.0);
+    const AboveHomeMission converted = toAboveHome(mission, missionHomeAltitude(mission));
+    EXPECT_TRUE(converted.refusal.isEmpty());
+    ASSERT_EQ(converted.items.size(), 5u);
+    const double wantAltitude[] = {0, 120, 116, 0, 0};
+    const int wantFrame[] = {3, 3, 3, 0, 3}; // the speed change (178) is no position: left alone
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(converted.items[i].altitude, wantAltitude[i]) << i;
+        EXPECT_EQ(converted.items[i].frame, wantFrame[i]) << i;
+    }
+
+    const AboveHomeMission terrain = toAboveHome({item(0, 16, 0, 584), item(1, 16, 10, 60)}, 584.0);
+    EXPECT_TRUE(terrain.items.empty());
+    EXPECT_TRUE(terrain.refusal.contains(QStringLiteral("above terrain")));
+    const AboveHomeMission noHome = toAboveHome({item(1, 16, 0, 700)}, std::nullopt);
+    EXPECT_TRUE(noHome.items.empty());
+    EXPECT_TRUE(noHome.refusal.contains(QStringLiteral("home altitude is unknown")));
+    EXPECT_EQ(missionHomeAltitude({item(0, 16, 3, 0)}), std::nullopt);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // One mission item in its flat form, as it travels between the planner, the database and the
 // MAVLink mission transfer. Built with every field set; it has no behaviour besides its text form.
@@ -64,3 +65,19 @@ public:
 };
 
 Q_DECLARE_METATYPE(Waypoint)
+
+// For a stored form that keeps no frame: a mission with every altitude above home.
+struct AboveHomeMission {
+    std::vector<Waypoint> items; // empty when refused
+    QString refusal;             // why the mission cannot be converted; empty on success
+};
+
+// The home altitude above sea level a downloaded mission reports: the altitude of its item 0 when
+// that item is in the sea-level frame (ArduPilot sends its home so); none otherwise.
+std::optional<double> missionHomeAltitude(const std::vector<Waypoint> &mission);
+
+// Converts the navigation items (MAV_CMD 16..95, whose z is an altitude) of a mission to frame 3:
+// sea-level altitudes less `homeAltitude`; above-home ones as they are. Other commands keep their
+// fields (their z is no altitude). Refused, with the reason, when an item is above terrain (no
+// terrain data here) or a sea-level item needs a home altitude that is not known.
+AboveHomeMission toAboveHome(const std::vector<Waypoint> &mission, std::optional<double> homeAltitude);

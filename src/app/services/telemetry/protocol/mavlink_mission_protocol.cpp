@@ -44,6 +44,7 @@ Waypoint waypointFrom(const M &m, double latitude, double longitude, int current
     w.param4 = m.param4;
     w.current = m.seq == currentSeq;
     w.autocontinue = m.autocontinue == 1;
+    w.frame = m.frame; // kept so the altitude goes back up under the same reference
     return w;
 }
 
@@ -221,26 +222,25 @@ void MavlinkMissionProtocol::sendForUpload(const std::function<void()> &send) {
     m_uploadRetry.start(this, send); // out of retries, the 35 s limit ends the upload
 }
 
-void MavlinkMissionProtocol::answerRequest(int seq, bool asInt) {
+void MavlinkMissionProtocol::answerRequest(int seq) {
     if (!m_isUploadingMission)
         return;
     if (seq >= int(m_missionItems.size())) {
         finishUpload(false);
         return;
     }
+    // Always MISSION_ITEM_INT, also to a MISSION_REQUEST: MISSION_ITEM carries degrees as 32-bit
+    // floats, which moves a waypoint at longitude 149 by up to 0.6 m. ArduPilot takes either.
     const Waypoint item = m_missionItems[size_t(seq)];
-    if (asInt)
-        sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItemInt(item, seq); });
-    else
-        sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItem(item, seq); });
+    sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItemInt(item, seq); });
 }
 
 void MavlinkMissionProtocol::handleMissionRequestInt(const mavlink::MissionRequestInt &message) {
-    answerRequest(message.seq, true);
+    answerRequest(message.seq);
 }
 
 void MavlinkMissionProtocol::handleMissionRequest(const mavlink::MissionRequest &message) {
-    answerRequest(message.seq, false);
+    answerRequest(message.seq);
 }
 
 void MavlinkMissionProtocol::handleMissionAck(const mavlink::MissionAck &message) {

@@ -33,11 +33,13 @@ struct MissionCurrent;
 // MISSION_REQUEST_INT and may come back as MISSION_ITEM_INT or MISSION_ITEM. After the last one
 // the record's mission is replaced and MISSION_ACK is sent. An item that does not come within
 // 1.5 s is asked for again, up to 5 times; then the download ends, is logged, and the record keeps
-// the mission it had. Items other than the one asked for (late duplicates) are ignored.
+// the mission it had. Each item keeps the MAVLink frame it came with. Items other than the one asked for (late duplicates) are ignored.
 //
-// Upload: MISSION_COUNT, then the vehicle asks for each item (MISSION_REQUEST_INT is answered with
-// MISSION_ITEM_INT, MISSION_REQUEST with MISSION_ITEM) and ends with MISSION_ACK; type 0 means
-// success. The upload fails at once on a request beyond the list, and after 35 s when the vehicle
+// Upload: MISSION_COUNT, then the vehicle asks for each item (MISSION_REQUEST_INT or
+// MISSION_REQUEST, both answered with MISSION_ITEM_INT so positions keep full precision) and ends
+// with MISSION_ACK; type 0 means success. Every item goes up in the frame it was downloaded or
+// planned in, so an altitude above sea level never comes back as one above home. Item 0 is sent as
+// it stands (ArduPilot never takes item 0 of an upload as its home). The upload fails at once on a request beyond the list, and after 35 s when the vehicle
 // stops answering. When the vehicle stays silent for 1.5 s after the count or an item, that frame
 // is sent again, up to 5 times in a row, so one lost frame does not end the upload.
 class MavlinkMissionProtocol : public QObject {
@@ -99,7 +101,7 @@ public:
 private:
     void receiveItem(const Waypoint &waypoint, int missionType);
     void requestItem(int seq, int missionType);
-    void answerRequest(int seq, bool asInt);
+    void answerRequest(int seq);
     void sendForUpload(const std::function<void()> &send);
     void finishUpload(bool result);
 

@@ -35,8 +35,8 @@ void MspCommandSender::requestAllData() {
 }
 
 bool MspCommandSender::goLocation(const QGeoCoordinate &coordinate) {
-    const double lat = std::trunc(coordinate.latitude() * 10'000'000);
-    const double lon = std::trunc(coordinate.longitude() * 10'000'000);
+    const double lat = std::round(coordinate.latitude() * 10'000'000);
+    const double lon = std::round(coordinate.longitude() * 10'000'000);
     constexpr double kLimit = 2147483647.0;
     if (!(std::abs(lat) <= kLimit && std::abs(lon) <= kLimit)) {
         LogUtil::d(QStringLiteral("MSP发送数据失败：") + QStringLiteral("invalid coordinate"));
