@@ -1,12 +1,17 @@
 #include "sim_process.h"
 
 #include "services/connection/connection_service.h"
+#include "services/connection/udp_connection.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "support/qt_printers.h"
 #include "utils/storage_util.h"
 
 #include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include "mavlink/messages.h"
+#include "mavlink/serializer.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,44 @@ TEST_F(LinkEndToEnd, UdpClientModeLinkToTheSimulatedVehicle) {
     EXPECT_EQ(state.connectionType(), ConnectionType::udp);
     service->disconnect();
     EXPECT_TRUE(waitFor([&] { return !state.isConnected(); }, 5000));
+}
+
+TEST_F(LinkEndToEnd, UdpServerModeAnswersThePortTheVehicleSendsFrom) {
+    // The vehicle's UDP client sends from a port of its own to ours and listens on its port only;
+    // replies to our own port would never reach it, and the parameter list would never come.
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 ourPort = probe.localPort();
+    probe.close();
+    service->updateUdpHost(QStringLiteral("127.0.0.1"));
+    service->updateUdpPort(QString::number(ourPort));
+    service->connectUdp(UdpMode::server);
+    ASSERT_TRUE(waitFor([&] { return state.isConnected(); }, 5000));
+    SimProcess sim({QStringLiteral("--udp"), QStringLiteral("0"), QStringLiteral("--udp-peer"), QString::number(ourPort)});
+    const int vehiclePort = sim.waitForPort(QStringLiteral("udp"));
+    ASSERT_GT(vehiclePort, 0);
+    expectLiveVehicle();
+    auto *udp = qobject_cast<UdpConnection *>(service->currentConnection());
+    ASSERT_NE(udp, nullptr);
+    EXPECT_EQ(udp->replyPort(), vehiclePort);
+
+    // A stranger on another address: its frames reach neither the record nor the reply address.
+    QUdpSocket stranger;
+    if (!stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
+        GTEST_SKIP() << "no second loopback address";
+    mavlink::Statustext text;
+    const char injected[] = "STRANGER";
+    std::copy(std::begin(injected), std::end(injected), text.text.begin());
+    text.severity = 2;
+    const auto frame = mavlink::encodeV2(text, {0, 1, 1});
+    for (int i = 0; i < 5; ++i)
+        stranger.writeDatagram(reinterpret_cast<const char *>(frame.bytes.data()), qint64(frame.size),
+                               QHostAddress::LocalHost, ourPort);
+    waitFor([] { return false; }, 300);
+    EXPECT_NE(telemetry.telemetryData().statusText(), QStringLiteral("STRANGER"));
+    EXPECT_EQ(udp->replyPort(), vehiclePort);
+    EXPECT_EQ(udp->replyAddress(), QHostAddress(QHostAddress::LocalHost));
+    service->disconnect();
 }
 
 } // namespace

@@ -281,17 +281,21 @@ public:
     void updateBatteryLevel(int v) { setBatteryLevel(v); }
     void updateBatteryConsumed(int mah) { setUsedMah(mah); }
     void updateBatteryExtendedInfo(int capacity, int remainingTime, double temperature);
+    // RSSI in percent (0..100) whatever the protocol: the CRSF and MSP adapters convert dBm and
+    // the flight controller's raw 0..1023 value.
     void updateRssi(int v);
     void updateLinkQuality(int v);
     void updateGpsStatus(int satellites) { setSatelliteCount(satellites); }
     void updateGpsFixType(const QString &v) { setGpsFixType(v); }
     void updateGpsAccuracy(double hdop, double vdop);
     void updateCourseOverGround(double v) { setCourseOverGround(v); }
+    // Metres above mean sea level.
     void updateAbsoluteAltitude(double v) { setAbsoluteAltitude(v); }
     void updateRelativeAltitude(double v) { setRelativeAltitude(v); }
     void updateHomeAltitude(double v) { setHomeAltitude(v); }
     void updateDistance(double v) { setDistance(v); }
-    // groundSpeed and its copy speed.
+    // groundSpeed and its copy speed. Ground and air speed are in km/h on every protocol (the
+    // MAVLink, CRSF, passthrough and MSP decoders convert); vertical and wind speed in m/s.
     void updateGroundSpeed(double v);
     void updateAirSpeed(double v) { setAirSpeed(v); }
     void updateSpeed(double groundSpeed, double airSpeed);

@@ -166,7 +166,7 @@ protected:
     QUdpSocket peer;
 };
 
-TEST_F(UdpTransportTest, ServerModeBindsTheConfiguredPortAndSendsToHostAndPort) {
+TEST_F(UdpTransportTest, ServerModeSendsToHostAndPortUntilTheHostIsHeardThenAnswersItsSender) {
     const quint16 port = freeUdpPort();
     UdpConnection udp(QStringLiteral("127.0.0.1"), port, UdpMode::server);
     Probe probe(udp);
@@ -175,15 +175,32 @@ TEST_F(UdpTransportTest, ServerModeBindsTheConfiguredPortAndSendsToHostAndPort) 
     ASSERT_TRUE(opened.result());
     EXPECT_EQ(udp.localPort(), port);
 
-    peer.writeDatagram("from vehicle", kLoopback, port);
+    // Nothing heard yet: host:port, which is this very socket here, so it comes straight back;
+    // that echo of our own does not become the reply address.
+    EXPECT_EQ(futureErrorText(udp.sendData("to host:port")), QString());
     ASSERT_TRUE(waitUntil([&] { return probe.blocks.size() == 1; }));
-    EXPECT_EQ(probe.blocks.first(), QByteArray("from vehicle"));
-
-    // host:port is this very socket here, so what it sends comes straight back from the host.
-    const QFuture<void> sent = udp.sendData("to host:port");
-    EXPECT_EQ(futureErrorText(sent), QString());
-    ASSERT_TRUE(waitUntil([&] { return probe.blocks.size() == 2; }));
     EXPECT_EQ(probe.blocks.last(), QByteArray("to host:port"));
+    EXPECT_EQ(udp.replyPort(), port);
+
+    // The vehicle sends from a port of its own and listens there: replies go to that port.
+    peer.writeDatagram("from vehicle", kLoopback, port);
+    ASSERT_TRUE(waitUntil([&] { return probe.blocks.size() == 2; }));
+    EXPECT_EQ(probe.blocks.last(), QByteArray("from vehicle"));
+    EXPECT_EQ(udp.replyPort(), peer.localPort());
+    EXPECT_EQ(futureErrorText(udp.sendData("reply")), QString());
+    const QList<QNetworkDatagram> got = peerDatagrams(1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.first().data(), QByteArray("reply"));
+
+    // A stranger (another address) neither reaches the record nor moves the replies.
+    QUdpSocket stranger;
+    if (stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)) {
+        stranger.writeDatagram("injected", kLoopback, port);
+        ASSERT_TRUE(waitUntil([&] { return hasLog(log, QStringLiteral("丢弃来自非指定主机的UDP数据: 127.0.0.2")); }));
+        EXPECT_EQ(probe.blocks.size(), 2);
+        EXPECT_EQ(udp.replyPort(), peer.localPort());
+        EXPECT_EQ(udp.replyAddress(), kLoopback);
+    }
 
     // The port is taken now: a second server on it fails to open.
     UdpConnection second(QStringLiteral("127.0.0.1"), port, UdpMode::server);

@@ -80,4 +80,24 @@ TEST_P(LossyLink, FiftyItemMissionUploadsAndDownloadsIntact) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LossyLink, ::testing::Values(1u, 2u, 3u));
 
+// A fifth of the frames lost each way: every parameter still arrives, and the progress ends at
+// 100. (bench_param_download runs seeds 1 to 20 at 10 % and 20 % and reports the times.)
+class VeryLossyLink : public SimFixture, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(VeryLossyLink, ParameterListEndsWholeAt100Percent) {
+    sim::FaultPlan faults;
+    faults.dropRateUp = 0.20;
+    faults.dropRateDown = 0.20;
+    faults.seed = GetParam();
+    connect(sim::Options{}, faults);
+    adapter->requestParameters();
+    run(60'000);
+    ASSERT_EQ(data.parameterCount(), 1200);
+    EXPECT_TRUE(data.parameterListComplete());
+    EXPECT_EQ(data.paramProgress(), 100);
+    EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, VeryLossyLink, ::testing::Values(4u, 5u));
+
 } // namespace

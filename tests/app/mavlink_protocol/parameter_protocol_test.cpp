@@ -32,10 +32,13 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
 
     std::vector<int> progress;
     int countAtCompletion = -1;
+    int progressAtCompletion = -1;
     QObject::connect(&data, &TelemetryData::paramProgressChanged, [&] { progress.push_back(data.paramProgress()); });
     QObject::connect(&data, &TelemetryData::parameterListCompleteChanged, [&] {
-        if (data.parameterListComplete())
+        if (data.parameterListComplete()) {
             countAtCompletion = data.parameterCount();
+            progressAtCompletion = data.paramProgress();
+        }
     });
 
     adapter->requestParameters();
@@ -43,11 +46,13 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
     EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 1);
     run(30'000);
 
-    // Completion at 1,150 of 1,200 (count - 50), progress frozen there: round(1150 / 1200 * 100).
+    // Completion at 1,150 of 1,200 (count - 50): round(1150 / 1200 * 100); then the progress goes
+    // on with the holes and reads 100 once the last parameter is in.
     EXPECT_EQ(countAtCompletion, 1150);
+    EXPECT_EQ(progressAtCompletion, 96);
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(progress.back(), 96);
+    EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(data.parameterListComplete());
     EXPECT_FALSE(parameters().isLoadingParameters());
 
@@ -104,15 +109,39 @@ TEST_F(ParameterProtocol, DeadLinkStopsAskingAndLogsTheMissingOnes) {
     faults.silentAfterParamValues = 10;
     connect(quietVehicle(), faults);
     adapter->requestParameters();
+    run(150);
+    EXPECT_EQ(data.parameterCount(), 10);
     run(10'000);
-    // Quiet after 1 s, then unanswered batches of 30 requests, one per second, until as many
-    // batches in a row went unanswered as an index may be asked for.
-    EXPECT_EQ(sent(mavlink::ParamRequestRead::kId),
-              MavlinkParameterProtocol::kFillAttempts * MavlinkParameterProtocol::kFillBatchSize);
+    // A few requests at a time, each asked again after its wait, until several waits in a row
+    // brought nothing at all: a couple of seconds, not the 60 s limit.
+    const int asked = sent(mavlink::ParamRequestRead::kId);
+    EXPECT_GE(asked, MavlinkParameterProtocol::kFillWindow * MavlinkParameterProtocol::kSilentWaits);
+    EXPECT_LE(asked, 4 * MavlinkParameterProtocol::kFillWindow * MavlinkParameterProtocol::kSilentWaits);
     EXPECT_TRUE(logged(logs, QStringLiteral("参数下载不完整，缺少 1190 个参数: #10, #11")));
     const int before = int(sentIds.size());
     run(60'000);
     EXPECT_EQ(int(sentIds.size()), before);
+}
+
+TEST_F(ParameterProtocol, KeepsAskingWhileAnythingIsAnsweredAndKeepsAFewRequestsInFlight) {
+    // One parameter is lost on its first 9 sends (more than the 6 asks a fixed limit allowed, the
+    // last ones answered by nothing else), 60 others once: the download goes on until it is whole.
+    sim::FaultPlan faults;
+    const auto all = sim::planeParameters();
+    faults.dropParamFirstSends.insert(all[700].name, 9);
+    for (int i = 900; i < 960; ++i)
+        faults.dropParamFirstSends.insert(all[size_t(i)].name, 1);
+    connect(quietVehicle(), faults);
+    adapter->requestParameters();
+    run(60'000);
+    EXPECT_EQ(data.parameterCount(), 1200);
+    EXPECT_EQ(data.paramProgress(), 100);
+    EXPECT_TRUE(parameters().missingIndexes().empty());
+    EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
+    const auto &reads = vehicle->stats().paramReadIndexes;
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), 700), 9); // the stream's send was the first loss
+    // The 60 holes of one block were each asked for once: answered within their wait.
+    EXPECT_EQ(std::count_if(reads.begin(), reads.end(), [](int i) { return i >= 900 && i < 960; }), 60);
 }
 
 TEST_F(ParameterProtocol, LostListRequestIsSentAgain) {

@@ -30,8 +30,7 @@ TEST(Crc8, GoldenValues) {
 
 class CrsfTest : public ::testing::Test {
 protected:
-    // Frames shorter than the search threshold wait for more bytes: feed each frame, then a
-    // padding block of non-sync bytes large enough to trigger the search.
+    // feedAndFlush adds a block of non-sync bytes behind the frames: they must change nothing.
     void feed(const QByteArray &block) { adapter.handleRawData(block); }
     void feedAndFlush(const QByteArray &block) { adapter.handleRawData(block + QByteArray(24, '\0')); }
 
@@ -49,11 +48,17 @@ struct FrameCase {
 TEST_F(CrsfTest, DecodesEachFrameType) {
     const auto battery = crsfFrame(0x08, be16(168) + be16(125) + bytes({0x00, 0x01, 0xF4}) + bytes({80}));
     const FrameCase cases[] = {
-        {"gps", crsfFrame(0x02, be32(473977419) + be32(-85455938) + QByteArray(7, '\x01')),
+        // Ground speed 0.1 km/h, course centidegrees, altitude metres + 1000, satellites.
+        {"gps", crsfFrame(0x02, be32(473977419) + be32(-85455938) + be16(1234) + be16(27150) + be16(1584) + bytes({14})),
          [](const TelemetryData &d, const CrsfAdapter &) {
              EXPECT_DOUBLE_EQ(d.position().latitude(), 47.3977419);
              EXPECT_DOUBLE_EQ(d.position().longitude(), -8.5455938);
-             EXPECT_EQ(d.satelliteCount(), 0); // satellites are not taken from this frame
+             EXPECT_DOUBLE_EQ(d.groundSpeed(), 123.4); // km/h
+             EXPECT_DOUBLE_EQ(d.speed(), 123.4);
+             EXPECT_DOUBLE_EQ(d.heading(), 271.5);
+             EXPECT_DOUBLE_EQ(d.courseOverGround(), 271.5);
+             EXPECT_DOUBLE_EQ(d.absoluteAltitude(), 584.0);
+             EXPECT_EQ(d.satelliteCount(), 14);
          }},
         {"vario (length byte 4)", crsfFrame(0x07, be16(-250)),
          [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_DOUBLE_EQ(d.verticalSpeed(), -2.5); }},
@@ -82,7 +87,7 @@ TEST_F(CrsfTest, DecodesEachFrameType) {
              EXPECT_NEAR(d.verticalSpeed(), -(std::exp(50 * 0.026) - 1), 1e-12);
          }},
         {"airspeed (length byte 4)", crsfFrame(0x0A, be16(360)),
-         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_DOUBLE_EQ(d.airSpeed(), 10.0); }},
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_DOUBLE_EQ(d.airSpeed(), 36.0); }}, // km/h
         {"link statistics, antenna 1", crsfFrame(0x14, bytes({70, 20, 95, 0, 0, 0, 0, 0, 0, 0})),
          [](const TelemetryData &d, const CrsfAdapter &) {
              EXPECT_EQ(d.rssi(), 56);
@@ -98,6 +103,8 @@ TEST_F(CrsfTest, DecodesEachFrameType) {
              EXPECT_NEAR(d.roll(), -15.0, 0.01);
              EXPECT_NEAR(d.yaw(), 90.0, 0.01);
          }},
+        {"attitude, yaw west of north", crsfFrame(0x1E, be16(0) + be16(0) + be16(-15708)),
+         [](const TelemetryData &d, const CrsfAdapter &) { EXPECT_NEAR(d.yaw(), 270.0, 0.01); }},
         {"flight mode", crsfFrame(0x21, QByteArray("AIRM*") + bytes({0})),
          [](const TelemetryData &d, const CrsfAdapter &) {
              EXPECT_EQ(d.flightMode(), QStringLiteral("ACRO"));
@@ -146,12 +153,37 @@ TEST_F(CrsfTest, IgnoresFramesThatDoNotFit) {
     }
 }
 
-TEST_F(CrsfTest, WaitsForMoreThanTwentyBytesBeforeSearching) {
-    const QByteArray frame = crsfFrame(0x0A, be16(360)); // 6 bytes
-    feed(frame + QByteArray(14, '\0'));                   // 20 bytes: no search yet
-    EXPECT_EQ(data.airSpeed(), 0.0);
-    feed(bytes({0}));
-    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+TEST_F(CrsfTest, EveryFrameIsDecodedInTheCallThatCompletesIt) {
+    // However the bytes are cut into blocks, a frame is decoded in the call that brings its last
+    // byte: alone in a short block, at the end of a burst, split byte by byte.
+    const QByteArray a = crsfFrame(0x0A, be16(360));                           // 6 bytes
+    const QByteArray b = crsfFrame(0x07, be16(-120));                          // 6 bytes
+    const QByteArray c = crsfFrame(0x08, be16(168) + be16(45) + bytes({0, 0, 9, 77})); // 12 bytes
+    const QByteArray stream = bytes({0x11, 0x22}) + a + b + QByteArray(3, '\x55') + c;
+    const std::vector<int> cuts[] = {{int(stream.size())}, {1}, {3}, {7}, {2, 9, 4}};
+    for (const auto &cut : cuts) {
+        TelemetryData record;
+        CrsfAdapter crsf(record);
+        std::vector<int> lastBytes; // offset of each frame's last byte
+        lastBytes.push_back(2 + int(a.size()) - 1);
+        lastBytes.push_back(lastBytes.back() + int(b.size()));
+        lastBytes.push_back(lastBytes.back() + 3 + int(c.size()));
+        int pos = 0;
+        size_t k = 0;
+        while (pos < stream.size()) {
+            const int n = std::min<int>(cut[k++ % cut.size()], int(stream.size()) - pos);
+            crsf.handleRawData(stream.mid(pos, n));
+            pos += n;
+            SCOPED_TRACE(pos);
+            EXPECT_EQ(record.airSpeed() != 0.0, pos > lastBytes[0]);
+            EXPECT_EQ(record.verticalSpeed() != 0.0, pos > lastBytes[1]);
+            EXPECT_EQ(record.batteryVoltage() != 0.0, pos > lastBytes[2]);
+        }
+        EXPECT_DOUBLE_EQ(record.airSpeed(), 36.0);
+        EXPECT_DOUBLE_EQ(record.verticalSpeed(), -1.2);
+        EXPECT_EQ(record.batteryLevel(), 77);
+        EXPECT_EQ(crsf.bufferedBytes(), 0);
+    }
 }
 
 TEST_F(CrsfTest, DecodesEveryCompleteFrameOfABlock) {
@@ -161,7 +193,7 @@ TEST_F(CrsfTest, DecodesEveryCompleteFrameOfABlock) {
         block += crsfFrame(0x08, be16(v) + be16(0) + bytes({0, 0, 0, 50}));
     feed(block);
     EXPECT_DOUBLE_EQ(data.verticalSpeed(), 1.5);
-    EXPECT_DOUBLE_EQ(data.airSpeed(), 20.0);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 72.0);
     EXPECT_EQ(voltages.count(), 3);
     EXPECT_DOUBLE_EQ(data.batteryVoltage(), 10.2);
     EXPECT_EQ(adapter.bufferedBytes(), 0);
@@ -189,7 +221,7 @@ TEST_F(CrsfTest, FrameSearchSkipsBadCandidates) {
     QByteArray tooLong = bytes({0xC8, 63}) + QByteArray(63, '\x11');
 
     feed(badCrc + tooLong + good);
-    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 36.0);
     EXPECT_EQ(data.verticalSpeed(), 0.0);
     EXPECT_EQ(adapter.bufferedBytes(), 0) << "everything up to the good frame's CRC is removed";
 
@@ -197,7 +229,7 @@ TEST_F(CrsfTest, FrameSearchSkipsBadCandidates) {
     TelemetryData other;
     CrsfAdapter crsf(other);
     crsf.handleRawData(bytes({0xC8, 1, 0x0A}) + good + QByteArray(20, '\0'));
-    EXPECT_DOUBLE_EQ(other.airSpeed(), 10.0);
+    EXPECT_DOUBLE_EQ(other.airSpeed(), 36.0);
 }
 
 TEST_F(CrsfTest, StraySyncHoldsUpDecodingUntilItsLengthIsBuffered) {
@@ -207,38 +239,85 @@ TEST_F(CrsfTest, StraySyncHoldsUpDecodingUntilItsLengthIsBuffered) {
     feed(QByteArray(61 - (2 + good.size() + 20), '\0')); // 61 bytes: one short
     EXPECT_EQ(data.airSpeed(), 0.0);
     feed(bytes({0}));
-    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0);
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 36.0);
 }
 
-TEST_F(CrsfTest, PassthroughWindowSuppressesDuplicatedStandardFrames) {
-    const QByteArray battery = crsfFrame(0x08, be16(168) + be16(0) + bytes({0, 0, 0, 50}));
-    const QByteArray attitude = crsfFrame(0x1E, be16(5236) + be16(0) + be16(0));
-    const QByteArray vario = crsfFrame(0x07, be16(300));
-    const QByteArray mode = crsfFrame(0x21, QByteArray("FBWA") + bytes({0}));
-    const QByteArray airspeed = crsfFrame(0x0A, be16(360));
+// ArduPilot's passthrough packets as the words it packs (bit fields of the data word).
+uint32_t apStatus(int modePlusOne, bool flying, bool armed) { return uint32_t(modePlusOne) | at(flying, 7) | at(armed, 8); }
+uint32_t apVelocityYaw(int climbDms, int speedDms, int yawFifths, bool airspeedFlag = false) {
+    const uint32_t climb = uint32_t(std::abs(climbDms)) << 1 | at(climbDms < 0, 8);
+    return climb | at(uint32_t(speedDms), 10) | at(uint32_t(yawFifths), 17) | at(airspeedFlag, 28);
+}
+
+TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSource) {
+    // The frames ArduPlane sends in an AUTO flight, in its wire layouts, passthrough running.
+    const QByteArray gps = crsfFrame(0x02, be32(-353632621) + be32(1491652301) + be16(745) /* 74.5 km/h */ +
+                                               be16(9050) /* 90.5 deg */ + be16(1584) /* 584 m */ + bytes({16}));
+    const QByteArray attitude = crsfFrame(0x1E, be16(873) + be16(-1745) + be16(-7854)); // yaw -45 deg
+    const QByteArray battery = crsfFrame(0x08, be16(162) + be16(274) /* 27.4 A */ + bytes({0, 0x04, 0xB0}) + bytes({81}));
+    const QByteArray vario = crsfFrame(0x07, be16(-260)); // -2.6 m/s
+    const QByteArray mode = crsfFrame(0x21, QByteArray("AUTO") + bytes({0}));
+    const QByteArray status = apSingle(0x5001, apStatus(11, true, true));                 // AUTO, flying, armed
+    const QByteArray velocity = apSingle(0x5005, apVelocityYaw(-3, 115, 1400));          // air 11.5 m/s, yaw 280
+    const QByteArray rollPitch = apSingle(0x5006, 900 | at(450, 11));                    // level
+    const QByteArray flags = apSingle(0x5007, 3 | at(6, 24));                            // feature flags
+    const QByteArray gpsStatus = apSingle(0x5002, 9 | at(3, 4) | at(12, 7) | at(58, 24) | at(2, 22)); // 580 m
+    const QByteArray batt1 = apSingle(0x5003, 160 | at(1, 10) | at(0, 9) | at(1300, 17)); // 0.1 A, stale
+
+    data.setTotalWaypoints(6);
+    // In order: passthrough opens the window, then the standard frames, then more packets that
+    // carry (coarser, older) copies of the same quantities.
+    feed(status + gps + attitude + battery + vario + mode + velocity + rollPitch + flags + gpsStatus + batt1);
+    ASSERT_TRUE(adapter.isPassthroughActive());
+
+    EXPECT_DOUBLE_EQ(data.groundSpeed(), 74.5);
+    EXPECT_DOUBLE_EQ(data.heading(), 90.5);
+    EXPECT_DOUBLE_EQ(data.absoluteAltitude(), 584.0) << "1 m from the GPS frame, not 580 from 0x5002";
+    EXPECT_EQ(data.satelliteCount(), 16);
+    EXPECT_NEAR(data.yaw(), 315.0, 0.01) << "from the attitude frame, not 0x5005";
+    EXPECT_NEAR(data.pitch(), 5.0, 0.01) << "from the attitude frame, not 0x5006";
+    EXPECT_NEAR(data.roll(), -10.0, 0.01);
+    EXPECT_DOUBLE_EQ(data.current(), 27.4);
+    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 16.2);
+    EXPECT_EQ(data.batteryLevel(), 81) << "from the battery frame, without waiting for a capacity";
+    EXPECT_EQ(data.usedMah(), 1200);
+    EXPECT_DOUBLE_EQ(data.verticalSpeed(), -2.6) << "from the vario frame, not 0x5005";
+    EXPECT_NEAR(data.airSpeed(), 41.4, 1e-9) << "11.5 m/s from 0x5005";
+    EXPECT_EQ(data.landedState(), QStringLiteral("IN_AIR"));
+    EXPECT_EQ(data.flightMode(), QStringLiteral("AUTO"));
+    EXPECT_TRUE(data.armed()) << "the flight-mode frame is ignored while passthrough runs";
+    EXPECT_EQ(data.totalWaypoints(), 6);
+    EXPECT_DOUBLE_EQ(data.hdop(), 1.2);
+    EXPECT_EQ(adapter.batteryVoltage(), std::optional<double>(16.0)) << "the detection vote still reads 0x5003";
+
+    // The standard frames stop (an older ArduPilot, or a lost sensor): the packets take over
+    // once the frames are stale; yaw then comes from 0x5005.
+    clock.clock.advance(ApCustomTelemetryHandler::kStandardFrameFreshMs + 1);
+    feed(velocity + rollPitch + gpsStatus + batt1);
+    EXPECT_DOUBLE_EQ(data.yaw(), 280.0);
+    EXPECT_DOUBLE_EQ(data.pitch(), 0.0);
+    EXPECT_DOUBLE_EQ(data.verticalSpeed(), -0.3);
+    EXPECT_DOUBLE_EQ(data.absoluteAltitude(), 580.0);
+    EXPECT_EQ(data.satelliteCount(), 9);
+    EXPECT_DOUBLE_EQ(data.current(), 0.1);
+    EXPECT_EQ(data.usedMah(), 1300);
+}
+
+TEST_F(CrsfTest, PassthroughWindowLogsItsEnd) {
     LogCapture log;
-
-    feedAndFlush(apSingle(0x5005, 0)); // any passthrough frame opens the window
+    const QByteArray mode = crsfFrame(0x21, QByteArray("FBWA") + bytes({0}));
+    feed(apSingle(0x5005, 0)); // any passthrough frame opens the window
     EXPECT_TRUE(adapter.isPassthroughActive());
-    feedAndFlush(battery + attitude + vario + mode + airspeed);
-    EXPECT_EQ(data.batteryVoltage(), 0.0);
-    EXPECT_EQ(data.pitch(), 0.0);
-    EXPECT_EQ(data.verticalSpeed(), 0.0);
+    feed(mode);
     EXPECT_EQ(data.flightMode(), QStringLiteral("UNKNOWN"));
-    EXPECT_DOUBLE_EQ(data.airSpeed(), 10.0) << "airspeed is decoded during passthrough";
-    EXPECT_EQ(adapter.batteryVoltage(), std::nullopt);
-
     clock.clock.advance(5000); // exactly 5 s: still inside the window
-    feedAndFlush(battery);
-    EXPECT_EQ(data.batteryVoltage(), 0.0);
+    feed(mode);
+    EXPECT_EQ(data.flightMode(), QStringLiteral("UNKNOWN"));
     EXPECT_TRUE(log.records.isEmpty());
-
     clock.clock.advance(1000);
-    feedAndFlush(battery);
-    EXPECT_DOUBLE_EQ(data.batteryVoltage(), 16.8);
+    feed(mode);
     EXPECT_FALSE(adapter.isPassthroughActive());
-    feedAndFlush(attitude);
-    EXPECT_NEAR(data.pitch(), 30.0, 0.01);
+    EXPECT_EQ(data.flightMode(), QStringLiteral("FBWA"));
     EXPECT_EQ(log.records, QStringList{QStringLiteral("AP 自定义遥测超时，重新启用标准 CRSF 遥测类型")});
 }
 
@@ -253,8 +332,8 @@ TEST_F(CrsfTest, AcceptsEverySyncByte) {
     for (uint8_t sync : {0xC8, 0xEA, 0xEC, 0xEE}) {
         TelemetryData record;
         CrsfAdapter crsf(record);
-        crsf.handleRawData(crsfFrame(0x0A, be16(360), sync) + QByteArray(20, '\0'));
-        EXPECT_DOUBLE_EQ(record.airSpeed(), 10.0) << int(sync);
+        crsf.handleRawData(crsfFrame(0x0A, be16(360), sync));
+        EXPECT_DOUBLE_EQ(record.airSpeed(), 36.0) << int(sync);
     }
 }
 

@@ -88,8 +88,8 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
              EXPECT_DOUBLE_EQ(d.current(), -2.5);
              EXPECT_EQ(d.batteryLevel(), 87);
              EXPECT_EQ(d.usedMah(), 1234);
-             EXPECT_EQ(d.rssi(), 612);
-             EXPECT_EQ(d.rcSignal(), 612);
+             EXPECT_EQ(d.rssi(), 60); // 612 of 1023
+             EXPECT_EQ(d.rcSignal(), 60);
          }},
         {"attitude", 108, le16(-123) + le16(45) + le16(270),
          [](const TelemetryData &d) {
@@ -109,13 +109,13 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
              EXPECT_EQ(d.rcChannels().at(15), 1015);
              EXPECT_EQ(d.rcChannels().at(16), 0);
          }},
-        {"raw gps", 106, bytes({3, 12}) + le32(473977419) + le32(85455938) + le16(48830) + le16(1250),
+        {"raw gps", 106, bytes({3, 12}) + le32(473977419) + le32(85455938) + le16(584) + le16(1250),
          [](const TelemetryData &d) {
              EXPECT_DOUBLE_EQ(d.position().latitude(), 47.3977419);
              EXPECT_DOUBLE_EQ(d.position().longitude(), 8.5455938);
-             EXPECT_DOUBLE_EQ(d.absoluteAltitude(), 488.3);
-             EXPECT_DOUBLE_EQ(d.groundSpeed(), 12.5);
-             EXPECT_DOUBLE_EQ(d.speed(), 12.5);
+             EXPECT_DOUBLE_EQ(d.absoluteAltitude(), 584.0); // metres on the wire
+             EXPECT_DOUBLE_EQ(d.groundSpeed(), 45.0);       // 1250 cm/s in km/h
+             EXPECT_DOUBLE_EQ(d.speed(), 45.0);
              EXPECT_EQ(d.satelliteCount(), 12);
              EXPECT_EQ(d.trackPoints().size(), 0) << "satellites are set after the position";
          }},
@@ -123,8 +123,8 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
          [](const TelemetryData &d) {
              EXPECT_EQ(d.position().latitude(), 0.0);
              EXPECT_EQ(d.position().longitude(), 0.0);
-             EXPECT_DOUBLE_EQ(d.absoluteAltitude(), 10.0);
-             EXPECT_DOUBLE_EQ(d.groundSpeed(), 3.0);
+             EXPECT_DOUBLE_EQ(d.absoluteAltitude(), 1000.0);
+             EXPECT_DOUBLE_EQ(d.groundSpeed(), 10.8);
              EXPECT_EQ(d.satelliteCount(), 5);
          }},
         {"sensor status", 151, sensors,
@@ -151,6 +151,34 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
         MspAdapter msp(record, &transport.link);
         msp.handleRawData(mspResponse(c.function, c.payload));
         c.check(record);
+    }
+}
+
+TEST_F(MspAdapterTest, RecordUnitsFromInavAnswers) {
+    // INAV's wire layouts: RAW_GPS altitude in whole metres and speed in cm/s, ANALOG RSSI 0..1023.
+    // The record holds metres, km/h and percent.
+    const struct {
+        int altitudeM, speedCms;
+        double altitude, kmh;
+    } gps[] = {{584, 0, 584, 0}, {0, 100, 0, 3.6}, {3000, 2778, 3000, 100.008}, {65535, 65535, 65535, 2359.26}};
+    for (const auto &c : gps) {
+        TelemetryData record;
+        MspAdapter msp(record, &transport.link);
+        msp.handleRawData(mspResponse(106, bytes({3, 9}) + le32(473977419) + le32(85455938) + le16(c.altitudeM) +
+                                               le16(c.speedCms) + le16(0)));
+        EXPECT_DOUBLE_EQ(record.absoluteAltitude(), c.altitude) << c.altitudeM;
+        EXPECT_NEAR(record.groundSpeed(), c.kmh, 1e-9) << c.speedCms;
+    }
+    const struct {
+        int raw, percent;
+    } rssi[] = {{0, 0}, {1023, 100}, {512, 50}, {511, 50}, {10, 1}, {5, 0}, {2000, 100}};
+    for (const auto &c : rssi) {
+        TelemetryData record;
+        MspAdapter msp(record, &transport.link);
+        QByteArray analog(24, '\0');
+        analog.replace(22, 2, le16(c.raw));
+        msp.handleRawData(mspResponse(8194, analog));
+        EXPECT_EQ(record.rssi(), c.percent) << c.raw;
     }
 }
 

@@ -57,14 +57,14 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
              EXPECT_EQ(d.flightMode(), QStringLiteral("FBWA"));
              EXPECT_TRUE(d.armed());
              EXPECT_EQ(d.throttle(), 100); // 63 x 1.58 = 99.54
-             EXPECT_EQ(d.landedState(), QStringLiteral("UNKNOWN"));
+             EXPECT_EQ(d.landedState(), QStringLiteral("ON_GROUND")); // bit 7 clear: not flying
          }},
-        {"status: reverse throttle, landed", 0x5001, 11 | at(1, 7) | at(63, 19) | at(1, 25),
+        {"status: reverse throttle, flying", 0x5001, 11 | at(1, 7) | at(63, 19) | at(1, 25),
          [](const TelemetryData &d) {
              EXPECT_EQ(d.flightMode(), QStringLiteral("AUTO"));
              EXPECT_FALSE(d.armed());
              EXPECT_EQ(d.throttle(), -100);
-             EXPECT_EQ(d.landedState(), QStringLiteral("LANDED"));
+             EXPECT_EQ(d.landedState(), QStringLiteral("IN_AIR")); // ArduPilot's "flying" flag
          }},
         {"status: mode 10 has no name", 0x5001, 10,
          [](const TelemetryData &d) { EXPECT_EQ(d.flightMode(), QString()); }},
@@ -108,8 +108,8 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
              EXPECT_DOUBLE_EQ(d.roll(), 0.0);
              EXPECT_DOUBLE_EQ(d.pitch(), 0.0);
          }},
-        {"parameter: mission total", 0x5007, 17 | at(6, 24),
-         [](const TelemetryData &d) { EXPECT_EQ(d.totalWaypoints(), 17); }},
+        {"parameter 6 is ArduPilot's feature flags, not the mission size", 0x5007, 3 | at(6, 24),
+         [](const TelemetryData &d) { EXPECT_EQ(d.totalWaypoints(), 0); }},
         {"parameter: other id ignored", 0x5007, 17 | at(5, 24),
          [](const TelemetryData &d) {
              EXPECT_EQ(d.totalWaypoints(), 0);
@@ -122,14 +122,28 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
          }},
         {"speeds and altitude", 0x50F2, at(50, 1) | at(73, 8) | at(300, 17) | at(1, 15),
          [](const TelemetryData &d) {
-             EXPECT_DOUBLE_EQ(d.airSpeed(), 5.0);
+             EXPECT_DOUBLE_EQ(d.airSpeed(), 18.0); // 5 m/s in km/h
              EXPECT_EQ(d.throttle(), 73);
              EXPECT_DOUBLE_EQ(d.relativeAltitude(), 300.0);
          }},
         {"speeds with exponent, negative altitude", 0x50F2, 1 | at(20, 1) | at(12, 17) | at(1, 27),
          [](const TelemetryData &d) {
-             EXPECT_DOUBLE_EQ(d.airSpeed(), 20.0);
+             EXPECT_DOUBLE_EQ(d.airSpeed(), 72.0); // 20 m/s in km/h
              EXPECT_DOUBLE_EQ(d.relativeAltitude(), -1.2);
+         }},
+        // 0x5005: climb dm/s (exponent bit 0, mantissa 1-7, sign 8), speed dm/s (exponent 9,
+        // mantissa 10-16), yaw in 0.2 degrees (17-27), air speed flag (28).
+        {"velocity and yaw", 0x5005, at(25, 1) | at(1, 8) | at(1, 9) | at(12, 10) | at(1350, 17),
+         [](const TelemetryData &d) {
+             EXPECT_DOUBLE_EQ(d.verticalSpeed(), -2.5);
+             EXPECT_DOUBLE_EQ(d.airSpeed(), 43.2); // 120 dm/s = 12 m/s
+             EXPECT_DOUBLE_EQ(d.yaw(), 270.0);
+             EXPECT_EQ(d.groundSpeed(), 0.0);
+         }},
+        {"velocity small climb", 0x5005, 1 | at(7, 1) | at(99, 10),
+         [](const TelemetryData &d) {
+             EXPECT_DOUBLE_EQ(d.verticalSpeed(), 7.0);
+             EXPECT_NEAR(d.airSpeed(), 35.64, 1e-9);
          }},
     };
     for (const PacketCase &c : cases) {
@@ -144,7 +158,6 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
 
 TEST_F(PassthroughTest, IgnoredPacketsAndFramesChangeNothing) {
     QSignalSpy anyText(&data, &TelemetryData::statusMessagesChanged);
-    packet(0x5005, 0xFFFFFFFF);
     packet(0x5008, 0xFFFFFFFF);
     send(apFrame(bytes({0xF0, 0x01, 0x50, 1, 2}))); // 6 bytes: too short
     send(apFrame(bytes({0xF0, 0x01, 0x50, 1, 2, 3}))); // 7 bytes: no room for the data word
@@ -154,6 +167,17 @@ TEST_F(PassthroughTest, IgnoredPacketsAndFramesChangeNothing) {
     EXPECT_EQ(data.batteryVoltage(), 0.0);
     EXPECT_EQ(anyText.count(), 0);
     EXPECT_EQ(handler.battery1Voltage(), std::nullopt);
+}
+
+TEST_F(PassthroughTest, AirSpeedFlagTellsAlternatingPacketsApart) {
+    // Until a flagged packet comes, 0x5005 holds the air speed estimate; once ArduPilot is seen
+    // alternating, unflagged packets hold the ground speed and leave the air speed alone.
+    packet(0x5005, at(50, 10)); // 5 m/s
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 18.0);
+    packet(0x5005, at(60, 10) | at(1, 28)); // flagged: air speed 6 m/s
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 21.6);
+    packet(0x5005, at(40, 10)); // unflagged now means ground speed
+    EXPECT_DOUBLE_EQ(data.airSpeed(), 21.6);
 }
 
 TEST_F(PassthroughTest, BatteryLevelFromCapacityAndConsumption) {
@@ -210,17 +234,17 @@ TEST_F(PassthroughTest, MultiPacketFrames) {
     auto totals = [](int n) {
         std::vector<std::pair<uint16_t, uint32_t>> packets;
         for (int i = 1; i <= n; ++i)
-            packets.push_back({0x5007, uint32_t(i) | at(6, 24)});
+            packets.push_back({0x5007, uint32_t(i) | at(4, 24)}); // battery capacity i
         return packets;
     };
     send(apMulti(12, totals(12)));
-    EXPECT_EQ(data.totalWaypoints(), 10) << "at most 10 packets per frame";
+    EXPECT_EQ(data.batteryCapacity(), 10) << "at most 10 packets per frame";
     send(apMulti(3, totals(2)));
-    EXPECT_EQ(data.totalWaypoints(), 2) << "only the packets the frame holds";
+    EXPECT_EQ(data.batteryCapacity(), 2) << "only the packets the frame holds";
     auto partial = apMulti(3, totals(3));
     partial.chop(1); // third packet's data word is cut short
     send(partial);
-    EXPECT_EQ(data.totalWaypoints(), 2);
+    EXPECT_EQ(data.batteryCapacity(), 2);
     send(apMulti(2, {{0x5006, 900 | at(450, 11)}, {0x5001, 6 | at(1, 8)}}));
     EXPECT_EQ(data.flightMode(), QStringLiteral("FBWA"));
     EXPECT_TRUE(data.armed());

@@ -32,6 +32,8 @@ QFuture<bool> UdpConnection::connect() {
     m_socket = socket;
     m_peer = QHostAddress();
     m_peer.setAddress(m_host);
+    m_heardFrom = QHostAddress();
+    m_heardFromPort = 0;
     m_strangers.clear();
     m_strangerLogFull = false;
     QObject::connect(socket, &QIODevice::readyRead, this, &UdpConnection::handleSocketEvent);
@@ -44,9 +46,17 @@ void UdpConnection::handleSocketEvent() {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         if (!datagram.isValid())
             break;
-        if (isFromPeer(datagram.senderAddress()))
+        if (isFromPeer(datagram.senderAddress())) {
+            // Our own datagrams (host:port is this very socket when the host is this machine and
+            // nothing was heard yet) never become the reply address.
+            const bool ownEcho = datagram.senderAddress().isLoopback() &&
+                                 datagram.senderPort() == int(m_socket->localPort());
+            if (m_mode == UdpMode::server && datagram.senderPort() > 0 && !ownEcho) {
+                m_heardFrom = datagram.senderAddress();
+                m_heardFromPort = static_cast<quint16>(datagram.senderPort());
+            }
             handleData(datagram.data());
-        else
+        } else
             noteStranger(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
     }
 }
@@ -91,15 +101,19 @@ QFuture<void> UdpConnection::disconnect() {
     return readyDone();
 }
 
+QHostAddress UdpConnection::replyAddress() const { return m_heardFromPort ? m_heardFrom : QHostAddress(m_host); }
+
+quint16 UdpConnection::replyPort() const { return m_heardFromPort ? m_heardFromPort : static_cast<quint16>(m_port); }
+
 QFuture<void> UdpConnection::sendData(const QByteArray &bytes) {
     if (!readyToSend(m_socket != nullptr))
         return readyDone();
     QString error;
-    QHostAddress address;
-    if (!address.setAddress(m_host)) {
+    const QHostAddress address = replyAddress();
+    if (address.isNull()) {
         error = QStringLiteral("无效的IP地址: ") + m_host;
     } else {
-        const qint64 sent = m_socket->writeDatagram(bytes, address, static_cast<quint16>(m_port));
+        const qint64 sent = m_socket->writeDatagram(bytes, address, replyPort());
         if (sent < 0 || (sent == 0 && !bytes.isEmpty()))
             error = QStringLiteral("UDP发送数据失败：数据包未发送");
     }

@@ -13,9 +13,12 @@ class QUdpSocket;
 // Chosen per attempt; never stored.
 enum class UdpMode { server, client };
 
-// UDP link to a fixed peer. The socket is bound on the IPv4 any-address; every datagram is sent to
-// host:port, and only datagrams whose sender is the host's address are taken (others are dropped,
-// and the first datagram of each stranger is logged once). The host must be a numeric address: a
+// UDP link to a fixed peer. The socket is bound on the IPv4 any-address; only datagrams whose sender
+// is the host's address are taken (others are dropped, and the first datagram of each stranger is
+// logged once). Client mode sends every datagram to host:port. Server mode sends to host:port until
+// the host's first datagram arrives, then to the address and port the host's last datagram came
+// from: a vehicle's UDP client sends from, and listens on, a port of its own choosing, not the port
+// this side is bound to. The host must be a numeric address: a
 // name is never resolved, so every send to it fails. The link counts as up once the socket is bound
 // and never goes down by itself.
 class UdpConnection final : public ConnectionInterface {
@@ -33,6 +36,9 @@ public:
     UdpMode mode() const { return m_mode; }
     // The bound local port, 0 while closed.
     quint16 localPort() const;
+    // Where sendData goes now.
+    QHostAddress replyAddress() const;
+    quint16 replyPort() const;
 
     ConnectionType type() const override { return ConnectionType::udp; }
     QFuture<bool> connect() override;
@@ -50,6 +56,9 @@ private:
     UdpMode m_mode;
     QPointer<QUdpSocket> m_socket;
     QHostAddress m_peer; // null when the host is not a numeric address
+    // Server mode: the sender of the host's last datagram (port 0 before the first).
+    QHostAddress m_heardFrom;
+    quint16 m_heardFromPort = 0;
     QSet<QString> m_strangers;
     bool m_strangerLogFull = false;
 };

@@ -1,6 +1,7 @@
 #include "ap_custom_telemetry_handler.h"
 
 #include "models/telemetry_data.h"
+#include "reactive/scheduler.h"
 #include "translations/app_translations.h"
 #include "utils/toast_sink.h"
 
@@ -34,7 +35,26 @@ int levelFromConsumption(int capacity, int used) {
     return static_cast<int>(std::round(std::clamp(percent, 0.0, 100.0)));
 }
 
+// Decimetres per second to km/h.
+double dmsToKmh(int dms) { return dms / 10.0 * 3.6; }
+
 } // namespace
+
+void ApCustomTelemetryHandler::noteStandardFrame(uint8_t type) {
+    const int64_t now = sv::Scheduler::current().nowMs();
+    switch (type) {
+    case 0x02: m_lastGpsFrame = now; break;
+    case 0x1E: m_lastAttitudeFrame = now; break;
+    case 0x08: m_lastBatteryFrame = now; break;
+    case 0x07:
+    case 0x09: m_lastVarioFrame = now; break;
+    default: break;
+    }
+}
+
+bool ApCustomTelemetryHandler::fresh(const std::optional<int64_t> &lastMs) const {
+    return lastMs && sv::Scheduler::current().nowMs() - *lastMs <= kStandardFrameFreshMs;
+}
 
 QString ApCustomTelemetryHandler::flightModeName(int modePlusOne) {
     // Index = mode number + 1 as the packet carries it.
@@ -96,6 +116,7 @@ void ApCustomTelemetryHandler::processPassthroughData(uint16_t appId, uint32_t d
     case 0x5002: processGpsStatusData(data); break;
     case 0x5003: processBatt1Data(data); break;
     case 0x5004: processHomeData(data); break;
+    case 0x5005: processVelocityYawData(data); break;
     case 0x5006: processRollPitchData(data); break;
     case 0x5007: processParamsData(data); break;
     case 0x5009: processWaypointsData(data); break;
@@ -135,23 +156,31 @@ void ApCustomTelemetryHandler::processApStatusData(uint32_t data) {
     const int throttle = static_cast<int>(std::round(bits(data, 19, 24) * 1.58));
     m_data.updateThrottle(bit(data, 25) ? -throttle : throttle);
     m_data.updateSystemStatus(0, 0, static_cast<double>(bits(data, 26, 31) + 19));
-    if (bit(data, 7)) {
-        static const QString kLanded = QStringLiteral("LANDED");
-        m_data.updateLandedState(kLanded);
-    }
+    // ArduPilot sets bit 7 while it is flying (its "flying" flag), not when it has landed.
+    static const QString kInAir = QStringLiteral("IN_AIR");
+    static const QString kOnGround = QStringLiteral("ON_GROUND");
+    m_data.updateLandedState(bit(data, 7) ? kInAir : kOnGround);
 }
 
 void ApCustomTelemetryHandler::processGpsStatusData(uint32_t data) {
-    m_data.updateGpsStatus(static_cast<int>(bits(data, 0, 3)));
+    // Satellites (up to 15 here) and the altitude (10 m steps above 100 m) come from the GPS
+    // frame while it arrives.
+    const bool gpsFrame = fresh(m_lastGpsFrame);
+    if (!gpsFrame)
+        m_data.updateGpsStatus(static_cast<int>(bits(data, 0, 3)));
     m_data.updateGpsAccuracy(scaled(bits(data, 7, 13), bits(data, 6, 6)) / 10.0, 0);
-    const double altitude = scaled(bits(data, 24, 30), bits(data, 22, 23)) * 0.1;
-    m_data.updateAbsoluteAltitude(bit(data, 31) ? -altitude : altitude);
+    if (!gpsFrame) {
+        const double altitude = scaled(bits(data, 24, 30), bits(data, 22, 23)) * 0.1;
+        m_data.updateAbsoluteAltitude(bit(data, 31) ? -altitude : altitude);
+    }
     m_data.updateGpsFixType(gpsFixTypeName(static_cast<int>(bits(data, 4, 5) + bits(data, 14, 15))));
 }
 
 void ApCustomTelemetryHandler::processBatt1Data(uint32_t data) {
     const double voltage = bits(data, 0, 8) / 10.0;
     m_battery1Voltage = voltage;
+    if (fresh(m_lastBatteryFrame))
+        return; // the battery frame, every second or so, carries all of it and its level
     m_data.updateBatteryVoltage(voltage);
     m_data.updateBatteryCurrent(scaled(bits(data, 10, 16), bits(data, 9, 9)) / 10.0);
     const int consumed = static_cast<int>(bits(data, 17, 31));
@@ -168,6 +197,8 @@ void ApCustomTelemetryHandler::processHomeData(uint32_t data) {
 }
 
 void ApCustomTelemetryHandler::processRollPitchData(uint32_t data) {
+    if (fresh(m_lastAttitudeFrame))
+        return;
     const int roll = std::min<int>(static_cast<int>(bits(data, 0, 10)), 1800);
     const int pitch = std::min<int>(static_cast<int>(bits(data, 11, 20)), 900);
     m_data.updateRoll((roll - 900) * 0.2);
@@ -179,12 +210,10 @@ void ApCustomTelemetryHandler::processParamsData(uint32_t data) {
     switch (bits(data, 24, 27)) {
     case 4: // battery capacity, mAh
         m_data.setBatteryCapacity(value);
-        if (value > 0 && m_data.usedMah() > 0)
+        if (value > 0 && m_data.usedMah() > 0 && !fresh(m_lastBatteryFrame))
             m_data.updateBatteryLevel(levelFromConsumption(value, m_data.usedMah()));
         break;
-    case 6: // mission item total
-        m_data.setTotalWaypoints(value);
-        break;
+    // 6 is ArduPilot's telemetry feature flags, not the mission size: totalWaypoints stays.
     default:
         break;
     }
@@ -208,8 +237,26 @@ void ApCustomTelemetryHandler::processWindData(uint32_t data) {
 }
 
 void ApCustomTelemetryHandler::processVfrData(uint32_t data) {
-    m_data.updateAirSpeed(scaled(bits(data, 1, 7), bits(data, 0, 0)) / 10.0);
+    m_data.updateAirSpeed(dmsToKmh(scaled(bits(data, 1, 7), bits(data, 0, 0))));
     m_data.updateThrottle(static_cast<int>(bits(data, 8, 14)));
     const double altitude = scaled(bits(data, 17, 26), bits(data, 15, 16)) * 0.1;
     m_data.updateRelativeAltitude(bit(data, 27) ? -altitude : altitude);
+}
+
+void ApCustomTelemetryHandler::processVelocityYawData(uint32_t data) {
+    // Vertical speed in dm/s: exponent bit 0, mantissa bits 1-7, sign bit 8. The vario frame
+    // carries it in cm/s and comes more often.
+    if (!fresh(m_lastVarioFrame)) {
+        const double climb = scaled(bits(data, 1, 7), bits(data, 0, 0)) / 10.0;
+        m_data.updateVerticalSpeed(bit(data, 8) ? -climb : climb);
+    }
+    // Horizontal speed in dm/s: exponent bit 9, mantissa bits 10-16. ArduPilot puts its air speed
+    // estimate here when it has one; when told to alternate, bit 28 marks the air speed packets.
+    const bool airspeedFlag = bit(data, 28);
+    m_speedFlagSeen = m_speedFlagSeen || airspeedFlag;
+    if (airspeedFlag || !m_speedFlagSeen)
+        m_data.updateAirSpeed(dmsToKmh(scaled(bits(data, 10, 16), bits(data, 9, 9))));
+    // Yaw in 0.2 degree steps, 0 to 360.
+    if (!fresh(m_lastAttitudeFrame))
+        m_data.updateYaw(bits(data, 17, 27) * 0.2);
 }

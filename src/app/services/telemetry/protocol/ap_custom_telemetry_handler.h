@@ -11,6 +11,12 @@ class TelemetryData;
 // Decoder of ArduPilot passthrough frames (CRSF frame type 0x80): 32-bit data words tagged with
 // a 16-bit application id, each packing several values as bit fields. Writes the record of the
 // CrsfAdapter that owns it. Malformed frames are ignored; nothing it decodes can fail.
+//
+// ArduPilot sends the same quantities in its standard CRSF frames, more often and more precisely
+// (GPS: ground speed, course and altitude to 1 m; attitude with yaw; battery with its level;
+// vario). While such a frame is fresh (noteStandardFrame within kStandardFrameFreshMs) the packets
+// leave its quantities alone and give only what the frames lack: home, wind, flags, texts, fix
+// and HDOP, air speed, and yaw while no attitude frame comes.
 class ApCustomTelemetryHandler {
 public:
     static constexpr uint8_t kSinglePacket = 0xF0;
@@ -19,11 +25,16 @@ public:
     static constexpr int kMaxPacketsPerFrame = 10;
     // Longest status text assembled from chunks; further characters of a message are dropped.
     static constexpr int kMaxPendingText = 256;
+    static constexpr int64_t kStandardFrameFreshMs = 3000;
 
     explicit ApCustomTelemetryHandler(TelemetryData &data) : m_data(data) {}
 
     // One frame, type byte (0x80) at offset 0, multi-byte values little-endian.
     void processApCustomTelemetryFrame(const uint8_t *frame, size_t size);
+
+    // The adapter decoded a standard frame of this CRSF type (GPS, attitude, battery, vario or
+    // barometric altitude) now.
+    void noteStandardFrame(uint8_t type);
 
     // Voltage of the last battery packet, V.
     std::optional<double> battery1Voltage() const { return m_battery1Voltage; }
@@ -44,6 +55,8 @@ private:
     void processWaypointsData(uint32_t data);
     void processWindData(uint32_t data);
     void processVfrData(uint32_t data);
+    void processVelocityYawData(uint32_t data);
+    bool fresh(const std::optional<int64_t> &lastMs) const;
 
     TelemetryData &m_data;
     std::optional<double> m_battery1Voltage;
@@ -52,4 +65,12 @@ private:
     uint32_t m_lastTextPacket = 0;
     // Last mission notice shown (item, distance); a repeat of it shows nothing.
     std::optional<std::pair<int, int>> m_lastMissionNotice;
+    // When the standard frames that carry the same quantities last came.
+    std::optional<int64_t> m_lastGpsFrame;
+    std::optional<int64_t> m_lastAttitudeFrame;
+    std::optional<int64_t> m_lastBatteryFrame;
+    std::optional<int64_t> m_lastVarioFrame;
+    // ArduPilot alternates air and ground speed in 0x5005 only when asked to, and then flags the
+    // air speed packets; once a flag was seen, unflagged packets hold the ground speed.
+    bool m_speedFlagSeen = false;
 };

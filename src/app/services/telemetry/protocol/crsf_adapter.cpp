@@ -78,8 +78,7 @@ void CrsfAdapter::handleRawData(const uint8_t *data, size_t size) {
         data += n;
         size -= n;
     }
-    if (m_size > kSearchThreshold)
-        processBuffer();
+    processBuffer(); // every frame is decoded in the call that brings its last byte
 }
 
 int CrsfAdapter::findFrame() const {
@@ -132,33 +131,40 @@ void CrsfAdapter::processFrame(const uint8_t *frame, int size) {
     const int expected = fixedFrameLength(type);
     if (expected != 0 && size != expected)
         return;
+    // The standard frames are decoded whenever they come, passthrough or not: ArduPilot sends
+    // them more often and more precisely than the passthrough packets, which then fill in only
+    // what the frames lack. Flight-mode frames stay ignored while passthrough runs (the status
+    // packet has the mode and the arming state).
     switch (type) {
     case gps: decodeGps(frame); break;
     case baroAltitude: decodeBaroAltitude(frame); break;
     case airspeed: decodeAirspeed(frame); break;
     case linkStatistics: decodeLinkStatistics(frame); break;
-    default:
-        if (m_passthroughActive)
-            break; // passthrough carries these with more detail
-        switch (type) {
-        case vario: decodeVario(frame); break;
-        case battery: decodeBattery(frame); break;
-        case attitude: decodeAttitude(frame); break;
-        case flightMode:
-            if (size > 3)
-                decodeFlightMode(frame, size);
-            break;
-        default: break;
-        }
+    case vario: decodeVario(frame); break;
+    case battery: decodeBattery(frame); break;
+    case attitude: decodeAttitude(frame); break;
+    case flightMode:
+        if (!m_passthroughActive && size > 3)
+            decodeFlightMode(frame, size);
+        break;
+    default: break;
     }
+    m_apCustomHandler.noteStandardFrame(type);
 }
 
 void CrsfAdapter::decodeGps(const uint8_t *f) {
+    // Satellites first, so the track rule sees them with this position.
+    m_data.updateGpsStatus(f[15]);
     const double latitude = be32s(f + 1) / 1e7;
     const double longitude = be32s(f + 5) / 1e7;
     if (latitude < -90 || latitude > 90 || longitude < -180 || longitude > 180 || latitude == 0 || longitude == 0)
-        return;
+        return; // no fix: the speed, course and altitude beside it mean nothing either
     m_data.updatePosition(QGeoCoordinate(latitude, longitude));
+    m_data.updateGroundSpeed(be16u(f + 9) / 10.0); // 0.1 km/h
+    const double course = be16u(f + 11) / 100.0;   // centidegrees
+    m_data.updateHeading(course);
+    m_data.updateCourseOverGround(course);
+    m_data.updateAbsoluteAltitude(be16u(f + 13) - 1000.0); // metres + 1000
 }
 
 void CrsfAdapter::decodeVario(const uint8_t *f) { m_data.updateVerticalSpeed(be16s(f + 1) / 100.0); }
@@ -187,7 +193,7 @@ void CrsfAdapter::decodeBaroAltitude(const uint8_t *f) {
     m_data.updateVerticalSpeed(cmPerSecond / 100);
 }
 
-void CrsfAdapter::decodeAirspeed(const uint8_t *f) { m_data.updateAirSpeed(be16u(f + 1) / 10.0 * 1000 / 3600); }
+void CrsfAdapter::decodeAirspeed(const uint8_t *f) { m_data.updateAirSpeed(be16u(f + 1) / 10.0); } // 0.1 km/h
 
 int CrsfAdapter::convertRssiToPercentage(int dbm) {
     if (dbm >= -30)
@@ -205,7 +211,11 @@ void CrsfAdapter::decodeLinkStatistics(const uint8_t *f) {
 
 void CrsfAdapter::decodeAttitude(const uint8_t *f) {
     constexpr double kToDegrees = 180.0 / (std::numbers::pi * 10000);
-    m_data.updateAttitude(be16s(f + 1) * kToDegrees, be16s(f + 3) * kToDegrees, be16s(f + 5) * kToDegrees);
+    // ArduPilot sends yaw in -180..180; the record keeps it 0..360 like every other source.
+    double yaw = be16s(f + 5) * kToDegrees;
+    if (yaw < 0)
+        yaw += 360;
+    m_data.updateAttitude(be16s(f + 1) * kToDegrees, be16s(f + 3) * kToDegrees, yaw);
 }
 
 void CrsfAdapter::decodeFlightMode(const uint8_t *f, int size) {

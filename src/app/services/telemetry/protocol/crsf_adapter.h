@@ -12,14 +12,14 @@
 
 // The adapter of links that carry CRSF telemetry. It only listens: it finds CRSF frames in the
 // received bytes, checks them with Crc8 and writes the standard telemetry frame types into its
-// record; frames of type 0x80 go to the ArduPilot passthrough handler. While passthrough frames
-// keep arriving (a 5 s window), the variometer, battery, attitude and flight-mode frames are
-// ignored. Commands, parameters and missions are not supported on CRSF.
+// record; frames of type 0x80 go to the ArduPilot passthrough handler. Every complete frame is
+// decoded in the call that brings its last byte. The standard frames are decoded whether or not
+// passthrough runs (the handler then leaves their quantities alone); only flight-mode frames are
+// ignored while passthrough frames keep arriving (a 5 s window). Speeds go into the record in
+// km/h. Commands, parameters and missions are not supported on CRSF.
 class CrsfAdapter : public ProtocolAdapter {
 public:
     static constexpr int kBufferCapacity = 128;
-    // A block leaves the buffer searched only once it holds more than this many bytes.
-    static constexpr int kSearchThreshold = 20;
     static constexpr int kMinLength = 2;  // length byte: type + CRC at the least
     static constexpr int kMaxLength = 62;
     static constexpr int64_t kPassthroughTimeoutMs = 5000;

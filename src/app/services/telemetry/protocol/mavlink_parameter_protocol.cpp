@@ -49,7 +49,7 @@ MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryData &data, QObject 
 
 MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_parameterTimer.cancel();
-    m_quietTimer.cancel();
+    m_fillTimer.cancel();
     for (const auto &write : m_pendingWrites) {
         write->timer.cancel();
         write->promise.setException(AdapterError(QStringLiteral("参数写入未确认: ") + write->name));
@@ -84,20 +84,23 @@ QFuture<void> MavlinkParameterProtocol::requestParameters() {
         m_tracking = true;
         m_announcedCount = 0;
         m_arrived.clear();
-        m_fillAttempts.clear();
         m_arrivedCount = 0;
-        m_batch.clear();
-        m_batchOpen = 0;
-        m_deadBatches = 0;
+        m_highestIndex = -1;
+        m_streamEnded = false;
+        m_inFlight.clear();
+        m_cursor = 0;
         m_listAttempts = 1;
+        m_listSentMs = sv::Scheduler::current().nowMs();
+        m_lastValueMs = m_listSentMs;
         MavlinkCommandUtil::requestParameterList();
-        restartQuietTimer();
+        m_fillTimer.cancel();
+        m_fillTimer = sv::Scheduler::current().periodic(kFillTickMs, this, [this] { onFillTick(); });
         return QtFuture::makeReadyFuture();
     } catch (const std::exception &e) {
         m_isLoadingParameters = false;
         m_data.updateParameterListComplete(false);
         m_tracking = false;
-        m_quietTimer.cancel();
+        m_fillTimer.cancel();
         LogUtil::d(QStringLiteral("请求参数列表失败: ") + errorText(e));
         return QtFuture::makeExceptionalFuture(AdapterError(errorText(e)));
     }
@@ -135,7 +138,7 @@ void MavlinkParameterProtocol::handleParamValue(const mavlink::ParamValue &messa
 void MavlinkParameterProtocol::updateCompletion(const mavlink::ParamValue &message) {
     const int loaded = m_data.parameterCount();
     if (m_data.parameterListComplete())
-        return;
+        return; // the tracked download moves the progress on from here (trackIndex)
     const int count = message.param_count;
     if (count == 0)
         throw std::domain_error("param_count is 0: progress is not a number");
@@ -158,72 +161,106 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
     }
     if (!m_tracking || count <= 0)
         return;
+    const int64_t now = sv::Scheduler::current().nowMs();
+    m_lastValueMs = now;
     if (count != m_announcedCount) {
         // First value of this download, or the vehicle's list changed size: start counting anew.
         m_announcedCount = count;
         m_arrived.assign(size_t(count), 0);
-        m_fillAttempts.assign(size_t(count), 0);
         m_arrivedCount = 0;
-        m_batch.clear();
-        m_batchOpen = 0;
+        m_highestIndex = -1;
+        m_streamEnded = false;
+        m_inFlight.clear();
+        m_cursor = 0;
     }
     if (index < 0 || index >= count)
         index = m_nameIndexes.value(name, -1); // answers to writes and reads by name carry no index
-    if (index >= 0 && index < count && !m_arrived[size_t(index)]) {
+    if (index < 0 || index >= count)
+        return;
+    const auto asked = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                                    [index](const InFlight &f) { return f.index == index; });
+    if (asked != m_inFlight.end()) {
+        const double sample = double(now - asked->sentMs);
+        m_roundTripMs = m_roundTripMs == 0 ? sample : 0.875 * m_roundTripMs + 0.125 * sample;
+        m_inFlight.erase(asked);
+    }
+    m_highestIndex = std::max(m_highestIndex, index);
+    if (index == count - 1)
+        m_streamEnded = true;
+    if (!m_arrived[size_t(index)]) {
         m_arrived[size_t(index)] = 1;
         ++m_arrivedCount;
-        if (std::find(m_batch.begin(), m_batch.end(), index) != m_batch.end()) {
-            --m_batchOpen;
-            m_deadBatches = 0;
-        }
+        // Complete for the screens at count - 50, but the download goes on: the progress follows
+        // it to 100 when the last parameter arrives.
+        if (m_data.parameterListComplete())
+            m_data.updateParamProgress(int(std::lround(double(m_arrivedCount) / double(m_announcedCount) * 100.0)));
     }
     if (m_arrivedCount == m_announcedCount) {
         finishTracking();
         return;
     }
-    if (!m_batch.empty() && m_batchOpen == 0)
-        sendNextFillBatch(); // the whole batch came back: no need to wait for quiet
-    else
-        restartQuietTimer();
+    fillWindow(); // an answer makes room for the next request at once
 }
 
-void MavlinkParameterProtocol::restartQuietTimer() {
-    // One timer for the whole stream: it notes the last activity and, when it fires early,
-    // waits for the rest of the quiet period.
-    m_lastActivityMs = sv::Scheduler::current().nowMs();
-    if (!m_quietTimer.isActive())
-        m_quietTimer = sv::Scheduler::current().singleShot(kQuietMs, this, [this] { onQuiet(); });
+int64_t MavlinkParameterProtocol::answerWaitMs() const {
+    const int64_t wait = int64_t(std::lround(m_roundTripMs * kAnswerWaitRoundTrips));
+    return std::clamp(wait, kMinAnswerWaitMs, kMaxAnswerWaitMs);
 }
 
-void MavlinkParameterProtocol::onQuiet() {
-    if (!m_tracking)
-        return;
-    const int64_t quietFor = sv::Scheduler::current().nowMs() - m_lastActivityMs;
-    if (quietFor < kQuietMs) {
-        m_quietTimer = sv::Scheduler::current().singleShot(kQuietMs - quietFor, this, [this] { onQuiet(); });
+void MavlinkParameterProtocol::onFillTick() {
+    if (!m_tracking) {
+        m_fillTimer.cancel();
         return;
     }
+    const int64_t now = sv::Scheduler::current().nowMs();
     if (m_announcedCount == 0) {
         // Not a single value since the request: the request itself may have been lost.
+        if (now - m_listSentMs < kListQuietMs)
+            return;
         if (m_listAttempts >= kListAttempts) {
             m_tracking = false;
+            m_fillTimer.cancel();
             return;
         }
         ++m_listAttempts;
+        m_listSentMs = now;
         LogUtil::d(QStringLiteral("参数列表无应答，重新请求"));
         MavlinkCommandUtil::requestParameterList();
-        restartQuietTimer();
         return;
     }
-    // A batch of which not a single request was answered means the link is gone rather than
-    // lossy: after kFillAttempts such batches in a row the rest is not asked for.
-    if (!m_batch.empty() && m_batchOpen == int(m_batch.size()))
-        ++m_deadBatches;
-    if (m_deadBatches >= kFillAttempts) {
+    if (!m_streamEnded && now - m_lastValueMs >= kStreamQuietMs)
+        m_streamEnded = true;
+    // The vehicle has stopped answering anything: the link is gone rather than lossy.
+    if (now - m_lastValueMs >= kSilentWaits * answerWaitMs() + kStreamQuietMs) {
         finishTracking();
         return;
     }
-    sendNextFillBatch();
+    // Requests whose answer is overdue were lost (or their answer was): their indexes go back
+    // among the missing ones and are asked for again in their turn.
+    const int64_t wait = answerWaitMs();
+    std::erase_if(m_inFlight, [&](const InFlight &f) { return now - f.sentMs >= wait; });
+    fillWindow();
+}
+
+void MavlinkParameterProtocol::fillWindow() {
+    // Holes behind the highest index seen may be asked for while the list still streams; the
+    // tail only once the stream has ended.
+    const int frontier = m_streamEnded ? m_announcedCount : m_highestIndex;
+    if (frontier <= 0)
+        return;
+    int looked = 0;
+    while (int(m_inFlight.size()) < kFillWindow && looked < frontier) {
+        if (m_cursor >= frontier)
+            m_cursor = 0;
+        const int index = m_cursor++;
+        ++looked;
+        if (m_arrived[size_t(index)])
+            continue;
+        if (std::any_of(m_inFlight.begin(), m_inFlight.end(), [index](const InFlight &f) { return f.index == index; }))
+            continue;
+        m_inFlight.push_back({index, sv::Scheduler::current().nowMs()});
+        requestParameterByIndex(index);
+    }
 }
 
 std::vector<int> MavlinkParameterProtocol::missingIndexes() const {
@@ -236,27 +273,9 @@ std::vector<int> MavlinkParameterProtocol::missingIndexes() const {
     return missing;
 }
 
-void MavlinkParameterProtocol::sendNextFillBatch() {
-    m_batch.clear();
-    for (int i = 0; i < m_announcedCount && int(m_batch.size()) < kFillBatchSize; ++i)
-        if (!m_arrived[size_t(i)] && m_fillAttempts[size_t(i)] < kFillAttempts)
-            m_batch.push_back(i);
-    m_batchOpen = int(m_batch.size());
-    if (m_batch.empty()) {
-        finishTracking();
-        return;
-    }
-    for (int index : m_batch) {
-        ++m_fillAttempts[size_t(index)];
-        requestParameterByIndex(index);
-    }
-    restartQuietTimer();
-}
-
 void MavlinkParameterProtocol::finishTracking() {
-    m_quietTimer.cancel();
-    m_batch.clear();
-    m_batchOpen = 0;
+    m_fillTimer.cancel();
+    m_inFlight.clear();
     const std::vector<int> missing = missingIndexes();
     m_tracking = false;
     if (missing.empty())
@@ -284,7 +303,7 @@ void MavlinkParameterProtocol::requestParameterByIndex(int index) {
 
 void MavlinkParameterProtocol::dispose() {
     m_parameterTimer.cancel();
-    m_quietTimer.cancel();
+    m_fillTimer.cancel();
     m_tracking = false;
 }
 

@@ -27,11 +27,15 @@ struct ParamRequestRead;
 // Full download. PARAM_REQUEST_LIST starts it; every PARAM_VALUE lands in the record's parameter
 // list and moves TelemetryData::paramProgress. The list counts as complete once at most 50 of the
 // announced parameters are missing, or after 60 s with at least one entry (the screens gate on
-// that flag). Behind that rule the download keeps track of which indexes arrived: once the stream
-// has been quiet for 1 s, every index still missing is asked for with PARAM_REQUEST_READ by index,
-// in batches, at most 6 times each, so a lossy link still ends with the whole list; 6 batches in a
-// row without any answer end the filling (the link is gone). A list request that nothing answers
-// is sent again (3 times in all). Indexes that never arrive are logged.
+// that flag); the progress goes on to 100 as the last ones arrive. Behind that rule the download
+// keeps track of which indexes arrived and fills the holes with PARAM_REQUEST_READ by index: holes
+// behind the highest index seen are asked for while the list still streams, the rest once the
+// stream ends (the last index came, or nothing came for a short while). A few requests are kept in
+// flight; each answer makes room for the next, and a request unanswered after a short wait (a few
+// round trips) is counted lost and its index asked again later. Missing indexes are asked for as
+// long as the vehicle answers anything; only several waits in a row without a single PARAM_VALUE
+// end the filling (the link is gone), and the indexes still missing are logged by name. A list
+// request that nothing answers is sent again (3 times in all).
 //
 // Writes. PARAM_SET, then after 500 ms a read-back request. The write succeeds when a PARAM_VALUE
 // of that name carrying the written value (up to float rounding) arrived by then; otherwise the
@@ -47,13 +51,25 @@ public:
     static constexpr int64_t kWriteWaitMs = 500;
     static constexpr int64_t kReadBackWaitMs = 500;
     static constexpr int64_t kSerialReRequestDelayMs = 500;
-    static constexpr int64_t kQuietMs = 1000;
-    static constexpr int kFillBatchSize = 30;
-    // Requests per missing index. On a link losing 10% of the frames each way a request and its
-    // answer both get through 81% of the time; 3 asks left a hole in more than half of the
-    // simulated 1,200-parameter downloads, 6 in none of 200.
-    static constexpr int kFillAttempts = 6;
+    // A list request that brought nothing is sent again after this long, 3 times in all.
+    static constexpr int64_t kListQuietMs = 1000;
     static constexpr int kListAttempts = 3;
+    // The stream counts as ended when no PARAM_VALUE came for this long.
+    static constexpr int64_t kStreamQuietMs = 300;
+    // Fill requests in flight at once. ArduPilot queues up to 20 parameter requests and drops
+    // what does not fit; a few in flight keep the link busy without overrunning that queue.
+    static constexpr int kFillWindow = 8;
+    // A fill request is counted lost when its answer has not come after this many smoothed
+    // round trips, and never sooner than kMinAnswerWaitMs nor later than kMaxAnswerWaitMs.
+    static constexpr int kAnswerWaitRoundTrips = 3;
+    static constexpr int64_t kMinAnswerWaitMs = 200;
+    static constexpr int64_t kMaxAnswerWaitMs = 2000;
+    // Waits in a row without any PARAM_VALUE that end the filling. When one index is left, each
+    // wait is one ask; at 20% loss each way an ask fails 36% of the time, so 10 failures in a row
+    // (1 in 27,000) rather than 5 (1 in 170) end a download that is still alive.
+    static constexpr int kSilentWaits = 10;
+    // How often the filling looks at its requests.
+    static constexpr int64_t kFillTickMs = 50;
     static constexpr int kDefaultParamType = 9; // MAV_PARAM_TYPE_REAL32
 
     explicit MavlinkParameterProtocol(TelemetryData &data, QObject *parent = nullptr);
@@ -89,9 +105,9 @@ private:
     void onDownloadTimeout();
     void updateCompletion(const mavlink::ParamValue &message);
     void trackIndex(const QString &name, int index, int count);
-    void restartQuietTimer();
-    void onQuiet();
-    void sendNextFillBatch();
+    void onFillTick();
+    void fillWindow();
+    int64_t answerWaitMs() const;
     void finishTracking();
     void requestParameterByIndex(int index);
     void noteWriteAnswer(const QString &name, double value);
@@ -108,14 +124,21 @@ private:
     bool m_tracking = false;
     int m_announcedCount = 0; // param_count of the running download, 0 until the first value
     std::vector<uint8_t> m_arrived;
-    std::vector<uint8_t> m_fillAttempts;
     int m_arrivedCount = 0;
+    int m_highestIndex = -1;   // highest index seen in this download
+    bool m_streamEnded = false;
     int m_listAttempts = 0;
-    std::vector<int> m_batch;  // indexes asked for by the last fill batch
-    int m_batchOpen = 0;       // of those, not yet answered
-    int m_deadBatches = 0;     // batches in a row without a single answer
-    sv::TimerHandle m_quietTimer;
-    int64_t m_lastActivityMs = 0;
+    int64_t m_listSentMs = 0;
+    int64_t m_lastValueMs = 0; // when the last PARAM_VALUE (any) arrived
+    // Fill requests in flight: index and when it was asked for.
+    struct InFlight {
+        int index;
+        int64_t sentMs;
+    };
+    std::vector<InFlight> m_inFlight;
+    int m_cursor = 0;          // where the next search for a missing index starts (round robin)
+    double m_roundTripMs = 0;  // smoothed answer time of fill requests, 0 before the first
+    sv::TimerHandle m_fillTimer;
     // Names seen per index (and back), kept across downloads to name the missing ones.
     QHash<int, QString> m_indexNames;
     QHash<QString, int> m_nameIndexes;

@@ -8,6 +8,8 @@
 #include <QGeoCoordinate>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -17,6 +19,9 @@ Model decode(const MspPacket &packet) {
     model.parseData(packet.payload);
     return model;
 }
+// INAV's RSSI, 0..1023, in percent.
+int rssiPercent(int raw) { return int(std::lround(std::clamp(raw, 0, 1023) * 100.0 / 1023.0)); }
+
 } // namespace
 
 void MspDataProcessor::processPacket(const MspPacket &packet) {
@@ -46,7 +51,7 @@ void MspDataProcessor::processPacket(const MspPacket &packet) {
         const MspRawGpsModel &gps = m_fc.RAW_GPS();
         m_data.updatePosition(QGeoCoordinate(gps.latitude, gps.longitude));
         m_data.updateAbsoluteAltitude(gps.altitude);
-        m_data.updateGroundSpeed(gps.groundSpeed);
+        m_data.updateGroundSpeed(gps.groundSpeed * 3.6); // the record holds km/h
         m_data.updateGpsStatus(gps.numSat);
         break;
     }
@@ -79,7 +84,7 @@ void MspDataProcessor::processPacket(const MspPacket &packet) {
         const MspAnalogModel &a = m_fc.ANALOG();
         m_batteryVoltage = a.voltage;
         m_data.updateBattery(a.percentage, a.voltage, a.amperage);
-        m_data.updateRssi(a.rssi);
+        m_data.updateRssi(rssiPercent(a.rssi)); // the record holds percent
         m_data.updateBatteryConsumed(a.mAhDrawn);
         break;
     }

@@ -56,7 +56,7 @@ struct MspRawGpsModel {
     int numSat = 0;
     double latitude = 0;  // both stay 0 unless both raw values are non-zero
     double longitude = 0;
-    double altitude = 0;    // m
+    double altitude = 0;    // m above sea level (the wire carries metres)
     double groundSpeed = 0; // m/s
     void parseData(const MspPayload &p);
     bool operator==(const MspRawGpsModel &) const = default;
@@ -80,7 +80,7 @@ struct MspAnalogModel {
     double amperage = 0; // A
     int mAhDrawn = 0;
     int percentage = 0;
-    int rssi = 0;
+    int rssi = 0; // the flight controller's raw value, 0..1023
     void parseData(const MspPayload &p);
     bool operator==(const MspAnalogModel &) const = default;
 };
