@@ -1,5 +1,6 @@
 #include "app_pages.h"
 
+#include "pages/calibration/bindings/calibration_bindings.h"
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
@@ -12,6 +13,8 @@
 
 namespace {
 QString page(const char *file) { return QStringLiteral("qrc:/Skyvane/qml/pages/") + QLatin1String(file); }
+// A page that lives beside its controller under pages/.
+QString areaPage(const char *path) { return QStringLiteral("qrc:/Skyvane/pages/") + QLatin1String(path); }
 } // namespace
 
 QString AppPages::placeholderPage() { return page("PlaceholderPage.qml"); }
@@ -54,13 +57,13 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/language", placeholder, nullptr, {}},
         {"/about", placeholder, nullptr, {}},
     };
-    sv::RouteDef calibration{"/fc_calibration", placeholder, nullptr, {}};
+    sv::RouteDef calibration{"/fc_calibration", areaPage("calibration/FCCalibrationPage.qml"), nullptr, {}};
     calibration.children = {
-        {"/accelerometer", placeholder, nullptr, {}},
-        {"/level", placeholder, nullptr, {}},
+        {"/accelerometer", placeholder, &AccelerometerCalibrationBinding::dependencies, {}},
+        {"/level", placeholder, &LevelCalibrationBinding::dependencies, {}},
         {"/compass", placeholder, nullptr, {}},
-        {"/rc", placeholder, nullptr, {}},
-        {"/airspeed", placeholder, nullptr, {}},
+        {"/rc", placeholder, &RCCalibrationBinding::dependencies, {}},
+        {"/airspeed", placeholder, &AirspeedCalibrationBinding::dependencies, {}},
     };
     sv::RouteDef openipc{"/openipc_view", placeholder, nullptr, {}};
     openipc.transition = QStringLiteral("fade");
