@@ -34,8 +34,8 @@ struct Call {
 
 class RecordingAdapter : public NullAdapter {
 public:
-    RecordingAdapter(TelemetryData &d, QList<Call> &calls, QHash<QString, QString> &failures)
-        : NullAdapter(d, QStringLiteral("mavlink")), m_calls(calls), m_failures(failures) {}
+    RecordingAdapter(TelemetryData &d, QString name, QList<Call> &calls, QHash<QString, QString> &failures)
+        : NullAdapter(d, std::move(name)), m_calls(calls), m_failures(failures) {}
     QFuture<void> setParameter(const QString &name, double value) override {
         m_calls << Call{QStringLiteral("setParameter"), name, value};
         return answer(QStringLiteral("setParameter"));
@@ -77,8 +77,8 @@ public:
     CompassHarness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        telemetry = std::make_unique<TelemetryService>([this](const QString &, TelemetryData &d) {
-            return std::make_unique<RecordingAdapter>(d, calls, failures);
+        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
+            return std::make_unique<RecordingAdapter>(d, name, calls, failures);
         });
         telemetry->setAdapter(QStringLiteral("mavlink"));
         telemetry->telemetryData().setAutopilotType(QStringLiteral("ArduPilot"));

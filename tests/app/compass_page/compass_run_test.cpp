@@ -323,3 +323,47 @@ TEST_F(CompassRun, FeedbackOutsideARunIsIgnoredAndBadReportsLeaveALine) {
 }
 
 } // namespace
+
+namespace {
+
+// Which buttons and whether the progress box show, for each combination of the run's flags.
+TEST(CompassPanel, ButtonVisibilityTable) {
+    struct Case {
+        bool calibrating, accept, cancel;
+        bool start, acceptShown, cancelShown, progress;
+    };
+    const Case cases[] = {
+        {false, true, true, true, false, false, false}, {false, false, false, true, false, false, false},
+        {true, false, true, false, false, true, true},  {true, true, true, false, true, true, true},
+        {true, true, false, false, true, false, true},  {true, false, false, false, false, false, true},
+    };
+    CompassHarness h;
+    auto &c = h.start();
+    for (const Case &k : cases) {
+        c.setIsCalibrating(k.calibrating);
+        c.setShowAcceptButton(k.accept);
+        c.setShowCancelButton(k.cancel);
+        EXPECT_EQ(c.startButtonVisible(), k.start);
+        EXPECT_EQ(c.acceptButtonVisible(), k.acceptShown);
+        EXPECT_EQ(c.cancelButtonVisible(), k.cancelShown);
+        EXPECT_EQ(c.progressVisible(), k.progress);
+    }
+}
+
+// Over a link that cannot carry the calibration the start is refused with the reason and the
+// run ends instead of waiting for feedback that never comes.
+TEST(CompassPanel, StartOverALinkWithoutCalibrationEndsTheRun) {
+    CompassHarness h;
+    h.setTwoCompassVehicle();
+    h.telemetry->setAdapter(QStringLiteral("msp"));
+    auto &c = h.start();
+    c.startCalibration();
+    h.settle();
+    EXPECT_FALSE(c.isCalibrating());
+    EXPECT_EQ(c.calStatus(), CompassCalStatus::failed);
+    EXPECT_EQ(h.count("magStart"), 0);
+    ASSERT_EQ(h.toastMessages("error").size(), 1);
+    EXPECT_TRUE(h.toastMessages("error").first().contains(QStringLiteral("MSP"))) << h.toastMessages("error").first().toStdString();
+}
+
+} // namespace

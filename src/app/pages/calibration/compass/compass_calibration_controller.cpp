@@ -3,6 +3,7 @@
 #include "compass_constants.h"
 #include "compass_result_lines_model.h"
 
+#include "pages/calibration/calibration_common.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
@@ -119,38 +120,32 @@ int64_t optionalInt(const QVariantMap &map, const char *key) {
     return isIntegerType(v) ? v.toLongLong() : 0;
 }
 
-// The restart question after an accepted calibration, and the reboot or the reminder.
-QFuture<void> askForRestart(TelemetryService *telemetry, QObject *context) {
-    Completer<void> done;
-    const QFuture<bool> answer = UiUtil::showConfirmDialog(
-        trKey("page.compass_calibration.restart_required.title"),
-        trKey("page.compass_calibration.restart_required.message"),
-        trKey("page.compass_calibration.restart_later"), trKey("page.compass_calibration.restart_now"));
-    whenFinished(answer, context, [telemetry, context, done](QFuture<bool> f) mutable {
-        const bool confirmed = futureErrorText(f).isEmpty() && f.resultCount() > 0 && f.result();
-        if (!confirmed) {
-            LogUtil::d(QStringLiteral("用户选择稍后重启"));
-            UiUtil::showInfoSnackBar(trKey("page.compass_calibration.restart_reminder"));
-            done.complete();
-            return;
-        }
-        LogUtil::d(QStringLiteral("用户确认重启飞控"));
-        if (!telemetry) {
-            done.complete();
-            return;
-        }
-        whenFinished(telemetry->rebootAutopilot(), context, [done](QFuture<void> reboot) mutable {
-            const QString error = futureErrorText(reboot);
-            if (error.isEmpty()) {
-                UiUtil::showInfoSnackBar(trKey("page.compass_calibration.rebooting_autopilot"));
-            } else {
-                LogUtil::e(QStringLiteral("重启飞控失败: ") + error);
-                UiUtil::showErrorSnackBar(trKey("page.compass_calibration.reboot_failed"));
-            }
-            done.complete();
-        });
-    });
-    return done.future();
+} // namespace
+
+namespace {
+
+// A calibration command through the shared per-link rules; with no telemetry service nothing can
+// go out, which counts as the unsupported-link refusal.
+QFuture<void> sendCommand(TelemetryService *telemetry, CalibrationCommand command) {
+    if (!telemetry)
+        return QtFuture::makeExceptionalFuture<void>(CalibrationLinkUnsupported(
+            QString(), AppTranslations::tr(QStringLiteral("page.fc_calibration.no_link"))));
+    return CalibrationCommon::send(*telemetry, command);
+}
+
+// The error of a finished request, empty when it went out; refusedLink tells the unsupported-link
+// refusal apart.
+QString requestError(QFuture<void> f, bool *refusedLink = nullptr) {
+    try {
+        f.waitForFinished();
+        return {};
+    } catch (const std::exception &e) {
+        if (refusedLink)
+            *refusedLink = CalibrationCommon::isUnsupportedLink(e);
+        return CalibrationCommon::errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }
 
 } // namespace
@@ -177,8 +172,6 @@ CompassCalibrationController::Environment CompassCalibrationController::defaultE
         ConnectionService *service = ConnectionService::to();
         return service && service->currentConnection() && service->currentConnection()->isConnected();
     };
-    TelemetryService *telemetry = env.telemetry;
-    env.restartPrompt = [telemetry](QObject *context) { return askForRestart(telemetry, context); };
     return env;
 }
 
@@ -187,10 +180,6 @@ CompassCalibrationController::CompassCalibrationController(QObject *parent)
 
 CompassCalibrationController::CompassCalibrationController(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_telemetry(m_env.telemetry) {
-    if (!m_env.restartPrompt) {
-        TelemetryService *telemetry = m_telemetry;
-        m_env.restartPrompt = [telemetry](QObject *context) { return askForRestart(telemetry, context); };
-    }
     m_resultLines = new CompassResultLinesModel(m_calibrationResults, this);
     connect(m_calibrationResults.notifier(), &sv::ObservableListSignals::changed, this,
             &CompassCalibrationController::calibrationResultsChanged);
@@ -217,6 +206,10 @@ CompassCalibrationController::CompassCalibrationController(Environment environme
                         &CompassCalibrationController::detectedCompassesChanged,
                         &CompassCalibrationController::detectionCompleteChanged})
         connect(this, signal, this, &CompassCalibrationController::summaryChanged);
+    for (auto signal : {&CompassCalibrationController::isCalibratingChanged,
+                        &CompassCalibrationController::showAcceptButtonChanged,
+                        &CompassCalibrationController::showCancelButtonChanged})
+        connect(this, signal, this, &CompassCalibrationController::buttonsChanged);
     connect(this, &CompassCalibrationController::declinationDegreesChanged, this,
             &CompassCalibrationController::declinationDegreesTextChanged);
     connect(this, &CompassCalibrationController::declinationNegativeChanged, this,
@@ -598,6 +591,14 @@ QString CompassCalibrationController::declinationDegreesText() const {
     return QString::number(declinationDegrees());
 }
 
+QColor CompassCalibrationController::compassColor(int number) const {
+    switch (number) {
+    case 2: return greenColor();
+    case 3: return orangeColor();
+    default: return blueColor();
+    }
+}
+
 QVariantList CompassCalibrationController::orientationOptions() const {
     return CompassConstants::orientationOptionsVariant();
 }
@@ -713,13 +714,17 @@ void CompassCalibrationController::startCalibration() {
     setCompass2Progress(0);
     setCompass3Progress(0);
 
-    const QFuture<void> sent = m_telemetry ? m_telemetry->startCompassCalibration() : QtFuture::makeReadyFuture();
-    whenFinished(sent, this, [this, run](QFuture<void> f) {
+    whenFinished(sendCommand(m_telemetry, CalibrationCommand::compassStart), this, [this, run](QFuture<void> f) {
         if (run != m_runGeneration || !isCalibrating())
             return; // cancelled or replaced while the request was on its way
-        const QString error = futureErrorText(f);
+        bool refusedLink = false;
+        const QString error = requestError(f, &refusedLink);
         if (!error.isEmpty()) {
             LogUtil::e(QStringLiteral("发送校准命令失败: ") + error);
+            // A link that cannot carry the calibration would otherwise leave the run waiting for
+            // feedback that never comes: say why and end it.
+            if (refusedLink)
+                UiUtil::showErrorSnackBar(error);
             cancelCalibration();
             return;
         }
@@ -937,8 +942,7 @@ void CompassCalibrationController::scheduleFailedReportCancel() {
             return;
         }
         LogUtil::d(QStringLiteral("取消罗盘校准"));
-        if (telemetry)
-            (void)telemetry->cancelCompassCalibration();
+        (void)sendCommand(telemetry, CalibrationCommand::compassCancel);
     });
 }
 
@@ -954,12 +958,14 @@ void CompassCalibrationController::handleStatusMessage(const QString &text) {
 
 void CompassCalibrationController::acceptCalibration() {
     LogUtil::d(QStringLiteral("接受罗盘校准结果"));
-    const QFuture<void> sent = m_telemetry ? m_telemetry->acceptCompassCalibration() : QtFuture::makeReadyFuture();
     const int run = m_runGeneration;
-    whenFinished(sent, this, [this, run](QFuture<void> f) {
-        const QString error = futureErrorText(f);
+    whenFinished(sendCommand(m_telemetry, CalibrationCommand::compassAccept), this, [this, run](QFuture<void> f) {
+        bool refusedLink = false;
+        const QString error = requestError(f, &refusedLink);
         if (!error.isEmpty()) {
             LogUtil::e(QStringLiteral("发送接受校准命令失败: ") + error);
+            if (refusedLink)
+                UiUtil::showErrorSnackBar(error);
             return;
         }
         // A run cancelled while the accept was on its way stays cancelled.
@@ -969,7 +975,7 @@ void CompassCalibrationController::acceptCalibration() {
     });
 }
 
-QFuture<void> CompassCalibrationController::completeCalibration() {
+QFuture<CalibrationCommon::RestartOutcome> CompassCalibrationController::completeCalibration() {
     LogUtil::d(QStringLiteral("罗盘校准完成"));
     setIsCalibrating(false);
     setCalStatus(CompassCalStatus::success);
@@ -978,18 +984,18 @@ QFuture<void> CompassCalibrationController::completeCalibration() {
     setShowCancelButton(false);
     setShowAcceptButton(false);
     m_calibrationTimer.cancel();
-    return m_env.restartPrompt(this);
+    if (!m_telemetry)
+        return QtFuture::makeReadyFuture(CalibrationCommon::RestartOutcome::later);
+    return CalibrationCommon::promptRestart(*m_telemetry, this);
 }
 
 void CompassCalibrationController::cancelCalibration() {
     LogUtil::d(QStringLiteral("取消罗盘校准"));
-    if (m_telemetry) {
-        whenFinished(m_telemetry->cancelCompassCalibration(), this, [](QFuture<void> f) {
-            const QString error = futureErrorText(f);
-            if (!error.isEmpty())
-                LogUtil::e(QStringLiteral("发送取消校准命令失败: ") + error);
-        });
-    }
+    whenFinished(sendCommand(m_telemetry, CalibrationCommand::compassCancel), this, [](QFuture<void> f) {
+        const QString error = requestError(f);
+        if (!error.isEmpty())
+            LogUtil::e(QStringLiteral("发送取消校准命令失败: ") + error);
+    });
     setIsCalibrating(false);
     setCalStatus(CompassCalStatus::failed);
     setStatusMessage(trKey("page.compass_calibration.status.cancelled"));

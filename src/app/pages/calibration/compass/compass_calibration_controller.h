@@ -3,10 +3,13 @@
 #include "compass_detection_record.h"
 #include "compass_utils.h"
 
+#include "pages/calibration/calibration_common.h"
+
 #include <reactive/observable.h>
 #include <reactive/observable_list.h>
 #include <reactive/scheduler.h>
 
+#include <QColor>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -145,6 +148,18 @@ class CompassCalibrationController : public QObject {
     Q_PROPERTY(int totalCompasses READ totalCompasses NOTIFY summaryChanged)
     Q_PROPERTY(QVariantMap detectionSummary READ detectionSummaryVariant NOTIFY summaryChanged)
     Q_PROPERTY(QVariantList orientationOptions READ orientationOptions CONSTANT)
+    // Which parts of the calibration panel show (derived from the run's flags).
+    Q_PROPERTY(bool startButtonVisible READ startButtonVisible NOTIFY buttonsChanged)
+    Q_PROPERTY(bool acceptButtonVisible READ acceptButtonVisible NOTIFY buttonsChanged)
+    Q_PROPERTY(bool cancelButtonVisible READ cancelButtonVisible NOTIFY buttonsChanged)
+    Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY buttonsChanged)
+    // The colours that carry meaning on the page.
+    Q_PROPERTY(QColor successColor READ successColor CONSTANT)
+    Q_PROPERTY(QColor errorColor READ errorColor CONSTANT)
+    Q_PROPERTY(QColor blueColor READ blueColor CONSTANT)
+    Q_PROPERTY(QColor greenColor READ greenColor CONSTANT)
+    Q_PROPERTY(QColor orangeColor READ orangeColor CONSTANT)
+    Q_PROPERTY(QColor purpleColor READ purpleColor CONSTANT)
 
 public:
     static constexpr int64_t kCalibrationLimitMs = 900'000;
@@ -155,8 +170,6 @@ public:
         TelemetryService *telemetry = nullptr;
         // The current transport exists and reports connected.
         std::function<bool()> isLinkUp;
-        // Asks whether to restart the flight controller and does what the answer says.
-        std::function<QFuture<void>(QObject *context)> restartPrompt;
     };
     static Environment defaultEnvironment();
 
@@ -189,6 +202,25 @@ public:
     QVariantList orientationOptions() const;
     bool calibrationTimerActive() const { return m_calibrationTimer.isActive(); }
 
+    bool startButtonVisible() const { return !isCalibrating(); }
+    bool acceptButtonVisible() const { return isCalibrating() && showAcceptButton(); }
+    bool cancelButtonVisible() const { return isCalibrating() && showCancelButton(); }
+    bool progressVisible() const { return isCalibrating(); }
+    static QColor successColor() { return QColor::fromRgba(0xFF4CAF50); }
+    static QColor errorColor() { return QColor::fromRgba(0xFFE53935); }
+    static QColor blueColor() { return QColor::fromRgba(0xFF2196F3); }
+    static QColor greenColor() { return QColor::fromRgba(0xFF4CAF50); }
+    static QColor orangeColor() { return QColor::fromRgba(0xFFFF9800); }
+    static QColor purpleColor() { return QColor::fromRgba(0xFF9C27B0); }
+    // Compass 1 blue, 2 green, 3 orange.
+    Q_INVOKABLE QColor compassColor(int number) const;
+    // The compass texts of the cards (translated at call time).
+    Q_INVOKABLE QString offsetStatusText(int x, int y, int z) const { return CompassUtils::getOffsetStatusText(x, y, z); }
+    Q_INVOKABLE QString deviceInfoText(int deviceId) const { return CompassDeviceUtils::getDetailedDeviceInfo(deviceId); }
+    Q_INVOKABLE QString priorityIdText(int priorityId) const {
+        return CompassDeviceUtils::getPriorityIdDescription(priorityId);
+    }
+
     void loadCompassParameters();
     void checkFirmwareCapabilities();
     // Writes one parameter: value is a number or a text that reads as one (else refused).
@@ -209,7 +241,8 @@ public:
     Q_INVOKABLE void acceptCalibration();
     Q_INVOKABLE void cancelCalibration();
     Q_INVOKABLE void clearCalibrationResults();
-    QFuture<void> completeCalibration();
+    // Ends the run as accepted, then asks about the restart (the future ends with the prompt).
+    QFuture<CalibrationCommon::RestartOutcome> completeCalibration();
     void updateCalibrationProgress(const QVariantMap &progress);
     void handleCalibrationReport(const QVariantMap &report);
     void handleStatusMessage(const QString &text);
@@ -220,6 +253,7 @@ signals:
     void calStatusChanged();
     void calibrationResultsChanged();
     void summaryChanged();
+    void buttonsChanged();
 
 private:
     using Values = QHash<QString, double>;
