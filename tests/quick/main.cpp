@@ -1,4 +1,5 @@
 #include "calibration_fixture.h"
+#include "compass_fixture.h"
 #include "link_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
@@ -17,6 +18,7 @@ public slots:
         skyvane::registerQmlTypes();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CompassFixture", new CompassFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

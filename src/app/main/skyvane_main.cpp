@@ -2,6 +2,7 @@
 
 #include "qml_bridge.h"
 
+#include "pages/calibration/compass/compass_calibration_controller.h"
 #include "pages/calibration/controllers/accelerometer_calibration_controller.h"
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
@@ -118,6 +119,8 @@ void registerQmlTypes() {
                                                               byRoute);
     qmlRegisterUncreatableType<RCCalibrationController>("Skyvane.Core", 1, 0, "RCCalibrationController", byRoute);
     qRegisterMetaType<AccelCalibrationStep>();
+    qmlRegisterUncreatableType<CompassCalibrationController>("Skyvane.Core", 1, 0, "CompassCalibrationController",
+                                                             byRoute);
 }
 
 void appMain(QQmlEngine &engine) {
