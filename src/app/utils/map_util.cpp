@@ -203,10 +203,14 @@ public:
     }
     // Stops without the final move (replaced by a newer animation).
     void drop() {
+        m_done = true;
         m_timer.cancel();
         deleteLater();
     }
     void dismiss() {
+        if (m_done)
+            return; // deleteLater may not have run yet
+        m_done = true;
         m_timer.cancel();
         m_controller->move(sv::map::GeoPoint{m_target.latitude, m_target.longitude}, m_zoom);
         deleteLater();
@@ -214,6 +218,8 @@ public:
 
 private:
     void step() {
+        if (m_done)
+            return;
         const double f = std::min(1.0, double(sv::Scheduler::current().nowMs() - m_start) / MapUtil::kMoveDurationMs);
         if (f >= 1.0) {
             dismiss();
@@ -232,6 +238,7 @@ private:
     QEasingCurve m_curve;
     int64_t m_start = 0;
     sv::TimerHandle m_timer;
+    bool m_done = false;
 };
 } // namespace
 

@@ -179,7 +179,11 @@ void MapView::childAdded(QQuickItem *item) {
         });
         layersChanged();
     } else if (auto *layer = qobject_cast<MapLayerItem *>(item)) {
-        connect(layer, &MapLayerItem::layerChanged, this, [this] { update(); });
+        connect(layer, &MapLayerItem::layerChanged, this, [this] {
+            ++m_linesVersion;
+            update();
+        });
+        ++m_linesVersion;
         update();
     } else if (auto *marker = qobject_cast<MapMarker *>(item)) {
         connect(marker, &MapMarker::coordinateChanged, this, [this] { polish(); });
@@ -199,6 +203,7 @@ void MapView::childRemoved(QQuickItem *item) {
             it = it.key().layer == old ? m_images.erase(it) : std::next(it);
         layersChanged();
     } else {
+        ++m_linesVersion;
         update();
     }
 }
@@ -409,7 +414,40 @@ bool MapView::drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, co
 }
 
 void MapView::drawLines(QPainter *p, const Camera &cam) {
-    const QRectF view(0, 0, width(), height());
+    bool any = false;
+    for (QQuickItem *child : childItems())
+        if (auto *line = qobject_cast<MapPolyline *>(child); line && line->isVisible() && line->pointCount() >= 2)
+            any = true;
+    if (!any)
+        return;
+    const double ws = worldSize(cam.zoom);
+    const WorldPoint tl = cam.screenToWorld({0, 0});
+    LineCache &c = m_lineCache;
+    const QSizeF size(std::ceil(cam.viewport.width() * 2), std::ceil(cam.viewport.height() * 2));
+    double dx = (tl.x - c.origin.x) * ws, dy = (tl.y - c.origin.y) * ws;
+    const bool valid = !c.image.isNull() && c.zoom == cam.zoom && c.viewport == cam.viewport &&
+                       c.version == m_linesVersion && dx >= 0 && dy >= 0 &&
+                       dx + cam.viewport.width() <= size.width() && dy + cam.viewport.height() <= size.height();
+    if (!valid) {
+        // Redraw around the view with half a view of margin on every side.
+        Camera big = cam;
+        big.viewport = size;
+        c.image = QImage(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        c.image.fill(Qt::transparent);
+        QPainter lp(&c.image);
+        paintLines(&lp, big, QRectF(QPointF(0, 0), size));
+        lp.end();
+        c.zoom = cam.zoom;
+        c.viewport = cam.viewport;
+        c.version = m_linesVersion;
+        c.origin = big.screenToWorld({0, 0});
+        dx = (tl.x - c.origin.x) * ws;
+        dy = (tl.y - c.origin.y) * ws;
+    }
+    p->drawImage(QPointF(-std::round(dx), -std::round(dy)), c.image);
+}
+
+void MapView::paintLines(QPainter *p, const Camera &cam, const QRectF &view) {
     for (QQuickItem *child : childItems()) {
         auto *line = qobject_cast<MapPolyline *>(child);
         if (!line || !line->isVisible() || line->pointCount() < 2 || line->lineWidth() <= 0)
@@ -444,8 +482,13 @@ void MapView::drawLines(QPainter *p, const Camera &cam) {
         }
         p->setPen(pen);
         line->mapPath().prepareFrame(cam, view, line->lineWidth(), 0.5, m_runs);
-        for (const QPolygonF &run : m_runs)
-            p->drawPolyline(run);
+        // Stroked in short pieces: one long self-crossing stroke costs the rasteriser far more
+        // than its pieces (a flown track crosses itself all the time).
+        constexpr qsizetype kPiece = 48;
+        for (const QPolygonF &run : m_runs) {
+            for (qsizetype i = 0; i + 1 < run.size(); i += kPiece)
+                p->drawPolyline(run.constData() + i, static_cast<int>(std::min(kPiece + 1, run.size() - i)));
+        }
     }
 }
 

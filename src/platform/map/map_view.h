@@ -126,6 +126,7 @@ private:
     void drawTileLayer(QPainter *p, const LayerState &ls, const Camera &cam);
     bool drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, const QRectF &target, int maxLevel);
     void drawLines(QPainter *p, const Camera &cam);
+    void paintLines(QPainter *p, const Camera &cam, const QRectF &view);
     void drawCircles(QPainter *p, const Camera &cam);
     std::vector<LayerState> tileLayers() const;
 
@@ -160,6 +161,16 @@ private:
     int m_pendingTiles = 0;
 
     std::vector<QPolygonF> m_runs; // reused frame geometry
+    // The lines drawn once into an image larger than the view; a pan only moves the image, a new
+    // zoom, a changed line or a pan beyond the margin draws it again.
+    struct LineCache {
+        QImage image;
+        double zoom = -1;
+        QSizeF viewport;
+        quint64 version = 0;
+        WorldPoint origin; // world position of the image's top-left
+    } m_lineCache;
+    quint64 m_linesVersion = 1;
 
     // Gesture state.
     bool m_pressed = false;

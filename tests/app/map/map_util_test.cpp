@@ -230,8 +230,8 @@ TEST(MapUtil, MoveToPositionEasesOver800msAndEndsExactly) {
     ctrl->setViewport({800, 600});
     ctrl->setReady(true);
     ctrl->move(sv::map::GeoPoint{10, 20}, 10);
-    QObject page;
     QList<sv::map::MapCameraEvent> events;
+    QObject page;
     QObject::connect(ctrl.get(), &sv::map::MapController::cameraEvent, &page,
                      [&](const sv::map::MapCameraEvent &e) { events.append(e); });
     MapUtil::moveToPosition(ctrl.get(), {12, 24}, &page, 14);
@@ -266,6 +266,19 @@ TEST(MapUtil, MoveToPositionEasesOver800msAndEndsExactly) {
     ASSERT_EQ(log.records.size(), 1);
     EXPECT_TRUE(log.records.first().startsWith(QStringLiteral("地图动画错误: ")));
     MapUtil::moveToPosition(nullptr, {1, 2}, &page, 5); // none: nothing
+
+    // A page that goes away mid-animation ends it with the exact move, once.
+    ctrl->setReady(true);
+    events.clear();
+    {
+        QObject shortLived;
+        MapUtil::moveToPosition(ctrl.get(), {3, 4}, &shortLived, 6);
+        clock.clock.advance(100);
+    }
+    EXPECT_EQ(ctrl->center(), (sv::map::GeoPoint{3, 4}));
+    const int afterEnd = events.size();
+    clock.clock.advance(1000);
+    EXPECT_EQ(events.size(), afterEnd);
 }
 
 TEST(MarkerUtil, BuildersFollowTheirTable) {
