@@ -82,6 +82,11 @@ int main(int argc, char **argv) {
     const QCommandLineOption requestLegacy(QStringLiteral("request-mission-request"),
                                            QStringLiteral("Ask for uploaded items with MISSION_REQUEST."));
     const QCommandLineOption noTelemetry(QStringLiteral("no-telemetry"), QStringLiteral("Stream no telemetry."));
+    const QCommandLineOption armed(QStringLiteral("armed"), QStringLiteral("Start armed."));
+    const QCommandLineOption modeAfter(QStringLiteral("mode-after"),
+                                       QStringLiteral("Switch to flight mode NUMBER after MS milliseconds "
+                                                      "(plane: 10 AUTO, 5 FBWA, 11 RTL); repeatable."),
+                                       QStringLiteral("MS:NUMBER"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Exit after MS milliseconds."), QStringLiteral("MS"));
     const QCommandLineOption compassCalMs(QStringLiteral("compass-cal-ms"),
@@ -92,8 +97,8 @@ int main(int argc, char **argv) {
                                      QStringLiteral("N"));
     cli.addOption(rcSweep);
     cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
-                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, quitAfter,
-                    compassCalMs});
+                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, armed, modeAfter,
+                    quitAfter, compassCalMs});
     cli.process(app);
 
     if (!cli.isSet(tcp) && !cli.isSet(udp))
@@ -132,6 +137,15 @@ int main(int argc, char **argv) {
         vehicle.sensorCalibration().setRcSweep(cli.value(rcSweep).toInt());
     if (cli.isSet(mission))
         vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
+
+    vehicle.setArmed(cli.isSet(armed));
+    QHash<QString, int> modeSwitches;
+    if (!parsePairs(cli.values(modeAfter), modeSwitches, [](const QString &s) { return s; }))
+        return fail(QStringLiteral("--mode-after wants MS:NUMBER"));
+    for (auto it = modeSwitches.cbegin(); it != modeSwitches.cend(); ++it) {
+        const uint32_t mode = uint32_t(it.value());
+        QTimer::singleShot(it.key().toInt(), &vehicle, [&vehicle, mode] { vehicle.setCustomMode(mode); });
+    }
 
     sim::Server server(vehicle);
     if (cli.isSet(tcp)) {

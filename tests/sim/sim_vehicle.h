@@ -159,6 +159,9 @@ public:
 
     uint32_t customMode() const { return m_customMode; }
     bool armed() const { return m_armed; }
+    // What a pilot's switch would do; the next heartbeat reports it.
+    void setCustomMode(uint32_t mode) { m_customMode = mode; }
+    void setArmed(bool armed) { m_armed = armed; }
 
     // Sends any message from the vehicle, through the fault plan like every other frame.
     template <typename M>

@@ -1,10 +1,7 @@
 #include "desktop_platform.h"
 
+#include "keep_awake.h"
 #include "platform_channel.h"
-
-namespace {
-bool g_wakeLock = false;
-} // namespace
 
 bool DesktopPlatform::setLandscapeOnly(QString *) { return true; }
 
@@ -20,12 +17,14 @@ bool DesktopPlatform::setHighestRefreshRate(QString *error) {
 }
 
 bool DesktopPlatform::setWakeLock(bool on) {
-    // A desktop session does not blank the screen of a focused full-size window the way a phone
-    // does; the flag is kept so the flight screen can query and switch it.
-    g_wakeLock = on;
+    // The desktop's screensaver inhibit; a failure is logged there and the run goes on.
+    if (on)
+        ScreenSaverKeepAwake::instance().acquire();
+    else
+        ScreenSaverKeepAwake::instance().release();
     return true;
 }
 
-bool DesktopPlatform::wakeLockEnabled() { return g_wakeLock; }
+bool DesktopPlatform::wakeLockEnabled() { return ScreenSaverKeepAwake::instance().isHeld(); }
 
 QString DesktopPlatform::crashReportInit() { return QStringLiteral("当前平台不支持"); }

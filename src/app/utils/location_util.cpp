@@ -2,7 +2,8 @@
 
 #include <QGeoCoordinate>
 #include <QGeoPositionInfoSource>
-#include <QTimer>
+
+#include <reactive/scheduler.h>
 
 #include <cmath>
 
@@ -21,10 +22,10 @@ double LocationUtil::calculateDistance(const LatLng &a, const LatLng &b) {
     return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
-LocationStream::LocationStream(QObject *parent) : QObject(parent) {
+DeviceLocationStream::DeviceLocationStream(QObject *parent) : LocationStream(parent) {
     m_source.reset(QGeoPositionInfoSource::createDefaultSource(nullptr));
     if (!m_source) {
-        QTimer::singleShot(0, this, [this] { emit error(QStringLiteral("no position source")); });
+        sv::Scheduler::current().singleShot(0, this, [this] { emit error(QStringLiteral("no position source")); });
         return;
     }
     m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
@@ -41,7 +42,7 @@ LocationStream::LocationStream(QObject *parent) : QObject(parent) {
     m_source->startUpdates();
     // A source that never delivers (a desktop without a location service) reports a time-out
     // through errorOccurred instead of staying silent for ever.
-    m_source->requestUpdate(30000);
+    m_source->requestUpdate(kFirstFixTimeoutMs);
 }
 
-LocationStream::~LocationStream() = default;
+DeviceLocationStream::~DeviceLocationStream() = default;

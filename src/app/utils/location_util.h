@@ -13,18 +13,30 @@ struct LatLng {
     bool operator==(const LatLng &) const = default;
 };
 
-// A subscription to the device position (high accuracy, 10 m distance filter). On a desktop
-// without a position source it reports an error instead of positions.
+// A subscription to the device position. Its owner deletes it to cancel. Positions and errors
+// arrive on the event loop, never from inside the constructor.
 class LocationStream : public QObject {
     Q_OBJECT
 public:
-    explicit LocationStream(QObject *parent = nullptr);
-    ~LocationStream() override;
-    bool isActive() const { return m_source != nullptr; }
+    using QObject::QObject;
 
 signals:
     void position(double latitude, double longitude);
     void error(const QString &text);
+};
+
+// The device position through QtPositioning (high accuracy, 10 m distance filter). Without a
+// position source, or with one that never answers (a desktop without a location service), it
+// reports an error instead of positions.
+class DeviceLocationStream final : public LocationStream {
+    Q_OBJECT
+public:
+    // A source that has delivered nothing by then reports a time-out error.
+    static constexpr int kFirstFixTimeoutMs = 30000;
+
+    explicit DeviceLocationStream(QObject *parent = nullptr);
+    ~DeviceLocationStream() override;
+    bool isActive() const { return m_source != nullptr; }
 
 private:
     std::unique_ptr<QGeoPositionInfoSource> m_source;
@@ -34,8 +46,8 @@ private:
 
 class LocationUtil {
 public:
-    // A new subscription; its owner deletes it to cancel.
-    static std::unique_ptr<LocationStream> getLocationStream() { return std::make_unique<LocationStream>(); }
+    // A new subscription to the device position; its owner deletes it to cancel.
+    static std::unique_ptr<LocationStream> getLocationStream() { return std::make_unique<DeviceLocationStream>(); }
     // Haversine great-circle distance on a sphere of radius 6,378,137 m.
     static double calculateDistance(const LatLng &a, const LatLng &b);
 };

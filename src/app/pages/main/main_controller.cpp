@@ -1,13 +1,132 @@
 #include "main_controller.h"
 
-#include "plugins/desktop_platform.h"
+#include "plugins/keep_awake.h"
+#include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
+#include "states/connection_state.h"
+#include "translations/app_translations.h"
+#include "utils/log_util.h"
 
-MainController::MainController() = default;
+#include <reactive/service_registry.h>
 
-void MainController::onStart() {
-    DesktopPlatform::setWakeLock(true);
-    AppState::instance().init();
+#include <stdexcept>
+
+namespace {
+
+MainController::Environment withDefaults(MainController::Environment env) {
+    auto &registry = sv::ServiceRegistry::instance();
+    if (!env.connectionState)
+        env.connectionState = registry.find<ConnectionState>();
+    if (!env.findTelemetry)
+        env.findTelemetry = [] { return sv::ServiceRegistry::instance().find<TelemetryService>(); };
+    if (!env.loadSettings)
+        env.loadSettings = [] { AppState::instance().init(); };
+    if (!env.keepAwake)
+        env.keepAwake = &ScreenSaverKeepAwake::instance();
+    if (!env.map.connectionState)
+        env.map.connectionState = env.connectionState;
+    return env;
 }
 
-void MainController::onClose() { DesktopPlatform::setWakeLock(false); }
+} // namespace
+
+MainController::MainController(Environment environment)
+    : m_env(withDefaults(std::move(environment))), m_map(m_env.map) {}
+
+MainController::~MainController() = default;
+
+SV_OBSERVABLE_SETTER(MainController, setServicesReady, m_servicesReady, bool, servicesReadyChanged)
+SV_OBSERVABLE_SETTER(MainController, setMapReady, m_mapReady, bool, mapReadyChanged)
+SV_OBSERVABLE_SETTER(MainController, setShowParamProgress, m_showParamProgress, bool, showParamProgressChanged)
+SV_OBSERVABLE_SETTER(MainController, setShowOpenIpcWindow, m_showOpenIpcWindow, bool, showOpenIpcWindowChanged)
+
+TelemetryData *MainController::telemetry() const { return m_telemetry ? &m_telemetry->telemetryData() : nullptr; }
+
+void MainController::onStart() {
+    if (m_started)
+        return;
+    m_started = true;
+    m_map.onStart();
+    m_env.keepAwake->acquire();
+    try {
+        initServices();
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        LogUtil::e(QStringLiteral("服务初始化失败: ") + text);
+        // Shown where the progress indicator was, instead of spinning for ever.
+        m_initError = AppTranslations::tr(QStringLiteral("home.init_failed")).replace(QStringLiteral("{error}"), text);
+        emit initErrorChanged();
+        return;
+    }
+    initConnectionListener();
+    // The silent update check belongs to the update service of the settings area, which this
+    // build does not have yet.
+}
+
+void MainController::onClose() { m_env.keepAwake->release(); }
+
+void MainController::initServices() {
+    LogUtil::i(QStringLiteral("正在初始化服务..."));
+    m_env.loadSettings();
+    TelemetryService *telemetry = m_env.findTelemetry();
+    if (!telemetry)
+        throw std::runtime_error("TelemetryService is not registered");
+    m_telemetry = telemetry;
+    TelemetryData *d = &telemetry->telemetryData();
+    connect(d, &TelemetryData::paramProgressChanged, this, &MainController::paramBannerChanged);
+    connect(d, &TelemetryData::parameterListCompleteChanged, this, &MainController::paramBannerChanged);
+    setServicesReady(true);
+    setMapReady(true);
+    emit paramBannerChanged();
+    LogUtil::i(QStringLiteral("所有服务初始化完成"));
+}
+
+void MainController::initConnectionListener() {
+    TelemetryService *telemetry = m_telemetry;
+    TelemetryData *d = &telemetry->telemetryData();
+
+    // 1. A lost link clears the record.
+    if (ConnectionState *connection = m_env.connectionState) {
+        connect(connection, &ConnectionState::isConnectedChanged, this, [connection, telemetry] {
+            if (!connection->isConnected())
+                telemetry->clearData();
+        });
+    }
+
+    // 2. A completed parameter list on MAVLink: ATTITUDE at 10 Hz, then the autopilot version.
+    connect(d, &TelemetryData::parameterListCompleteChanged, this, [d, telemetry] {
+        if (!d->parameterListComplete() || !telemetry->currentProtocol().startsWith(QLatin1String("mav")))
+            return;
+        telemetry->sendSetMessageInvertCommand();
+        telemetry->requestAutopilotVersion();
+    });
+
+    // 3. Entering AUTO: the mission is asked for unless the record already holds one.
+    connect(d, &TelemetryData::flightModeChanged, this, [d, telemetry] {
+        if (d->flightMode().toLower() != QLatin1String("auto"))
+            return;
+        if (!d->waypoints().isEmpty()) {
+            LogUtil::i(QStringLiteral("检测到AUTO模式，航点列表已存在，共%1个航点").arg(d->waypoints().size()));
+            return;
+        }
+        telemetry->requestWaypoints();
+        LogUtil::i(QStringLiteral("检测到AUTO模式，正在请求航点列表..."));
+    });
+}
+
+bool MainController::paramBannerVisible() const {
+    const TelemetryData *d = telemetry();
+    return d && m_showParamProgress && !d->parameterListComplete() && d->paramProgress() != 0;
+}
+
+int MainController::paramProgress() const {
+    const TelemetryData *d = telemetry();
+    return d ? d->paramProgress() : 0;
+}
+
+void MainController::closeParamProgress() {
+    setShowParamProgress(false);
+    emit paramBannerChanged();
+}
+
+void MainController::toggleOpenIpcWindow() { setShowOpenIpcWindow(!m_showOpenIpcWindow); }

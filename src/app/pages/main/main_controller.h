@@ -1,13 +1,102 @@
 #pragma once
 
+#include "pages/main/map_view_controller.h"
+
+#include <reactive/observable.h>
+
+#include <QFuture>
 #include <QObject>
 
-// The flight screen's controller. Its start keeps the display awake and loads the stored
-// settings into AppState.
+#include <functional>
+#include <memory>
+
+class KeepAwake;
+
+// The flight screen's controller (route "/home"). Its start keeps the display awake, loads the
+// stored settings into AppState, finds the telemetry service and installs the three reactions
+// of the home page: a lost link clears the record; a completed parameter list on MAVLink asks
+// for ATTITUDE at 10 Hz and the autopilot version; entering AUTO without a mission in the record
+// asks for the mission. It owns the map's controller and the flags the layout reads.
 class MainController : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool servicesReady READ servicesReady NOTIFY servicesReadyChanged)
+    Q_PROPERTY(bool mapReady READ mapReady NOTIFY mapReadyChanged)
+    Q_PROPERTY(QString initError READ initError NOTIFY initErrorChanged)
+    Q_PROPERTY(bool showParamProgress READ showParamProgress NOTIFY showParamProgressChanged)
+    Q_PROPERTY(bool showOpenIpcWindow READ showOpenIpcWindow NOTIFY showOpenIpcWindowChanged)
+    Q_PROPERTY(bool paramBannerVisible READ paramBannerVisible NOTIFY paramBannerChanged)
+    Q_PROPERTY(int paramProgress READ paramProgress NOTIFY paramBannerChanged)
+    Q_PROPERTY(MapViewController *mapViewController READ mapViewController CONSTANT)
+    Q_PROPERTY(TelemetryService *telemetryService READ telemetryService NOTIFY servicesReadyChanged)
+    Q_PROPERTY(TelemetryData *telemetry READ telemetry NOTIFY servicesReadyChanged)
+    Q_PROPERTY(ConnectionState *connectionState READ connectionState CONSTANT)
+
 public:
-    MainController();
+    // Where the controller finds what it works with; unset members come from the registry and
+    // the platform.
+    struct Environment {
+        ConnectionState *connectionState = nullptr;
+        // Finds the telemetry service once the settings are loaded.
+        std::function<TelemetryService *()> findTelemetry;
+        // Loads the stored settings into AppState; throws on failure.
+        std::function<void()> loadSettings;
+        KeepAwake *keepAwake = nullptr;
+        MapViewController::Environment map;
+    };
+
+    MainController() : MainController(Environment()) {}
+    explicit MainController(Environment environment);
+    ~MainController() override;
+
+    // The start: keep-awake (not awaited), the services, then the reactions. A failure of the
+    // services is logged and shown; no reaction is installed then.
     void onStart();
+    // Lets the display sleep again.
     void onClose();
+
+    bool servicesReady() const { return m_servicesReady; }
+    bool mapReady() const { return m_mapReady; }
+    QString initError() const { return m_initError; }
+    bool showParamProgress() const { return m_showParamProgress; }
+    bool showOpenIpcWindow() const { return m_showOpenIpcWindow; }
+    // The parameter-loading banner: a download under way (not complete, progress above 0)
+    // that the user has not closed.
+    bool paramBannerVisible() const;
+    int paramProgress() const;
+    MapViewController *mapViewController() { return &m_map; }
+    TelemetryService *telemetryService() const { return m_telemetry; }
+    TelemetryData *telemetry() const;
+    ConnectionState *connectionState() const { return m_env.connectionState; }
+
+    // The banner's close button: hidden for the rest of the run.
+    Q_INVOKABLE void closeParamProgress();
+    Q_INVOKABLE void toggleOpenIpcWindow();
+    // The home page may always be left.
+    Q_INVOKABLE bool onWillPop() const { return true; }
+
+signals:
+    void servicesReadyChanged();
+    void mapReadyChanged();
+    void initErrorChanged();
+    void showParamProgressChanged();
+    void showOpenIpcWindowChanged();
+    void paramBannerChanged();
+
+private:
+    void initServices();
+    void initConnectionListener();
+    void setServicesReady(bool v);
+    void setMapReady(bool v);
+    void setShowParamProgress(bool v);
+    void setShowOpenIpcWindow(bool v);
+
+    Environment m_env;
+    MapViewController m_map;
+    TelemetryService *m_telemetry = nullptr;
+    QString m_initError;
+    bool m_started = false;
+    sv::Observable<bool> m_servicesReady{false};
+    sv::Observable<bool> m_mapReady{false};
+    sv::Observable<bool> m_showParamProgress{true};
+    sv::Observable<bool> m_showOpenIpcWindow{false};
 };

@@ -249,12 +249,16 @@ void TelemetryService::setArmed(bool armed) {
     }
 }
 
-void TelemetryService::goLocation(const QGeoCoordinate &coordinate) {
+QFuture<void> TelemetryService::goLocation(const QGeoCoordinate &coordinate) {
     LogUtil::d(QStringLiteral("gogo go"));
     switch (kind()) {
-    case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器")); break;
-    case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持")); break;
-    default: m_adapter->goLocation(coordinate); break;
+    case Kind::none:
+        LogUtil::d(QStringLiteral("未初始化协议适配器"));
+        return failed(QStringLiteral("未初始化协议适配器"));
+    case Kind::crsf:
+        LogUtil::d(QStringLiteral("CRSF 协议不支持"));
+        return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("goLocation")));
+    default: return m_adapter->goLocation(coordinate);
     }
 }
 

@@ -70,7 +70,9 @@ public:
     void requestWaypoints();
     Q_INVOKABLE void setFlightMode(const QString &name);
     Q_INVOKABLE void setArmed(bool armed);
-    void goLocation(const QGeoCoordinate &coordinate);
+    // Fly-to: finishes once the command is handed to the link. Fails without an adapter, and
+    // with an UnimplementedOperation on a CRSF link.
+    QFuture<void> goLocation(const QGeoCoordinate &coordinate);
     QFuture<void> rebootAutopilot();
     void requestAutopilotVersion();
     QFuture<void> sendSetMessageInvertCommand();
