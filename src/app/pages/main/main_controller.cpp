@@ -75,6 +75,11 @@ void MainController::initServices() {
     TelemetryData *d = &telemetry->telemetryData();
     connect(d, &TelemetryData::paramProgressChanged, this, &MainController::paramBannerChanged);
     connect(d, &TelemetryData::parameterListCompleteChanged, this, &MainController::paramBannerChanged);
+    connect(d->statusMessages().notifier(), &sv::ObservableListSignals::changed, this, [this, d] {
+        if (m_hasStatusMessages.assign(!d->statusMessages().isEmpty()))
+            emit hasStatusMessagesChanged();
+    });
+    m_hasStatusMessages.assign(!d->statusMessages().isEmpty());
     setServicesReady(true);
     setMapReady(true);
     emit paramBannerChanged();
@@ -123,6 +128,8 @@ int MainController::paramProgress() const {
     const TelemetryData *d = telemetry();
     return d ? d->paramProgress() : 0;
 }
+
+bool MainController::hasStatusMessages() const { return m_hasStatusMessages; }
 
 void MainController::closeParamProgress() {
     setShowParamProgress(false);

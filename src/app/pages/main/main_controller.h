@@ -26,6 +26,7 @@ class MainController : public QObject {
     Q_PROPERTY(bool showOpenIpcWindow READ showOpenIpcWindow NOTIFY showOpenIpcWindowChanged)
     Q_PROPERTY(bool paramBannerVisible READ paramBannerVisible NOTIFY paramBannerChanged)
     Q_PROPERTY(int paramProgress READ paramProgress NOTIFY paramBannerChanged)
+    Q_PROPERTY(bool hasStatusMessages READ hasStatusMessages NOTIFY hasStatusMessagesChanged)
     Q_PROPERTY(MapViewController *mapViewController READ mapViewController CONSTANT)
     Q_PROPERTY(TelemetryService *telemetryService READ telemetryService NOTIFY servicesReadyChanged)
     Q_PROPERTY(TelemetryData *telemetry READ telemetry NOTIFY servicesReadyChanged)
@@ -63,6 +64,8 @@ public:
     // that the user has not closed.
     bool paramBannerVisible() const;
     int paramProgress() const;
+    // The status-messages control shows while the record holds any status text.
+    bool hasStatusMessages() const;
     MapViewController *mapViewController() { return &m_map; }
     TelemetryService *telemetryService() const { return m_telemetry; }
     TelemetryData *telemetry() const;
@@ -81,6 +84,7 @@ signals:
     void showParamProgressChanged();
     void showOpenIpcWindowChanged();
     void paramBannerChanged();
+    void hasStatusMessagesChanged();
 
 private:
     void initServices();
@@ -99,4 +103,5 @@ private:
     sv::Observable<bool> m_mapReady{false};
     sv::Observable<bool> m_showParamProgress{true};
     sv::Observable<bool> m_showOpenIpcWindow{false};
+    sv::Observable<bool> m_hasStatusMessages{false};
 };

@@ -18,6 +18,24 @@ namespace {
 
 bool isAuto(const QString &mode) { return mode.toLower() == QLatin1String("auto"); }
 
+// A camera with no map behind it: keeps the centre and zoom it is given.
+class DetachedCamera final : public MapCamera {
+public:
+    QObject *controller() override { return this; }
+    QGeoCoordinate center() const override { return m_center; }
+    double zoom() const override { return m_zoom; }
+    void jumpTo(const QGeoCoordinate &center, double zoom) override {
+        m_center = center;
+        m_zoom = zoom;
+        emit moved(Cause::program, center, zoom);
+    }
+    void flyTo(const QGeoCoordinate &center, double zoom) override { jumpTo(center, zoom); }
+
+private:
+    QGeoCoordinate m_center{MapState::kStartLatitude, MapState::kStartLongitude};
+    double m_zoom = MapState::kStartZoom;
+};
+
 } // namespace
 
 MapViewController::MapViewController(Environment environment, QObject *parent)
@@ -29,6 +47,8 @@ MapViewController::MapViewController(Environment environment, QObject *parent)
         m_env.connectionState = registry.find<ConnectionState>();
     if (!m_env.appState)
         m_env.appState = &AppState::instance();
+    if (!m_env.createCamera)
+        m_env.createCamera = [] { return std::make_unique<DetachedCamera>(); };
     if (!m_env.openLocation)
         m_env.openLocation = [] { return LocationUtil::getLocationStream(); };
 }
@@ -49,8 +69,6 @@ void MapViewController::onStart() {
 
 void MapViewController::initializeController() {
     try {
-        if (!m_env.createCamera)
-            throw std::runtime_error("no map camera");
         m_camera = m_env.createCamera();
         if (!m_camera)
             throw std::runtime_error("no map camera");
@@ -209,6 +227,8 @@ void MapViewController::setHomeToAircraft() {
     updateInitialPosition(point);
     UiUtil::showSuccessSnackBar(AppTranslations::tr(QStringLiteral("home_position_set")));
 }
+
+void MapViewController::toggleMapType() { m_env.appState->updateUseVectorMap(!m_env.appState->useVectorMap()); }
 
 void MapViewController::onMapLongPress(const QGeoCoordinate &point) {
     const TelemetryData *d = data();

@@ -85,6 +85,8 @@ public:
     // The set-home control: the aircraft's position becomes the map's home (never sent to the
     // vehicle). Does nothing unless canSetHome.
     Q_INVOKABLE void setHomeToAircraft();
+    // The map-type control: vector map on or off (stored at once).
+    Q_INVOKABLE void toggleMapType();
 
     void updateAircraftPosition(const QGeoCoordinate &position, bool valid);
     void updateInitialPosition(const QGeoCoordinate &point);
