@@ -4,6 +4,7 @@
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
+#include "services/flight_record/flight_record_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "services/voice/voice_service.h"
 #include "states/app_state.h"
@@ -39,6 +40,9 @@ void MainBinding::dependencies(sv::ServiceRegistry &registry) {
     auto *connection = registry.putPermanent(std::make_unique<ConnectionService>(
         *connectionState, [&registry] { return registry.find<TelemetryService>(); }));
     connection->setNavigateBack(&AppNavigation::back);
+    // Every connected period becomes a flight: after the link and telemetry services it watches.
+    registry.putPermanent(std::make_unique<FlightRecordService>(
+        *connectionState, registry.find<TelemetryService>()->telemetryData(), *registry.find<DatabaseService>()));
     // Speech: after the telemetry service whose record it watches, before the flight screen's
     // controller loads the stored settings (the first speech settings applied are the defaults).
     registry.putPermanent(std::make_unique<VoiceService>(*registry.find<AppState>(), [&registry]() -> TelemetryData * {

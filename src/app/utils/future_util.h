@@ -22,14 +22,27 @@ void whenFinished(const QFuture<T> &future, QObject *ctx, F fn) {
     watcher->setFuture(future);
 }
 
-// The error text of a finished future (empty when it finished without an exception).
+// The exception a finished future holds, or none.
 template <typename T>
-QString futureErrorText(QFuture<T> future) {
+std::exception_ptr futureException(QFuture<T> future) {
     try {
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>)
             (void)future.result();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// The error text of a finished future (empty when it finished without an exception).
+template <typename T>
+QString futureErrorText(QFuture<T> future) {
+    const std::exception_ptr error = futureException(future);
+    if (!error)
         return {};
+    try {
+        std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -61,6 +74,13 @@ public:
         if (!pending())
             return;
         m_p->setException(std::make_exception_ptr(error));
+        m_p->finish();
+    }
+    // Passes an error on as it was thrown.
+    void fail(std::exception_ptr error) {
+        if (!pending())
+            return;
+        m_p->setException(error);
         m_p->finish();
     }
 

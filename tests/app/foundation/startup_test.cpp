@@ -94,7 +94,7 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
     ASSERT_TRUE(router.offAllNamed(QStringLiteral("/home")));
     EXPECT_EQ(registry.registrationOrder(),
               (QStringList{"AppState", "ConnectionState", "DatabaseService", "TelemetryService", "ConnectionService",
-                           "VoiceService", "MainController"}));
+                           "FlightRecordService", "VoiceService", "MainController"}));
     // The controller's start loaded the settings.
     EXPECT_TRUE(AppState::instance().isInitialized());
     EXPECT_EQ(registry.find<AppState>(), &AppState::instance());
