@@ -105,7 +105,9 @@ Parser::Examined Parser::examine(const uint8_t *p, size_t available, Callback cb
         ++m_stats.unknownMessage;
         return {Verdict::Reject, 0};
     }
-    if (f.version == 1 && f.payloadLength < f.info->minLength) {
+    // A length the message cannot have ends a false start at once, before its bytes arrive:
+    // MAVLink 2 trims trailing zeros but never grows a payload; MAVLink 1 sends the base fields.
+    if (f.payloadLength > f.info->maxLength || (f.version == 1 && f.payloadLength < f.info->minLength)) {
         ++m_stats.badLength;
         return {Verdict::Reject, 0};
     }

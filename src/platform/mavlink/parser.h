@@ -16,7 +16,7 @@ struct ParserStats {
     uint64_t framesAccepted = 0;
     uint64_t badChecksum = 0;      // checksum did not match (with the message's checksum extra)
     uint64_t unknownMessage = 0;   // id not in the dialect: the frame cannot be checked
-    uint64_t badLength = 0;        // MAVLink 1 payload shorter than the message's base fields
+    uint64_t badLength = 0;        // payload longer than the message's, or a MAVLink 1 one shorter
     uint64_t unsupportedFlags = 0; // MAVLink 2 incompatibility flags other than "signed"
     uint64_t signedFrames = 0;     // accepted frames that carried a signature (not verified)
     uint64_t bytesSkipped = 0;     // bytes that belonged to no accepted frame
@@ -25,8 +25,11 @@ struct ParserStats {
 // Streaming MAVLink 1 and 2 frame parser: bytes in, checked frames out.
 //
 // Bytes may arrive in blocks of any size; a frame split across blocks is completed from the next
-// block. Frames with a wrong checksum, an id the dialect lacks, unknown incompatibility flags or a
-// short MAVLink 1 payload are dropped and counted, and the search for the next frame restarts at
+// block. The dialect knows every message of the ArduPilot dialect, so every real frame is checked
+// and consumed whole, decoded by the system or not, and a frame is handed out as soon as its last
+// byte has arrived. Frames with a wrong checksum, an id the dialect lacks, unknown incompatibility
+// flags or a payload length the message cannot have are dropped and counted (a length is judged
+// from the header alone, so a false start inside other bytes waits for nothing), and the search for the next frame restarts at
 // the byte after the rejected start byte, so a valid frame hidden behind garbage is still found.
 // Signed MAVLink 2 frames are accepted with their 13 signature bytes skipped (no signing key is
 // held). Truncated MAVLink 2 payloads are handed out zero-filled to the message's full length.

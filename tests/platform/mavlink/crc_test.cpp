@@ -40,22 +40,29 @@ static_assert(Layout<Heartbeat>::kCrcExtra == 50);
 static_assert(Layout<CommandLong>::kCrcExtra == 152);
 static_assert(messageInfo<Statustext>().crcExtra == 83);
 
-// The published checksum extra of every message the system uses, against the value the codec
-// derives at compile time from the record's field list.
+// The published checksum extra of every message the system uses and of some it only checks,
+// against the values the codec derives at compile time from the field lists.
 TEST(MavlinkCrcExtra, DerivedValuesEqualThePublishedOnes) {
     const std::map<uint32_t, uint8_t> published = {
         {0, 50},    {1, 124},   {20, 214},  {21, 159},  {22, 220},  {23, 168},  {24, 24},    {25, 23},   {29, 115},
         {30, 39},   {33, 104},  {35, 244},  {39, 254},  {40, 230},  {42, 28},   {43, 132},   {44, 221},  {47, 153},
         {51, 196},  {65, 118},  {73, 38},   {74, 20},   {75, 158},  {76, 152},  {77, 143},   {105, 93},  {109, 185},
-        {147, 154}, {148, 178}, {191, 92},  {192, 36},  {231, 105}, {241, 90},  {245, 130},  {253, 83},  {11000, 134}};
-    const auto messages = Dialect::ardupilot().messages();
-    ASSERT_EQ(messages.size(), published.size());
-    for (const MessageInfo &m : messages) {
-        ASSERT_TRUE(published.count(m.id)) << m.name;
-        EXPECT_EQ(int(m.crcExtra), int(published.at(m.id))) << m.name;
-        EXPECT_EQ(Dialect::ardupilot().find(m.id), &m);
+        {147, 154}, {148, 178}, {191, 92},  {192, 36},  {231, 105}, {241, 90},  {245, 130},  {253, 83},  {11000, 134},
+        // Not decoded, only checked and skipped whole.
+        {2, 137},   {36, 222},  {62, 183},  {111, 34},  {125, 203}, {136, 1},   {152, 208},  {163, 127}, {193, 71},
+        {11030, 144}};
+    for (const auto &[id, crcExtra] : published) {
+        const MessageInfo *m = Dialect::ardupilot().find(id);
+        ASSERT_NE(m, nullptr) << id;
+        EXPECT_EQ(int(m->crcExtra), int(crcExtra)) << m->name;
     }
-    EXPECT_EQ(Dialect::ardupilot().find(2), nullptr);
+    // Every message of the dialect and its includes, each found by its id.
+    const auto messages = Dialect::ardupilot().messages();
+    EXPECT_EQ(messages.size(), 300u);
+    for (const MessageInfo &m : messages)
+        EXPECT_EQ(Dialect::ardupilot().find(m.id), &m) << m.name;
+    EXPECT_EQ(Dialect::ardupilot().find(3), nullptr);
+    EXPECT_EQ(Dialect::ardupilot().find(60000), nullptr);
     EXPECT_EQ(Dialect::ardupilot().find(0xFFFFFF), nullptr);
 }
 
