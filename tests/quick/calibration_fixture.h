@@ -36,6 +36,9 @@ public:
     Q_INVOKABLE void setRcChannels(const QVariantList &values);
     Q_INVOKABLE void setParameter(const QString &name, double value);
     Q_INVOKABLE void setSpeeds(double ground, double air) { data()->updateSpeed(ground, air); }
+    // What the vehicle's messages would set.
+    Q_INVOKABLE void setAccelCalPosition(int position) { data()->setAccelCalPosition(position); }
+    Q_INVOKABLE void setStatusText(const QString &text) { data()->setStatusText(text); }
 
 private:
     template <typename T>

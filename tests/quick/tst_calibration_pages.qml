@@ -42,7 +42,7 @@ TestCase {
         const next = findChild(page, "nextButton")
         tryCompare(findChild(page, "calibrationView"), "visible", true)
         compare(next.enabled, false)
-        CalibrationFixture.data.accelCalPosition = 3
+        CalibrationFixture.setAccelCalPosition(3)
         compare(next.enabled, true)
         compare(findChild(page, "stepTitle").text, "Place the vehicle on its right side")
         const image = findChild(findChild(page, "calibrationView"), "stepImage")
@@ -50,7 +50,7 @@ TestCase {
         tryCompare(image, "status", Image.Ready)
         mouseClick(next)
         compare(next.enabled, false)
-        CalibrationFixture.data.accelCalPosition = 6
+        CalibrationFixture.setAccelCalPosition(6)
         compare(next.text, "Complete Calibration")
         c.cancelCalibration()
         verify(findChild(page, "guideView").visible)

@@ -32,7 +32,6 @@ TestCase {
 
     function test_scenes() {
         Translator.setLocaleName(Qt.locale().name.startsWith("zh") ? "zh_CN" : "en_US")
-        const data = CalibrationFixture.data
 
         let page = createTemporaryObject(hubComp, harness)
         shot(page, "hub")
@@ -43,11 +42,11 @@ TestCase {
         shot(page, "accel-guide")
         c.startCalibration()
         shot(page, "accel-waiting")
-        data.accelCalPosition = 2
+        CalibrationFixture.setAccelCalPosition(2)
         shot(page, "accel-left-ready")
-        data.accelCalPosition = 6
+        CalibrationFixture.setAccelCalPosition(6)
         shot(page, "accel-back-ready")
-        data.statusText = "Calibration successful"
+        CalibrationFixture.setStatusText("Calibration successful")
         shot(page, "accel-success-prompt")
         host.current.answer(false)
         shot(page, "accel-success")
@@ -58,7 +57,7 @@ TestCase {
         shot(page, "level-guide")
         c.startCalibration()
         shot(page, "level-waiting")
-        data.statusText = "Trim OK: roll=0.45 pitch=-1.20 yaw=0.00"
+        CalibrationFixture.setStatusText("Trim OK: roll=0.45 pitch=-1.20 yaw=0.00")
         shot(page, "level-success")
         page.destroy()
 
@@ -67,7 +66,7 @@ TestCase {
         CalibrationFixture.setSpeeds(43.2, 38.5)
         shot(page, "airspeed-idle")
         c.startCalibration()
-        data.statusText = "Airspeed 1 calibrated"
+        CalibrationFixture.setStatusText("Airspeed 1 calibrated")
         shot(page, "airspeed-running")
         c.completeCalibration()
         shot(page, "airspeed-finished")
