@@ -1,9 +1,25 @@
 #include "compass_fixture.h"
 
+#include "services/connection/connection_service.h"
+#include "services/telemetry/telemetry_service.h"
+#include "states/connection_state.h"
+#include "utils/storage_util.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtMath>
 
-CompassFixture::~CompassFixture() { uninstall(); }
+CompassFixture::~CompassFixture() {
+    uninstall();
+    disconnectSim();
+}
+
+QObject *CompassFixture::controller() const {
+    if (m_simController)
+        return m_simController.get();
+    return m_harness ? m_harness->controller.get() : nullptr;
+}
 
 void CompassFixture::install() {
     m_harness.reset();
@@ -79,4 +95,73 @@ bool CompassFixture::captureScreen(const QString &path) const {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0;
+}
+
+bool CompassFixture::connectSim(int port, int calibrationMs) {
+    disconnectSim();
+    m_sim = std::make_unique<QProcess>();
+    m_sim->setProgram(QStringLiteral(SKYVANE_SIM_EXE));
+    m_sim->setArguments({QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--compass-cal-ms"),
+                         QString::number(calibrationMs), QStringLiteral("--quit-after"), QStringLiteral("300000")});
+    m_sim->start();
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    while (!out.contains("skyvane-sim tcp") && t.elapsed() < 10000) {
+        m_sim->waitForReadyRead(100);
+        out += m_sim->readAllStandardOutput();
+    }
+    // "skyvane-sim tcp 127.0.0.1:PORT" (port 0 asks for any free one).
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(skyvane-sim tcp 127\.0\.0\.1:(\d+))")).match(QString::fromUtf8(out));
+    if (!m.hasMatch())
+        return false;
+    port = m.captured(1).toInt();
+    m_store = std::make_unique<QTemporaryDir>();
+    StorageUtil::setFilePathOverride(m_store->filePath(QStringLiteral("store.ini")));
+    m_state = std::make_unique<ConnectionState>();
+    m_state->onStart();
+    m_telemetry = std::make_unique<TelemetryService>();
+    TelemetryService *telemetry = m_telemetry.get();
+    m_connection = std::make_unique<ConnectionService>(*m_state, [telemetry] { return telemetry; });
+    m_connection->updateTcpHost(QStringLiteral("127.0.0.1"));
+    m_connection->updateTcpPort(QString::number(port));
+    (void)m_connection->connectTcp();
+    return true;
+}
+
+bool CompassFixture::simReady() const {
+    return m_telemetry && m_telemetry->telemetryData().parameterListComplete();
+}
+
+void CompassFixture::startSimController() {
+    CompassCalibrationController::Environment env;
+    env.telemetry = m_telemetry.get();
+    ConnectionService *connection = m_connection.get();
+    env.isLinkUp = [connection] { return connection->currentConnection() && connection->currentConnection()->isConnected(); };
+    m_simController = std::make_unique<CompassCalibrationController>(env);
+    m_simController->onStart();
+    emit installed();
+}
+
+void CompassFixture::disconnectSim() {
+    if (m_simController) {
+        m_simController->onClose();
+        m_simController.reset();
+        emit installed();
+    }
+    if (m_connection)
+        (void)m_connection->disconnect();
+    m_connection.reset();
+    m_telemetry.reset();
+    m_state.reset();
+    if (m_store) {
+        StorageUtil::setFilePathOverride(QString());
+        m_store.reset();
+    }
+    if (m_sim) {
+        m_sim->kill();
+        m_sim->waitForFinished(3000);
+        m_sim.reset();
+    }
 }

@@ -3,8 +3,15 @@
 #include "app/compass_page/compass_harness.h"
 
 #include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <memory>
+
+class ConnectionService;
+class ConnectionState;
+class TelemetryService;
+class CompassCalibrationController;
 
 // The Qt Quick tests' compass vehicle: a controller over a recording MAVLink stand-in with a
 // two-compass parameter list, and ways to play the vehicle's side of a calibration run.
@@ -17,7 +24,7 @@ public:
     using QObject::QObject;
     ~CompassFixture() override;
 
-    QObject *controller() const { return m_harness ? m_harness->controller.get() : nullptr; }
+    QObject *controller() const;
 
     Q_INVOKABLE void install();
     Q_INVOKABLE void uninstall();
@@ -36,9 +43,25 @@ public:
     // environment); false when that is not possible.
     Q_INVOKABLE bool captureScreen(const QString &path) const;
 
+    // The real thing: starts skyvane-sim on 127.0.0.1:port, links to it over TCP with the
+    // application's own services, and once the parameter list is complete makes the controller
+    // (controller then refers to it). False when the simulator does not come up.
+    Q_INVOKABLE bool connectSim(int port, int calibrationMs);
+    Q_INVOKABLE bool simReady() const;
+    Q_INVOKABLE void startSimController();
+    Q_INVOKABLE void disconnectSim();
+
 signals:
     void installed();
 
 private:
     std::unique_ptr<compasstest::CompassHarness> m_harness;
+    // The simulator run.
+    std::unique_ptr<QProcess> m_sim;
+    // The link's stored settings go to a file of their own, not the other pages' tests' store.
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<ConnectionState> m_state;
+    std::unique_ptr<TelemetryService> m_telemetry;
+    std::unique_ptr<ConnectionService> m_connection;
+    std::unique_ptr<CompassCalibrationController> m_simController;
 };

@@ -14,6 +14,8 @@ TestCase {
     height: 900
 
     Component { id: pageComp; CompassCalibrationView { width: 1280; height: 900 } }
+    Component { id: hostComp; ConfirmDialogHost { width: 1280; height: 900; z: 10 } }
+    SignalSpy { id: toasts; target: UiUtil; signalName: "toastRequested" }
 
     function init() {
         Translator.setLocaleName("en_US")
@@ -120,5 +122,32 @@ TestCase {
         verify(findChild(page, "startButton").visible)
         compare(findChild(page, "statusLine").text, "Calibration cancelled")
         verify(!findChild(page, "progressBox").visible)
+    }
+
+    // Against the simulated vehicle over TCP: the page starts the onboard calibration, follows both
+    // compasses to acceptance and ends with the restart question.
+    function test_sim_run_from_the_page() {
+        CompassFixture.uninstall()
+        verify(CompassFixture.connectSim(0, 2000))
+        tryVerify(() => CompassFixture.simReady(), 45000)
+        CompassFixture.startSimController()
+        const page = makePage()
+        compare(visibleChildren(page, "detectionItem").length, 2)
+        mouseClick(findChild(page, "startButton"))
+        tryVerify(() => findChild(page, "acceptButton").visible, 20000)
+        compare(findChild(page, "progressBar1").value, 100)
+        compare(findChild(page, "progressBar2").value, 100)
+        const host = createTemporaryObject(hostComp, tc)
+        waitForRendering(page)
+        mouseClick(findChild(page, "acceptButton"))
+        tryVerify(() => findChild(host, "confirmOkButton") && findChild(host, "confirmOkButton").visible, 5000)
+        compare(findChild(host, "confirmTitle").text, "Restart Required")
+        verify(findChild(page, "completionNotice").visible)
+        compare(findChild(page, "statusLine").text, "Calibration completed")
+        toasts.clear()
+        mouseClick(findChild(host, "confirmOkButton"))
+        tryVerify(() => toasts.count > 0, 5000)
+        compare(toasts.signalArguments[0][2], "Rebooting autopilot...")
+        CompassFixture.disconnectSim()
     }
 }

@@ -1,6 +1,7 @@
 #include "app_pages.h"
 
 #include "pages/calibration/bindings/calibration_bindings.h"
+#include "pages/calibration/compass/compass_calibration_binding.h"
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
@@ -65,7 +66,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
     calibration.children = {
         {"/accelerometer", placeholder, &AccelerometerCalibrationBinding::dependencies, {}},
         {"/level", placeholder, &LevelCalibrationBinding::dependencies, {}},
-        {"/compass", placeholder, nullptr, {}},
+        {"/compass", placeholder, &CompassCalibrationBinding::dependencies, {}},
         {"/rc", placeholder, &RCCalibrationBinding::dependencies, {}},
         {"/airspeed", placeholder, &AirspeedCalibrationBinding::dependencies, {}},
     };
