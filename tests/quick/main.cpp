@@ -1,5 +1,6 @@
 #include "calibration_fixture.h"
 #include "compass_fixture.h"
+#include "main_fixture.h"
 #include "link_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
@@ -19,6 +20,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CompassFixture", new CompassFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MainFixture", new MainFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -7,7 +7,9 @@
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
 #include "pages/calibration/controllers/rc_calibration_controller.h"
+#include "pages/main/main_controller.h"
 #include "pages/settings/connection_settings_state.h"
+#include "qmlbridge/track_line_feed.h"
 #include "pages/usb_test/usb_test_page_state.h"
 #include "plugins/desktop_platform.h"
 #include "routes/app_pages.h"
@@ -110,6 +112,16 @@ void registerQmlTypes() {
     // Page state objects, created by their pages.
     qmlRegisterType<ConnectionSettingsState>("Skyvane.Core", 1, 0, "ConnectionSettingsState");
     qmlRegisterType<UsbTestPageState>("Skyvane.Core", 1, 0, "UsbTestPageState");
+    // The flight screen.
+    const QString byHome = QStringLiteral("created by the home route");
+    qmlRegisterUncreatableType<MainController>("Skyvane.Core", 1, 0, "MainController", byHome);
+    qmlRegisterUncreatableType<MapViewController>("Skyvane.Core", 1, 0, "MapViewController", byHome);
+    qmlRegisterUncreatableType<MapState>("Skyvane.Core", 1, 0, "MapState", byHome);
+    qmlRegisterUncreatableType<MissionPinModel>("Skyvane.Core", 1, 0, "MissionPinModel", byHome);
+    qmlRegisterUncreatableType<TelemetryService>("Skyvane.Core", 1, 0, "TelemetryService", byHome);
+    qmlRegisterUncreatableType<TelemetryData>("Skyvane.Core", 1, 0, "TelemetryData", byHome);
+    qmlRegisterUncreatableType<ConnectionState>("Skyvane.Core", 1, 0, "ConnectionState", byHome);
+    qmlRegisterType<TrackLineFeed>("Skyvane.Core", 1, 0, "TrackLineFeed");
     // Route controllers, handed to their pages by the router.
     const QString byRoute = QStringLiteral("created by its route");
     qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,

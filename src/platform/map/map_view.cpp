@@ -34,6 +34,10 @@ MapView::MapView(QQuickItem *parent) : QQuickPaintedItem(parent), m_loader(new M
 }
 
 MapView::~MapView() {
+    // The children outlive this body (the item base unparents them later): their signals must
+    // not reach handlers that use this view's members any more.
+    for (QQuickItem *child : childItems())
+        QObject::disconnect(child, nullptr, this, nullptr);
     m_longPressTimer.cancel();
     m_flingTimer.cancel();
     m_loader->cancelAll();

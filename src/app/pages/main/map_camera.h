@@ -26,4 +26,6 @@ public:
 signals:
     // Every camera change, with its cause and the camera after it.
     void moved(MapCamera::Cause cause, const QGeoCoordinate &center, double zoom);
+    // The map showing this camera has been laid out (once).
+    void ready();
 };

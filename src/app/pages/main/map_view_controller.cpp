@@ -1,5 +1,6 @@
 #include "map_view_controller.h"
 
+#include "pages/main/map_component_camera.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
@@ -8,6 +9,7 @@
 #include "utils/future_util.h"
 #include "utils/location_util.h"
 #include "utils/log_util.h"
+#include "utils/marker_util.h"
 #include "utils/ui_util.h"
 
 #include <reactive/service_registry.h>
@@ -17,24 +19,6 @@
 namespace {
 
 bool isAuto(const QString &mode) { return mode.toLower() == QLatin1String("auto"); }
-
-// A camera with no map behind it: keeps the centre and zoom it is given.
-class DetachedCamera final : public MapCamera {
-public:
-    QObject *controller() override { return this; }
-    QGeoCoordinate center() const override { return m_center; }
-    double zoom() const override { return m_zoom; }
-    void jumpTo(const QGeoCoordinate &center, double zoom) override {
-        m_center = center;
-        m_zoom = zoom;
-        emit moved(Cause::program, center, zoom);
-    }
-    void flyTo(const QGeoCoordinate &center, double zoom) override { jumpTo(center, zoom); }
-
-private:
-    QGeoCoordinate m_center{MapState::kStartLatitude, MapState::kStartLongitude};
-    double m_zoom = MapState::kStartZoom;
-};
 
 } // namespace
 
@@ -48,7 +32,7 @@ MapViewController::MapViewController(Environment environment, QObject *parent)
     if (!m_env.appState)
         m_env.appState = &AppState::instance();
     if (!m_env.createCamera)
-        m_env.createCamera = [] { return std::make_unique<DetachedCamera>(); };
+        m_env.createCamera = [] { return std::make_unique<MapComponentCamera>(); };
     if (!m_env.openLocation)
         m_env.openLocation = [] { return LocationUtil::getLocationStream(); };
 }
@@ -73,6 +57,8 @@ void MapViewController::initializeController() {
         if (!m_camera)
             throw std::runtime_error("no map camera");
         m_state.setMapController(m_camera->controller());
+        // The map's ready callback.
+        connect(m_camera.get(), &MapCamera::ready, this, &MapViewController::onMapReady);
     } catch (const std::exception &e) {
         m_camera.reset();
         const QString text =
@@ -112,12 +98,11 @@ void MapViewController::initTelemetryListeners() {
 bool MapViewController::aircraftVisible() const { return m_env.telemetry && m_env.telemetry->isPositionValid(); }
 
 int MapViewController::aircraftIconStyle() const {
-    const QString style = m_env.appState->aircraftIcon();
-    if (style == QLatin1String("style1"))
-        return 0;
-    if (style == QLatin1String("style2"))
-        return 1;
-    return 2;
+    return static_cast<int>(MarkerUtil::styleFromName(m_env.appState->aircraftIcon()));
+}
+
+QString MapViewController::aircraftImage() const {
+    return MarkerUtil::imageFor(MarkerUtil::styleFromName(m_env.appState->aircraftIcon()));
 }
 
 double MapViewController::trackLineWidth() const {

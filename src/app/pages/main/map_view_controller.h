@@ -29,6 +29,7 @@ class MapViewController : public QObject {
     Q_PROPERTY(QString initError READ initError NOTIFY initErrorChanged)
     Q_PROPERTY(bool aircraftVisible READ aircraftVisible NOTIFY aircraftVisibleChanged)
     Q_PROPERTY(int aircraftIconStyle READ aircraftIconStyle NOTIFY aircraftIconStyleChanged)
+    Q_PROPERTY(QString aircraftImage READ aircraftImage NOTIFY aircraftIconStyleChanged)
     Q_PROPERTY(double trackLineWidth READ trackLineWidth NOTIFY trackLineWidthChanged)
     Q_PROPERTY(bool missionVisible READ missionVisible NOTIFY missionVisibleChanged)
     Q_PROPERTY(bool missionLineVisible READ missionLineVisible NOTIFY missionVisibleChanged)
@@ -66,6 +67,7 @@ public:
     QString initError() const { return m_initError; }
     bool aircraftVisible() const;
     int aircraftIconStyle() const;
+    QString aircraftImage() const;
     double trackLineWidth() const;
     bool missionVisible() const;
     bool missionLineVisible() const { return missionVisible() && m_missionPins.rowCount() >= 2; }

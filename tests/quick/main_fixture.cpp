@@ -1,0 +1,49 @@
+#include "main_fixture.h"
+
+#include "app/link/fake_adapter.h"
+#include "utils/location_util.h"
+#include "utils/storage_util.h"
+
+#include <QQmlEngine>
+
+MainFixture::MainFixture(QObject *parent) : QObject(parent) {
+    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d) {
+        return std::make_unique<NullAdapter>(d, name);
+    });
+    m_telemetry->setAdapter(QStringLiteral("mavlink"));
+}
+
+MainFixture::~MainFixture() {
+    if (m_controller)
+        m_controller->onClose();
+}
+
+MainController *MainFixture::controller() {
+    // The previous view may still be on its way out: its controller stays alive until the end.
+    if (m_controller) {
+        m_controller->onClose();
+        m_previous.push_back(std::move(m_controller));
+    }
+    // No tile request leaves the machine: the topographic layer points at a closed port.
+    StorageUtil::setString(QStringLiteral("map_topo_url"), QStringLiteral("http://127.0.0.1:9"));
+    MainController::Environment env;
+    env.connectionState = &m_connection;
+    env.findTelemetry = [this] { return m_telemetry.get(); };
+    env.loadSettings = [] {};
+    env.keepAwake = &m_keepAwake;
+    env.map.telemetry = m_telemetry.get();
+    env.map.connectionState = &m_connection;
+    env.map.openLocation = [] { return std::make_unique<LocationStream>(); };
+    m_controller = std::make_unique<MainController>(env);
+    QQmlEngine::setObjectOwnership(m_controller.get(), QQmlEngine::CppOwnership);
+    m_controller->onStart();
+    return m_controller.get();
+}
+
+void MainFixture::setConnected(bool connected) { m_connection.setIsConnected(connected); }
+
+void MainFixture::setParamProgress(int progress, bool complete) {
+    TelemetryData &d = m_telemetry->telemetryData();
+    d.updateParamProgress(progress);
+    d.updateParameterListComplete(complete);
+}
