@@ -28,6 +28,7 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         state.onStart();
         service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
+        service->onStart();
     }
     void TearDown() override {
         service.reset();

@@ -2,6 +2,7 @@
 #include "compass_fixture.h"
 #include "main_fixture.h"
 #include "link_fixture.h"
+#include "route_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
@@ -21,6 +22,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CompassFixture", new CompassFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MainFixture", new MainFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "RouteFixture", new RouteFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -109,6 +109,9 @@ void registerQmlTypes() {
     auto *services = new ServicesBridge();
     QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::changed);
     registerInstance("Services", services);
+    // What a screen may ask of the vehicle (TelemetryService.supports).
+    qmlRegisterUncreatableMetaObject(VehicleOperation::staticMetaObject, "Skyvane.Core", 1, 0, "VehicleOperation",
+                                     QStringLiteral("an enumeration"));
     // Page state objects, created by their pages.
     qmlRegisterType<ConnectionSettingsState>("Skyvane.Core", 1, 0, "ConnectionSettingsState");
     qmlRegisterType<UsbTestPageState>("Skyvane.Core", 1, 0, "UsbTestPageState");

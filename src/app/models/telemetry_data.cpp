@@ -19,7 +19,10 @@ long roundedDistanceMetres(const QGeoCoordinate &a, const QGeoCoordinate &b) {
 
 } // namespace
 
-TelemetryData::TelemetryData(QObject *parent) : QObject(parent) {
+TelemetryData::TelemetryData(QObject *parent)
+    : QObject(parent), m_waypointModel(new sv::ObservableListModel<Waypoint>(m_waypoints, this)),
+      m_parameterModel(new sv::ObservableListModel<Parameter>(m_parameters, this)),
+      m_statusMessageModel(new sv::ObservableListModel<StatusMessage>(m_statusMessages, this)) {
     // Each list's in-place changes reach QML and C++ observers through the field's own signal.
     connect(m_trackPoints.notifier(), &sv::ObservableListSignals::changed, this, &TelemetryData::trackPointsChanged);
     connect(m_waypoints.notifier(), &sv::ObservableListSignals::changed, this, &TelemetryData::waypointsChanged);
@@ -30,7 +33,12 @@ TelemetryData::TelemetryData(QObject *parent) : QObject(parent) {
     m_statusMessages.reserve(kMaxStatusMessages + 1);
 }
 
-TelemetryData::~TelemetryData() = default;
+TelemetryData::~TelemetryData() {
+    // The models go before the lists they show.
+    delete m_statusMessageModel;
+    delete m_parameterModel;
+    delete m_waypointModel;
+}
 
 // ---- Setters
 
@@ -374,27 +382,11 @@ QVariant TelemetryData::currentWaypointVariant() const {
     return w ? QVariant::fromValue(*w) : QVariant();
 }
 
-QVariantList TelemetryData::waypointsVariant() const {
-    QVariantList out;
-    out.reserve(m_waypoints.size());
-    for (const Waypoint &w : m_waypoints)
-        out.append(QVariant::fromValue(w));
-    return out;
-}
-
 QVariantList TelemetryData::rcChannelsVariant() const {
     QVariantList out;
     out.reserve(m_rcChannels.size());
     for (int v : m_rcChannels)
         out.append(v);
-    return out;
-}
-
-QVariantList TelemetryData::statusMessagesVariant() const {
-    QVariantList out;
-    out.reserve(m_statusMessages.size());
-    for (const QVariantMap &m : m_statusMessages)
-        out.append(m);
     return out;
 }
 
@@ -480,11 +472,7 @@ void TelemetryData::updateSystemStatus(int load, double systemVoltage, double bo
 void TelemetryData::updateStatusText(const QString &text, int severity) {
     setStatusText(text);
     setStatusSeverity(severity);
-    m_statusMessages.append(QVariantMap{
-        {QStringLiteral("text"), text},
-        {QStringLiteral("severity"), severity},
-        {QStringLiteral("timestamp"), static_cast<qint64>(sv::Scheduler::current().nowMs())},
-    });
+    m_statusMessages.append(StatusMessage{text, severity, static_cast<qint64>(sv::Scheduler::current().nowMs())});
     if (m_statusMessages.size() > kMaxStatusMessages)
         m_statusMessages.removeAt(0);
 }

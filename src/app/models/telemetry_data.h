@@ -1,10 +1,12 @@
 #pragma once
 
 #include "models/parameter.h"
+#include "models/status_message.h"
 #include "models/waypoint/waypoint.h"
 
 #include "reactive/observable.h"
 #include "reactive/observable_list.h"
+#include "reactive/observable_list_model.h"
 
 #include <QGeoCoordinate>
 #include <QHash>
@@ -32,75 +34,78 @@
 // list's notifier, so a long flight never copies the whole track per point.
 class TelemetryData : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QGeoCoordinate position READ position WRITE setPosition NOTIFY positionChanged)
-    Q_PROPERTY(double altitude READ altitude WRITE setAltitude NOTIFY altitudeChanged)
-    Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
-    Q_PROPERTY(double heading READ heading WRITE setHeading NOTIFY headingChanged)
-    Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY pitchChanged)
-    Q_PROPERTY(double roll READ roll WRITE setRoll NOTIFY rollChanged)
-    Q_PROPERTY(double yaw READ yaw WRITE setYaw NOTIFY yawChanged)
-    Q_PROPERTY(double batteryVoltage READ batteryVoltage WRITE setBatteryVoltage NOTIFY batteryVoltageChanged)
-    Q_PROPERTY(double cellVoltage READ cellVoltage WRITE setCellVoltage NOTIFY cellVoltageChanged)
-    Q_PROPERTY(double current READ current WRITE setCurrent NOTIFY currentChanged)
-    Q_PROPERTY(int batteryLevel READ batteryLevel WRITE setBatteryLevel NOTIFY batteryLevelChanged)
-    Q_PROPERTY(int rcSignal READ rcSignal WRITE setRcSignal NOTIFY rcSignalChanged)
-    Q_PROPERTY(int signalStrength READ signalStrength WRITE setSignalStrength NOTIFY signalStrengthChanged)
-    Q_PROPERTY(int satelliteCount READ satelliteCount WRITE setSatelliteCount NOTIFY satelliteCountChanged)
-    Q_PROPERTY(int usedMah READ usedMah WRITE setUsedMah NOTIFY usedMahChanged)
-    Q_PROPERTY(double distance READ distance WRITE setDistance NOTIFY distanceChanged)
-    Q_PROPERTY(QString flightMode READ flightMode WRITE setFlightMode NOTIFY flightModeChanged)
-    Q_PROPERTY(bool armed READ armed WRITE setArmed NOTIFY armedChanged)
-    Q_PROPERTY(double relativeAltitude READ relativeAltitude WRITE setRelativeAltitude NOTIFY relativeAltitudeChanged)
-    Q_PROPERTY(double absoluteAltitude READ absoluteAltitude WRITE setAbsoluteAltitude NOTIFY absoluteAltitudeChanged)
-    Q_PROPERTY(int rssi READ rssi WRITE setRssi NOTIFY rssiChanged)
-    Q_PROPERTY(int linkQuality READ linkQuality WRITE setLinkQuality NOTIFY linkQualityChanged)
-    Q_PROPERTY(double airSpeed READ airSpeed WRITE setAirSpeed NOTIFY airSpeedChanged)
-    Q_PROPERTY(double groundSpeed READ groundSpeed WRITE setGroundSpeed NOTIFY groundSpeedChanged)
-    Q_PROPERTY(QString landedState READ landedState WRITE setLandedState NOTIFY landedStateChanged)
-    Q_PROPERTY(int totalWaypoints READ totalWaypoints WRITE setTotalWaypoints NOTIFY totalWaypointsChanged)
-    Q_PROPERTY(QGeoCoordinate homePosition READ homePosition WRITE setHomePosition NOTIFY homePositionChanged)
-    Q_PROPERTY(double homeAltitude READ homeAltitude WRITE setHomeAltitude NOTIFY homeAltitudeChanged)
+    Q_PROPERTY(QGeoCoordinate position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double altitude READ altitude NOTIFY altitudeChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+    Q_PROPERTY(double heading READ heading NOTIFY headingChanged)
+    Q_PROPERTY(double pitch READ pitch NOTIFY pitchChanged)
+    Q_PROPERTY(double roll READ roll NOTIFY rollChanged)
+    Q_PROPERTY(double yaw READ yaw NOTIFY yawChanged)
+    Q_PROPERTY(double batteryVoltage READ batteryVoltage NOTIFY batteryVoltageChanged)
+    Q_PROPERTY(double cellVoltage READ cellVoltage NOTIFY cellVoltageChanged)
+    Q_PROPERTY(double current READ current NOTIFY currentChanged)
+    Q_PROPERTY(int batteryLevel READ batteryLevel NOTIFY batteryLevelChanged)
+    Q_PROPERTY(int rcSignal READ rcSignal NOTIFY rcSignalChanged)
+    Q_PROPERTY(int signalStrength READ signalStrength NOTIFY signalStrengthChanged)
+    Q_PROPERTY(int satelliteCount READ satelliteCount NOTIFY satelliteCountChanged)
+    Q_PROPERTY(int usedMah READ usedMah NOTIFY usedMahChanged)
+    Q_PROPERTY(double distance READ distance NOTIFY distanceChanged)
+    Q_PROPERTY(QString flightMode READ flightMode NOTIFY flightModeChanged)
+    Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
+    Q_PROPERTY(double relativeAltitude READ relativeAltitude NOTIFY relativeAltitudeChanged)
+    Q_PROPERTY(double absoluteAltitude READ absoluteAltitude NOTIFY absoluteAltitudeChanged)
+    Q_PROPERTY(int rssi READ rssi NOTIFY rssiChanged)
+    Q_PROPERTY(int linkQuality READ linkQuality NOTIFY linkQualityChanged)
+    Q_PROPERTY(double airSpeed READ airSpeed NOTIFY airSpeedChanged)
+    Q_PROPERTY(double groundSpeed READ groundSpeed NOTIFY groundSpeedChanged)
+    Q_PROPERTY(QString landedState READ landedState NOTIFY landedStateChanged)
+    Q_PROPERTY(int totalWaypoints READ totalWaypoints NOTIFY totalWaypointsChanged)
+    Q_PROPERTY(QGeoCoordinate homePosition READ homePosition NOTIFY homePositionChanged)
+    Q_PROPERTY(double homeAltitude READ homeAltitude NOTIFY homeAltitudeChanged)
     Q_PROPERTY(QVariant currentWaypoint READ currentWaypointVariant NOTIFY currentWaypointChanged)
-    Q_PROPERTY(int waypointCount READ waypointCount WRITE setWaypointCount NOTIFY waypointCountChanged)
-    Q_PROPERTY(int paramProgress READ paramProgress WRITE setParamProgress NOTIFY paramProgressChanged)
-    Q_PROPERTY(double verticalSpeed READ verticalSpeed WRITE setVerticalSpeed NOTIFY verticalSpeedChanged)
-    Q_PROPERTY(int throttle READ throttle WRITE setThrottle NOTIFY throttleChanged)
-    Q_PROPERTY(double windSpeed READ windSpeed WRITE setWindSpeed NOTIFY windSpeedChanged)
-    Q_PROPERTY(double windDirection READ windDirection WRITE setWindDirection NOTIFY windDirectionChanged)
-    Q_PROPERTY(double vibrationX READ vibrationX WRITE setVibrationX NOTIFY vibrationXChanged)
-    Q_PROPERTY(double vibrationY READ vibrationY WRITE setVibrationY NOTIFY vibrationYChanged)
-    Q_PROPERTY(double vibrationZ READ vibrationZ WRITE setVibrationZ NOTIFY vibrationZChanged)
-    Q_PROPERTY(QString gpsFixType READ gpsFixType WRITE setGpsFixType NOTIFY gpsFixTypeChanged)
-    Q_PROPERTY(double hdop READ hdop WRITE setHdop NOTIFY hdopChanged)
-    Q_PROPERTY(double vdop READ vdop WRITE setVdop NOTIFY vdopChanged)
-    Q_PROPERTY(double courseOverGround READ courseOverGround WRITE setCourseOverGround NOTIFY courseOverGroundChanged)
-    Q_PROPERTY(double batteryTemperature READ batteryTemperature WRITE setBatteryTemperature NOTIFY batteryTemperatureChanged)
-    Q_PROPERTY(int batteryCycles READ batteryCycles WRITE setBatteryCycles NOTIFY batteryCyclesChanged)
-    Q_PROPERTY(int batteryCapacity READ batteryCapacity WRITE setBatteryCapacity NOTIFY batteryCapacityChanged)
-    Q_PROPERTY(int remainingFlightTime READ remainingFlightTime WRITE setRemainingFlightTime NOTIFY remainingFlightTimeChanged)
-    Q_PROPERTY(int cpuLoad READ cpuLoad WRITE setCpuLoad NOTIFY cpuLoadChanged)
-    Q_PROPERTY(double systemVoltage READ systemVoltage WRITE setSystemVoltage NOTIFY systemVoltageChanged)
-    Q_PROPERTY(QVariantMap sensorHealth READ sensorHealth WRITE setSensorHealth NOTIFY sensorHealthChanged)
-    Q_PROPERTY(double boardTemperature READ boardTemperature WRITE setBoardTemperature NOTIFY boardTemperatureChanged)
-    Q_PROPERTY(double maxAltitude READ maxAltitude WRITE setMaxAltitude NOTIFY maxAltitudeChanged)
-    Q_PROPERTY(double maxGroundSpeed READ maxGroundSpeed WRITE setMaxGroundSpeed NOTIFY maxGroundSpeedChanged)
-    Q_PROPERTY(int flightTime READ flightTime WRITE setFlightTime NOTIFY flightTimeChanged)
-    Q_PROPERTY(double totalDistance READ totalDistance WRITE setTotalDistance NOTIFY totalDistanceChanged)
-    Q_PROPERTY(QString statusText READ statusText WRITE setStatusText NOTIFY statusTextChanged)
-    Q_PROPERTY(int statusSeverity READ statusSeverity WRITE setStatusSeverity NOTIFY statusSeverityChanged)
-    Q_PROPERTY(QVariantMap magCalProgress READ magCalProgress WRITE setMagCalProgress NOTIFY magCalProgressChanged)
-    Q_PROPERTY(QVariantMap magCalReport READ magCalReport WRITE setMagCalReport NOTIFY magCalReportChanged)
-    Q_PROPERTY(int accelCalPosition READ accelCalPosition WRITE setAccelCalPosition NOTIFY accelCalPositionChanged)
-    Q_PROPERTY(bool parameterListComplete READ parameterListComplete WRITE setParameterListComplete NOTIFY parameterListCompleteChanged)
-    Q_PROPERTY(QString firmwareVersion READ firmwareVersion WRITE setFirmwareVersion NOTIFY firmwareVersionChanged)
-    Q_PROPERTY(QString vehicleType READ vehicleType WRITE setVehicleType NOTIFY vehicleTypeChanged)
-    Q_PROPERTY(QString autopilotType READ autopilotType WRITE setAutopilotType NOTIFY autopilotTypeChanged)
-    Q_PROPERTY(QString softwareName READ softwareName WRITE setSoftwareName NOTIFY softwareNameChanged)
+    Q_PROPERTY(int waypointCount READ waypointCount NOTIFY waypointCountChanged)
+    Q_PROPERTY(int paramProgress READ paramProgress NOTIFY paramProgressChanged)
+    Q_PROPERTY(double verticalSpeed READ verticalSpeed NOTIFY verticalSpeedChanged)
+    Q_PROPERTY(int throttle READ throttle NOTIFY throttleChanged)
+    Q_PROPERTY(double windSpeed READ windSpeed NOTIFY windSpeedChanged)
+    Q_PROPERTY(double windDirection READ windDirection NOTIFY windDirectionChanged)
+    Q_PROPERTY(double vibrationX READ vibrationX NOTIFY vibrationXChanged)
+    Q_PROPERTY(double vibrationY READ vibrationY NOTIFY vibrationYChanged)
+    Q_PROPERTY(double vibrationZ READ vibrationZ NOTIFY vibrationZChanged)
+    Q_PROPERTY(QString gpsFixType READ gpsFixType NOTIFY gpsFixTypeChanged)
+    Q_PROPERTY(double hdop READ hdop NOTIFY hdopChanged)
+    Q_PROPERTY(double vdop READ vdop NOTIFY vdopChanged)
+    Q_PROPERTY(double courseOverGround READ courseOverGround NOTIFY courseOverGroundChanged)
+    Q_PROPERTY(double batteryTemperature READ batteryTemperature NOTIFY batteryTemperatureChanged)
+    Q_PROPERTY(int batteryCycles READ batteryCycles NOTIFY batteryCyclesChanged)
+    Q_PROPERTY(int batteryCapacity READ batteryCapacity NOTIFY batteryCapacityChanged)
+    Q_PROPERTY(int remainingFlightTime READ remainingFlightTime NOTIFY remainingFlightTimeChanged)
+    Q_PROPERTY(int cpuLoad READ cpuLoad NOTIFY cpuLoadChanged)
+    Q_PROPERTY(double systemVoltage READ systemVoltage NOTIFY systemVoltageChanged)
+    Q_PROPERTY(QVariantMap sensorHealth READ sensorHealth NOTIFY sensorHealthChanged)
+    Q_PROPERTY(double boardTemperature READ boardTemperature NOTIFY boardTemperatureChanged)
+    Q_PROPERTY(double maxAltitude READ maxAltitude NOTIFY maxAltitudeChanged)
+    Q_PROPERTY(double maxGroundSpeed READ maxGroundSpeed NOTIFY maxGroundSpeedChanged)
+    Q_PROPERTY(int flightTime READ flightTime NOTIFY flightTimeChanged)
+    Q_PROPERTY(double totalDistance READ totalDistance NOTIFY totalDistanceChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(int statusSeverity READ statusSeverity NOTIFY statusSeverityChanged)
+    Q_PROPERTY(QVariantMap magCalProgress READ magCalProgress NOTIFY magCalProgressChanged)
+    Q_PROPERTY(QVariantMap magCalReport READ magCalReport NOTIFY magCalReportChanged)
+    Q_PROPERTY(int accelCalPosition READ accelCalPosition NOTIFY accelCalPositionChanged)
+    Q_PROPERTY(bool parameterListComplete READ parameterListComplete NOTIFY parameterListCompleteChanged)
+    Q_PROPERTY(QString firmwareVersion READ firmwareVersion NOTIFY firmwareVersionChanged)
+    Q_PROPERTY(QString vehicleType READ vehicleType NOTIFY vehicleTypeChanged)
+    Q_PROPERTY(QString autopilotType READ autopilotType NOTIFY autopilotTypeChanged)
+    Q_PROPERTY(QString softwareName READ softwareName NOTIFY softwareNameChanged)
     Q_PROPERTY(int trackPointCount READ trackPointCount NOTIFY trackPointsChanged)
     Q_PROPERTY(int parameterCount READ parameterCount NOTIFY parametersChanged)
-    Q_PROPERTY(QVariantList waypoints READ waypointsVariant NOTIFY waypointsChanged)
+    // The rows of the mission, the parameters and the recent status texts, as list models that
+    // follow the lists in place (roles: the item's properties and `modelData`).
+    Q_PROPERTY(QAbstractItemModel *waypointModel READ waypointModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *parameterModel READ parameterModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *statusMessageModel READ statusMessageModel CONSTANT)
     Q_PROPERTY(QVariantList rcChannels READ rcChannelsVariant NOTIFY rcChannelsChanged)
-    Q_PROPERTY(QVariantList statusMessages READ statusMessagesVariant NOTIFY statusMessagesChanged)
 
 public:
     // Most status messages kept; the oldest goes first.
@@ -170,7 +175,7 @@ public:
     double totalDistance() const { return m_totalDistance.get(); }
     const QString &statusText() const { return m_statusText.get(); }
     int statusSeverity() const { return m_statusSeverity.get(); }
-    const sv::ObservableList<QVariantMap> &statusMessages() const { return m_statusMessages; }
+    const sv::ObservableList<StatusMessage> &statusMessages() const { return m_statusMessages; }
     const QVariantMap &magCalProgress() const { return m_magCalProgress.get(); }
     const QVariantMap &magCalReport() const { return m_magCalReport.get(); }
     int accelCalPosition() const { return m_accelCalPosition.get(); }
@@ -188,9 +193,10 @@ public:
     std::optional<Parameter> parameter(const QString &name) const;
 
     QVariant currentWaypointVariant() const;
-    QVariantList waypointsVariant() const;
+    QAbstractItemModel *waypointModel() const { return m_waypointModel; }
+    QAbstractItemModel *parameterModel() const { return m_parameterModel; }
+    QAbstractItemModel *statusMessageModel() const { return m_statusMessageModel; }
     QVariantList rcChannelsVariant() const;
-    QVariantList statusMessagesVariant() const;
 
     // ---- Setters (observable rule)
     void setPosition(const QGeoCoordinate &v);
@@ -463,7 +469,10 @@ private:
     sv::Observable<double> m_totalDistance{0.0};
     sv::Observable<QString> m_statusText{QString()};
     sv::Observable<int> m_statusSeverity{0};
-    sv::ObservableList<QVariantMap> m_statusMessages;
+    sv::ObservableList<StatusMessage> m_statusMessages;
+    sv::ObservableListModel<Waypoint> *m_waypointModel;
+    sv::ObservableListModel<Parameter> *m_parameterModel;
+    sv::ObservableListModel<StatusMessage> *m_statusMessageModel;
     sv::Observable<QVariantMap> m_magCalProgress{QVariantMap()};
     sv::Observable<QVariantMap> m_magCalReport{QVariantMap()};
     sv::Observable<int> m_accelCalPosition{0};

@@ -15,30 +15,12 @@ ApplicationWindow {
 
     required property string initialRoute
 
-    StackView {
+    RouteNavigator {
         id: stack
         objectName: "navigator"
         anchors.fill: parent
         focus: true
-
-        function pageProps(name, args) { return { routeName: name, routeArguments: args } }
-
-        Keys.onEscapePressed: (event) => {
-            // A page may refuse back navigation (the privacy page does).
-            if (stack.currentItem && stack.currentItem.allowBack === false)
-                return
-            Router.back()
-        }
-    }
-
-    Connections {
-        target: Router
-        function onPushed(entryId, name, page, args) { stack.push(page, stack.pageProps(name, args)) }
-        function onPopped(entryId) { stack.pop() }
-        function onReplacedAll(entryId, name, page, args) {
-            stack.clear(StackView.Immediate)
-            stack.push(page, stack.pageProps(name, args), StackView.Immediate)
-        }
+        router: Router
     }
 
     Toasts {

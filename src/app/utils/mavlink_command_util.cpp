@@ -48,7 +48,19 @@ uint8_t target() { return static_cast<uint8_t>(g_targetSystemId); }
 
 } // namespace
 
-void MavlinkCommandUtil::setFrameSink(FrameSink sink) { frameSink() = std::move(sink); }
+namespace {
+const void *g_frameSinkOwner = nullptr;
+} // namespace
+
+void MavlinkCommandUtil::setFrameSink(FrameSink sink, const void *owner) {
+    frameSink() = std::move(sink);
+    g_frameSinkOwner = owner;
+}
+
+void MavlinkCommandUtil::clearFrameSink(const void *owner) {
+    if (owner && g_frameSinkOwner == owner)
+        setFrameSink({});
+}
 
 bool MavlinkCommandUtil::hasFrameSink() { return bool(frameSink()); }
 

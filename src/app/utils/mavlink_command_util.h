@@ -31,7 +31,9 @@ public:
     static constexpr uint8_t kTargetComponent = 0;
 
     using FrameSink = std::function<void(const QByteArray &frame)>;
-    static void setFrameSink(FrameSink sink);
+    // owner: who installed it; clearFrameSink(owner) removes it only while it is still theirs.
+    static void setFrameSink(FrameSink sink, const void *owner = nullptr);
+    static void clearFrameSink(const void *owner);
     static bool hasFrameSink();
 
     // The system id of the vehicle, taken from the last frame accepted from its autopilot

@@ -10,13 +10,17 @@ namespace sv {
 
 // The signals of an observable list. A list notifies on every in-place change: append, insert,
 // remove, replace-at-index and clear, each with its rows so that a list model can forward exact
-// row inserts instead of a reset; `changed` follows every one of them.
+// row inserts instead of a reset; `changed` follows every one of them. The "about to" signals
+// come just before a structural change (a list model needs them to tell its views in order).
 class ObservableListSignals : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
 signals:
+    void aboutToInsert(int first, int last);
+    void aboutToRemove(int first, int last);
+    void aboutToReset();
     void inserted(int first, int last);
     void removed(int first, int last);
     void replaced(int index);
@@ -43,14 +47,16 @@ public:
     auto end() const { return m_items.end(); }
 
     void append(T value) {
+        const int row = size();
+        emit m_signals.aboutToInsert(row, row);
         m_items.push_back(std::move(value));
-        const int row = size() - 1;
         emit m_signals.inserted(row, row);
         emit m_signals.changed();
     }
 
     void insert(int index, T value) {
         index = std::clamp(index, 0, size());
+        emit m_signals.aboutToInsert(index, index);
         m_items.insert(m_items.begin() + index, std::move(value));
         emit m_signals.inserted(index, index);
         emit m_signals.changed();
@@ -75,12 +81,14 @@ public:
     void removeRange(int index, int count) {
         if (count <= 0)
             return;
+        emit m_signals.aboutToRemove(index, index + count - 1);
         m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
         emit m_signals.removed(index, index + count - 1);
         emit m_signals.changed();
     }
 
     void clear() {
+        emit m_signals.aboutToReset();
         m_items.clear();
         emit m_signals.reset();
         emit m_signals.changed();
@@ -88,6 +96,7 @@ public:
 
     // Replaces the whole content: a new list is always a change.
     void assign(std::vector<T> values) {
+        emit m_signals.aboutToReset();
         m_items = std::move(values);
         emit m_signals.reset();
         emit m_signals.changed();

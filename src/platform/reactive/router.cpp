@@ -1,5 +1,8 @@
 #include "router.h"
 
+#include <QJSEngine>
+#include <QMetaObject>
+
 namespace sv {
 
 Router::Router(ServiceRegistry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
@@ -13,7 +16,7 @@ QString Router::joinRouteName(const QString &parent, const QString &segment) {
 
 void Router::flatten(const RouteDef &def, const QString &prefix) {
     const QString name = joinRouteName(prefix, def.name);
-    m_routes.push_back({name, def.page, def.binding, def.transition});
+    m_routes.push_back({name, def.page, def.binding, def.transition, def.controller});
     for (const auto &child : def.children)
         flatten(child, name);
 }
@@ -41,17 +44,58 @@ QString Router::currentRoute() const { return m_stack.empty() ? QString() : m_st
 QVariant Router::arguments() const { return m_stack.empty() ? QVariant() : m_stack.back().arguments; }
 
 Router::Entry Router::open(const FlatRoute &route, const QVariant &arguments) {
-    Entry entry{m_nextId++, route.name, arguments, m_registry.openScope()};
-    if (route.binding) {
-        const auto previous = m_registry.currentScope();
-        m_registry.setCurrentScope(entry.scope);
+    Entry entry{m_nextId++, route.name, arguments, m_registry.openScope(), {}, {}};
+    const auto previous = m_registry.currentScope();
+    m_registry.setCurrentScope(entry.scope);
+    if (route.binding)
         route.binding(m_registry);
-        m_registry.setCurrentScope(previous);
+    if (route.controller) {
+        entry.controller = route.controller(m_registry);
+        // The registry owns it; the page only borrows it.
+        if (entry.controller)
+            QJSEngine::setObjectOwnership(entry.controller, QJSEngine::CppOwnership);
     }
+    m_registry.setCurrentScope(previous);
     return entry;
 }
 
-void Router::close(const Entry &entry) { m_registry.closeScope(entry.scope); }
+QObject *Router::controllerOf(int entryId) const {
+    for (const auto &e : m_stack)
+        if (e.id == entryId)
+            return e.controller;
+    return nullptr;
+}
+
+void Router::attachPage(int entryId, QObject *page) {
+    for (auto &e : m_stack)
+        if (e.id == entryId)
+            e.page = page;
+}
+
+void Router::retire(const Entry &entry) {
+    auto services = std::make_shared<DetachedServices>(m_registry.detachScope(entry.scope));
+    if (services->empty())
+        return;
+    ++m_retiring;
+    QObject *page = entry.page.data();
+    if (!page) {
+        finishLater(services);
+        return;
+    }
+    // The page still stands (a leaving transition): the services go once it is destroyed.
+    connect(page, &QObject::destroyed, this, [this, services] { finishLater(services); });
+}
+
+void Router::finishLater(std::shared_ptr<DetachedServices> services) {
+    // From the event loop, so no call of the route's services is still running.
+    QMetaObject::invokeMethod(
+        this,
+        [this, services] {
+            --m_retiring;
+            services->close();
+        },
+        Qt::QueuedConnection);
+}
 
 bool Router::toNamed(const QString &name, const QVariant &arguments) {
     const FlatRoute *r = route(name);
@@ -59,7 +103,7 @@ bool Router::toNamed(const QString &name, const QVariant &arguments) {
         return false;
     Entry entry = open(*r, arguments);
     m_stack.push_back(entry);
-    emit pushed(entry.id, entry.name, r->page, arguments);
+    emit pushed(entry.id, entry.name, r->page, arguments, entry.controller);
     emit stackChanged();
     return true;
 }
@@ -71,10 +115,10 @@ bool Router::offAllNamed(const QString &name, const QVariant &arguments) {
     std::vector<Entry> old;
     old.swap(m_stack);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
-        close(*it);
+        retire(*it);
     Entry entry = open(*r, arguments);
     m_stack.push_back(entry);
-    emit replacedAll(entry.id, entry.name, r->page, arguments);
+    emit replacedAll(entry.id, entry.name, r->page, arguments, entry.controller);
     emit stackChanged();
     return true;
 }
@@ -84,8 +128,8 @@ bool Router::back() {
         return false;
     Entry entry = m_stack.back();
     m_stack.pop_back();
-    close(entry);
     emit popped(entry.id);
+    retire(entry);
     emit stackChanged();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "service_registry.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -11,19 +12,37 @@
 
 namespace sv {
 
+// Finds a route's controller in the registry once its binding ran (creating a lazy one there).
+using ControllerLookup = std::function<QObject *(ServiceRegistry &)>;
+
+// The lookup of a route whose page works on the registered T.
+template <typename T>
+ControllerLookup routeController() {
+    return [](ServiceRegistry &registry) -> QObject * { return registry.find<T>(); };
+}
+
 // One named route: its page (a QML component address), an optional binding that registers the
-// page's controllers when the route opens, and child routes declared under their own segment.
+// page's controllers when the route opens, child routes declared under their own segment, and
+// the controller handed to the page (found after the binding ran, in the route's scope).
 struct RouteDef {
     QString name;
     QString page;
     std::function<void(ServiceRegistry &)> binding;
     std::vector<RouteDef> children;
     QString transition = QStringLiteral("default");
+    ControllerLookup controller;
 };
 
 // The navigation stack over a named-route table. Each opened route is an entry with its own
 // registry scope: what its binding registers is closed when the entry leaves the stack.
-// A child route runs only its own binding. QML follows the stack through the signals.
+// A child route runs only its own binding. QML follows the stack through the signals; each page
+// is created with its route's name, arguments and controller (`controller`, null without one).
+//
+// Leaving a route takes its services out of the registry at once (a new route may register the
+// same types), but closes and deletes them only after the page is gone (the host reports the page
+// object with attachPage; its destruction counts) and never from inside the call that left the
+// route: the close runs from the event loop. A controller that closes its own route therefore
+// finishes its call on a live object.
 class Router : public QObject {
     Q_OBJECT
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
@@ -36,12 +55,15 @@ public:
         QString name;
         QVariant arguments;
         ServiceRegistry::ScopeId scope;
+        QPointer<QObject> controller;
+        QPointer<QObject> page;
     };
     struct FlatRoute {
         QString name;
         QString page;
         std::function<void(ServiceRegistry &)> binding;
         QString transition;
+        ControllerLookup controller;
     };
 
     explicit Router(ServiceRegistry &registry, QObject *parent = nullptr);
@@ -64,24 +86,34 @@ public:
     Q_INVOKABLE bool offAllNamed(const QString &name, const QVariant &arguments = {});
     // Closes the top route; refuses to close the last one.
     Q_INVOKABLE bool back();
+    // The page object shown for an entry: the entry's services are deleted only after it is gone.
+    Q_INVOKABLE void attachPage(int entryId, QObject *page);
+    // The controller handed to an entry's page (null without one).
+    QObject *controllerOf(int entryId) const;
+    // Routes that left the stack and whose services are not deleted yet.
+    int retiringCount() const { return m_retiring; }
 
     static QString joinRouteName(const QString &parent, const QString &segment);
 
 signals:
-    void pushed(int entryId, const QString &name, const QString &page, const QVariant &arguments);
+    void pushed(int entryId, const QString &name, const QString &page, const QVariant &arguments,
+                QObject *controller);
     void popped(int entryId);
-    void replacedAll(int entryId, const QString &name, const QString &page, const QVariant &arguments);
+    void replacedAll(int entryId, const QString &name, const QString &page, const QVariant &arguments,
+                     QObject *controller);
     void stackChanged();
 
 private:
     void flatten(const RouteDef &def, const QString &prefix);
     Entry open(const FlatRoute &route, const QVariant &arguments);
-    void close(const Entry &entry);
+    void retire(const Entry &entry);
+    void finishLater(std::shared_ptr<DetachedServices> services);
 
     ServiceRegistry &m_registry;
     std::vector<FlatRoute> m_routes;
     std::vector<Entry> m_stack;
     int m_nextId = 1;
+    int m_retiring = 0;
 };
 
 } // namespace sv

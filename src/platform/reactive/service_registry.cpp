@@ -50,6 +50,45 @@ void ServiceRegistry::closeScope(ScopeId scope) {
         removeKey(key);
 }
 
+DetachedServices ServiceRegistry::detachScope(ScopeId scope) {
+    DetachedServices detached;
+    if (scope == kNoScope)
+        return detached;
+    std::vector<std::type_index> victims;
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        const Entry &e = m_entries.at(*it);
+        if (!e.permanent && e.scope == scope)
+            victims.push_back(*it);
+    }
+    for (const auto &key : victims) {
+        auto it = m_entries.find(key);
+        Entry entry = std::move(it->second);
+        m_entries.erase(it);
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), key), m_order.end());
+        if (entry.object)
+            detached.m_items.push_back({entry.name, std::move(entry.object), std::move(entry.close)});
+    }
+    return detached;
+}
+
+void DetachedServices::close() {
+    // Taken out first: a close hook that ends up here again finds nothing left to do.
+    std::vector<Item> items;
+    items.swap(m_items);
+    for (auto &item : items) {
+        if (item.close)
+            item.close();
+        item.object.reset();
+    }
+}
+
+QStringList DetachedServices::names() const {
+    QStringList names;
+    for (const auto &item : m_items)
+        names << item.name;
+    return names;
+}
+
 QStringList ServiceRegistry::registrationOrder() const {
     QStringList names;
     for (const auto &key : m_order)

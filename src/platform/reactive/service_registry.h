@@ -24,9 +24,46 @@ QString demangledTypeName(const std::type_info &info);
 //  - permanent: kept for the whole run;
 //  - registered: tied to the scope (route instance) open at registration time; closed and removed
 //    when that scope closes;
-//  - lazy: a factory run at the first lookup; the object then lives like a registered one.
+//  - lazy: a factory run at the first lookup; the object then lives like a registered one. The
+//    factory and the start hook run inside the scope of the registration, so whatever they
+//    register belongs to that scope too and closes with it.
 // A second registration of a type keeps the first; the new object is dropped unstarted.
 // Registering an object with a start hook runs it before the registration returns.
+//
+// A scope can be closed at once (closeScope) or in two steps: detachScope takes its services out
+// of the registry (no longer found, the type free for a new registration) and hands them over;
+// they are closed and deleted when the holder closes them or is destroyed. The router uses this
+// to close a route only after its page is gone and no call of its services is running.
+class DetachedServices {
+public:
+    DetachedServices() = default;
+    DetachedServices(DetachedServices &&) = default;
+    DetachedServices &operator=(DetachedServices &&other) noexcept {
+        if (this != &other) {
+            close();
+            m_items = std::move(other.m_items);
+        }
+        return *this;
+    }
+    DetachedServices(const DetachedServices &) = delete;
+    DetachedServices &operator=(const DetachedServices &) = delete;
+    ~DetachedServices() { close(); }
+
+    // Runs the close hooks and deletes, in reverse registration order (each one closed, then deleted).
+    void close();
+    bool empty() const { return m_items.empty(); }
+    QStringList names() const;
+
+private:
+    friend class ServiceRegistry;
+    struct Item {
+        QString name;
+        std::shared_ptr<void> object;
+        std::function<void()> close;
+    };
+    std::vector<Item> m_items; // already in closing order
+};
+
 class ServiceRegistry {
 public:
     using ScopeId = int;
@@ -72,15 +109,23 @@ public:
         Entry entry;
         entry.name = demangledTypeName(typeid(T));
         entry.scope = m_currentScope;
-        entry.factory = [this, factory = std::move(factory), key]() {
+        entry.factory = [this, factory = std::move(factory), key](ScopeId scope) {
+            // Created inside its own scope: what the factory and the start hook register closes with it.
+            const ScopeId previous = m_currentScope;
+            m_currentScope = scope;
             std::unique_ptr<T> object = factory();
             T *raw = object.get();
-            Entry &e = m_entries.at(key);
-            e.object = std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); });
+            auto it = m_entries.find(key);
+            if (it == m_entries.end() || !raw) {
+                m_currentScope = previous;
+                return; // the scope closed while the factory ran, or it made nothing
+            }
+            it->second.object = std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); });
             if constexpr (HasClose<T>)
-                e.close = [raw] { raw->onClose(); };
+                it->second.close = [raw] { raw->onClose(); };
             if constexpr (HasStart<T>)
                 raw->onStart();
+            m_currentScope = previous;
         };
         m_entries.emplace(key, std::move(entry));
         m_order.push_back(key);
@@ -96,8 +141,10 @@ public:
         if (!it->second.object && it->second.factory) {
             auto factory = std::move(it->second.factory);
             it->second.factory = nullptr;
-            factory();
+            factory(it->second.scope);
             it = m_entries.find(key);
+            if (it == m_entries.end())
+                return nullptr;
         }
         return static_cast<T *>(it->second.object.get());
     }
@@ -125,6 +172,8 @@ public:
     ScopeId currentScope() const { return m_currentScope; }
     // Closes (in reverse registration order) and removes everything registered in the scope.
     void closeScope(ScopeId scope);
+    // Removes everything registered in the scope and hands it over unclosed (see DetachedServices).
+    DetachedServices detachScope(ScopeId scope);
 
     // Type names in registration order (diagnostics and tests).
     QStringList registrationOrder() const;
@@ -161,7 +210,7 @@ private:
         ScopeId scope = kNoScope;
         std::shared_ptr<void> object;
         std::function<void()> close;
-        std::function<void()> factory;
+        std::function<void(ScopeId)> factory;
     };
     bool removeKey(const std::type_index &key);
 

@@ -81,6 +81,7 @@ public:
     PageHarness() {
         state.onStart();
         service = std::make_unique<ConnectionService>(state, [] { return static_cast<TelemetryService *>(nullptr); });
+        service->onStart();
         service->setNavigateBack([this] { ++navigatedBack; });
         auto owned = std::make_unique<FakeScanner>();
         scanner = owned.get();

@@ -3,6 +3,7 @@
 
 #include "services/connection/ble_scanner.h"
 #include "services/connection/connection_service.h"
+#include "services/telemetry/protocol/msp/msp_command_sender.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "utils/mavlink_command_util.h"
@@ -36,6 +37,7 @@ protected:
                 return std::make_unique<NullAdapter>(d, name);
             });
         service = std::make_unique<ConnectionService>(state, [this] { return telemetry.get(); });
+        service->onStart();
         service->setNavigateBack([this] { ++navigatedBack; });
         service->setTransportFactory({
             [this](const QString &host, int port) {
@@ -184,6 +186,26 @@ TEST_F(ConnectionServiceTest, DisconnectResetsTheStateAndOutgoingFramesFollowThe
     EXPECT_EQ(state.connectionType(), ConnectionType::none);
     EXPECT_FALSE(state.isConnecting());
     MavlinkCommandUtil::requestMissionList(); // no transport: dropped silently
+}
+
+TEST_F(ConnectionServiceTest, FrameSinksComeWithTheStartHookAndGoOnlyWhileStillItsOwn) {
+    // A second service that the registry drops unstarted leaves the frames where they go.
+    {
+        ConnectionService dropped(state, [this] { return telemetry.get(); });
+    }
+    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
+    EXPECT_TRUE(bool(MspTransport::current().send));
+
+    // A later service takes the frames over; closing the first one leaves them with the second.
+    ConnectionService second(state, [this] { return telemetry.get(); });
+    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
+    second.onStart();
+    service->onClose();
+    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
+    EXPECT_EQ(MspTransport::current().owner, &second);
+    second.onClose();
+    EXPECT_FALSE(MavlinkCommandUtil::hasFrameSink());
+    EXPECT_FALSE(bool(MspTransport::current().send));
 }
 
 TEST_F(ConnectionServiceTest, ScanResultsReplaceInPlaceAndSkipNamelessDevices) {

@@ -26,6 +26,8 @@ public:
     QFuture<void> sendAccelCalPosition(int) override { return called("accelPos"); }
     QFuture<void> startAirspeedCalibration() override { return called("airspeed"); }
     QFuture<void> startBoardLevelCalibration() override { return called("level"); }
+    void setFlightMode(const QString &name) override { onCall(QStringLiteral("mode ") + name); }
+    void setArmed(bool armed) override { called(armed ? "arm" : "disarm"); }
 
 protected:
     // Every operation reports here first.

@@ -192,9 +192,24 @@ TEST_F(TelemetryServiceTest, FacadeForwardsRefusesOrIgnoresByProtocol) {
     EXPECT_EQ(calls[QStringLiteral("mavlink")], (QStringList{"prepare 3", "upload", "accelPos"}));
 }
 
+TEST_F(TelemetryServiceTest, FlightModeAndArmingGoThroughTheAdapter) {
+    service->setAdapter(QStringLiteral("mavlink"));
+    calls.clear();
+    service->setFlightMode(QStringLiteral("RTL"));
+    service->setArmed(true);
+    service->setArmed(false);
+    EXPECT_EQ(calls[QStringLiteral("mavlink")], (QStringList{"mode RTL", "arm", "disarm"}));
+    service->setAdapter(QStringLiteral("msp"));
+    calls.clear();
+    service->setFlightMode(QStringLiteral("RTL"));
+    service->setArmed(true);
+    EXPECT_EQ(calls[QStringLiteral("msp")], (QStringList{"mode RTL", "arm"})); // the MSP adapter ignores them
+}
+
 TEST_F(TelemetryServiceTest, FlightModeWithoutANumberSendsNothing) {
     QList<QByteArray> frames;
     MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { frames << f; });
+    service = std::make_unique<TelemetryService>(); // the real adapters
     service->setAdapter(QStringLiteral("mavlink"));
     service->setFlightMode(QStringLiteral("NO SUCH MODE"));
     EXPECT_TRUE(frames.isEmpty());

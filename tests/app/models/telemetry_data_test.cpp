@@ -121,11 +121,11 @@ TEST(TelemetryStatus, HistoryKeepsTheLast50AndNotifiesPerChange) {
     EXPECT_EQ(rec.count("statusMessages"), 2) << "the append, then the drop of the oldest";
 
     ASSERT_EQ(data.statusMessages().size(), 50);
-    EXPECT_EQ(data.statusMessages().at(0).value("text").toString(), "text 2");
-    const QVariantMap newest = data.statusMessages().last();
-    EXPECT_EQ(newest.value("text").toString(), "text 51");
-    EXPECT_EQ(newest.value("severity").toInt(), 2);
-    EXPECT_EQ(newest.value("timestamp").toLongLong(), time.clock.nowMs());
+    EXPECT_EQ(data.statusMessages().at(0).text, "text 2");
+    const StatusMessage newest = data.statusMessages().last();
+    EXPECT_EQ(newest.text, "text 51");
+    EXPECT_EQ(newest.severity, 2);
+    EXPECT_EQ(newest.timestamp, time.clock.nowMs());
     EXPECT_EQ(data.statusText(), "text 51");
     EXPECT_EQ(data.statusSeverity(), 2);
 }
@@ -268,10 +268,13 @@ TEST(TelemetryRecord, StartValues) {
     EXPECT_FALSE(prop(data, "currentWaypoint").isValid());
     EXPECT_TRUE(data.magCalProgress().isEmpty());
 
-    // Every published property can be observed.
+    // Every published property can be observed (the list models are fixed objects), and none
+    // can be written from QML.
     const QMetaObject *mo = data.metaObject();
-    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
-        EXPECT_TRUE(mo->property(i).hasNotifySignal()) << mo->property(i).name();
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+        EXPECT_TRUE(mo->property(i).hasNotifySignal() || mo->property(i).isConstant()) << mo->property(i).name();
+        EXPECT_FALSE(mo->property(i).isWritable()) << mo->property(i).name();
+    }
 }
 
 // Gives every field a value other than its reset value.
@@ -354,7 +357,7 @@ TEST(TelemetryClear, ResetsInDeclarationOrderWithTheTrackProgressAndIdentityLast
                                         "firmwareVersion"};
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
-        if (kept.count(p.name()))
+        if (kept.count(p.name()) || p.isConstant())
             continue;
         EXPECT_EQ(p.read(&data), p.read(&fresh)) << p.name();
     }

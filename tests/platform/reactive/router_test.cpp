@@ -1,5 +1,8 @@
 #include "reactive/router.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +11,8 @@
 namespace {
 
 std::string g_log;
+// Runs what the router left for the event loop (the close of a route that left).
+void drain() { QCoreApplication::sendPostedEvents(); }
 struct RcController {
     RcController() { g_log += "create;"; }
     void onClose() { g_log += "close;"; }
@@ -49,8 +54,10 @@ TEST(Router, ChildRunsOnlyItsOwnBindingAndItsLazyControllerClosesWhenItLeaves) {
     reg.find<RcController>();
     EXPECT_EQ(g_log, "create;");
     EXPECT_TRUE(router.back());
+    EXPECT_FALSE(reg.isRegistered<RcController>()); // out of the registry at once
+    EXPECT_EQ(g_log, "create;"); // closed from the event loop
+    drain();
     EXPECT_EQ(g_log, "create;close;");
-    EXPECT_FALSE(reg.isRegistered<RcController>());
     EXPECT_FALSE(router.back()); // the last page stays
     EXPECT_EQ(router.currentRoute(), "/home");
 }
@@ -69,7 +76,142 @@ TEST(Router, OffAllClosesEveryEntryAndUnknownRoutesAreRefused) {
     ASSERT_TRUE(router.offAllNamed("/home"));
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(router.depth(), 1);
+    drain();
     EXPECT_EQ(g_log, "create;close;");
+}
+
+// A route controller that can close its own route from inside its own method.
+class SelfClosingController : public QObject {
+public:
+    explicit SelfClosingController(sv::Router &router) : m_router(router) { g_log += "create;"; }
+    ~SelfClosingController() override { g_log += "delete;"; }
+    void onClose() { g_log += "close;"; }
+    // Closes its own route, then keeps working on its own members.
+    void finish() {
+        m_router.back();
+        m_done = m_done + 1;
+        g_log += "finished:" + std::to_string(m_done) + ";";
+    }
+
+private:
+    sv::Router &m_router;
+    int m_done = 0;
+};
+
+// Registered by a lazily created controller from its start hook.
+struct SubController {
+    SubController() { g_log += "sub;"; }
+    void onClose() { g_log += "subClose;"; }
+};
+struct LazyParent : QObject {
+    sv::ServiceRegistry *registry = nullptr;
+    void onStart() { registry->put(std::make_unique<SubController>()); }
+};
+
+std::vector<sv::RouteDef> controllerTable(sv::Router &router) {
+    sv::RouteDef own{"/own", "qrc:/Own.qml", [&router](sv::ServiceRegistry &r) {
+                         r.lazyPut<SelfClosingController>([&router] { return std::make_unique<SelfClosingController>(router); });
+                     }};
+    own.controller = sv::routeController<SelfClosingController>();
+    sv::RouteDef parent{"/parent", "qrc:/Parent.qml", [](sv::ServiceRegistry &r) {
+                            r.lazyPut<LazyParent>([&r] {
+                                auto p = std::make_unique<LazyParent>();
+                                p->registry = &r;
+                                return p;
+                            });
+                        }};
+    parent.controller = sv::routeController<LazyParent>();
+    return {{"/home", "qrc:/Home.qml", nullptr}, own, parent};
+}
+
+TEST(RouterHandOver, PageGetsItsRoutesControllerAndPagesWithoutOneGetNull) {
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    sv::Router router(reg);
+    router.setRoutes(controllerTable(router));
+    std::vector<QObject *> handed;
+    QObject::connect(&router, &sv::Router::pushed,
+                     [&](int, const QString &, const QString &, const QVariant &, QObject *c) { handed.push_back(c); });
+    QObject::connect(&router, &sv::Router::replacedAll,
+                     [&](int, const QString &, const QString &, const QVariant &, QObject *c) { handed.push_back(c); });
+    router.offAllNamed("/home");
+    router.toNamed("/own");
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0], nullptr);
+    ASSERT_NE(handed[1], nullptr);
+    EXPECT_EQ(handed[1], reg.find<SelfClosingController>()); // created lazily, inside the route
+    EXPECT_EQ(router.controllerOf(router.stack().back().id), handed[1]);
+}
+
+TEST(RouterSafeClose, ControllerClosingItsOwnRouteFinishesItsCallAndIsDeletedAfterThePage) {
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    sv::Router router(reg);
+    router.setRoutes(controllerTable(router));
+    router.offAllNamed("/home");
+    router.toNamed("/own");
+    auto *page = new QObject;
+    QPointer<QObject> pageWatch(page);
+    router.attachPage(router.stack().back().id, page);
+    QPointer<QObject> controller(reg.find<SelfClosingController>());
+    ASSERT_TRUE(controller);
+
+    // The page host removes the page when told, with a leaving transition: it stays a while.
+    bool pageAliveAtDelete = true;
+    QObject::connect(controller.data(), &QObject::destroyed, [&] { pageAliveAtDelete = !pageWatch.isNull(); });
+    static_cast<SelfClosingController *>(controller.data())->finish(); // runs to its end (ASan: no use after free)
+    EXPECT_EQ(g_log, "create;finished:1;");
+    EXPECT_EQ(router.currentRoute(), "/home");
+    EXPECT_FALSE(reg.isRegistered<SelfClosingController>());
+    drain();
+    EXPECT_TRUE(controller) << "deleted while its page still stands";
+    EXPECT_EQ(router.retiringCount(), 1);
+
+    delete page; // the transition ended
+    EXPECT_TRUE(controller); // not from inside the page's destruction either
+    drain();
+    EXPECT_FALSE(controller);
+    EXPECT_FALSE(pageAliveAtDelete);
+    EXPECT_EQ(g_log, "create;finished:1;close;delete;");
+    EXPECT_EQ(router.retiringCount(), 0);
+}
+
+TEST(RouterSafeClose, WhatALazyControllerRegistersClosesWithItsRoute) {
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    sv::Router router(reg);
+    router.setRoutes(controllerTable(router));
+    router.offAllNamed("/home");
+    router.toNamed("/parent");
+    ASSERT_TRUE(reg.isCreated<LazyParent>());
+    ASSERT_TRUE(reg.isRegistered<SubController>());
+    EXPECT_EQ(g_log, "sub;");
+    router.back();
+    EXPECT_FALSE(reg.isRegistered<SubController>());
+    drain();
+    EXPECT_EQ(g_log, "sub;subClose;");
+
+    // Opening it again builds a fresh sub-controller instead of finding a stale one.
+    router.toNamed("/parent");
+    EXPECT_EQ(g_log, "sub;subClose;sub;");
+}
+
+TEST(RouterSafeClose, OffAllSameRouteAgainGetsNewServicesWhileTheOldOnesWaitForTheirPage) {
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    sv::Router router(reg);
+    router.setRoutes(controllerTable(router));
+    router.offAllNamed("/own");
+    auto *oldPage = new QObject;
+    router.attachPage(router.stack().back().id, oldPage);
+    QObject *first = reg.find<SelfClosingController>();
+    router.offAllNamed("/own");
+    QObject *second = reg.find<SelfClosingController>();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(g_log, "create;create;");
+    delete oldPage;
+    drain();
+    EXPECT_EQ(g_log, "create;create;close;delete;");
 }
 
 } // namespace

@@ -68,6 +68,54 @@ TEST(ServiceRegistry, LazyThatIsNeverLookedUpIsNeverCreated) {
     EXPECT_EQ(g_trace, "");
 }
 
+struct Child {
+    void onClose() { g_trace += "closeChild;"; }
+};
+struct LazyOwner {
+    sv::ServiceRegistry *r = nullptr;
+    void onStart() { r->put(std::make_unique<Child>()); }
+};
+
+TEST(ServiceRegistry, LazyCreatedLaterStillRegistersIntoItsOwnScope) {
+    g_trace.clear();
+    sv::ServiceRegistry r;
+    const auto scope = r.openScope();
+    r.setCurrentScope(scope);
+    r.lazyPut<LazyOwner>([&r] {
+        auto o = std::make_unique<LazyOwner>();
+        o->r = &r;
+        return o;
+    });
+    r.setCurrentScope(sv::ServiceRegistry::kNoScope);
+    ASSERT_NE(r.find<LazyOwner>(), nullptr); // looked up from outside the scope
+    EXPECT_EQ(r.currentScope(), sv::ServiceRegistry::kNoScope);
+    EXPECT_TRUE(r.isRegistered<Child>());
+    r.closeScope(scope);
+    EXPECT_FALSE(r.isRegistered<Child>());
+    EXPECT_EQ(g_trace, "closeChild;");
+}
+
+TEST(ServiceRegistry, DetachedScopeIsGoneAtOnceAndClosedWhenItsHolderSaysSo) {
+    g_trace.clear();
+    sv::ServiceRegistry r;
+    const auto scope = r.openScope();
+    r.setCurrentScope(scope);
+    r.put(std::make_unique<WithLifecycle>("page"));
+    r.lazyPut<Controller>([] { return std::make_unique<Controller>(); });
+    r.find<Controller>();
+    r.setCurrentScope(sv::ServiceRegistry::kNoScope);
+    {
+        sv::DetachedServices held = r.detachScope(scope);
+        EXPECT_FALSE(r.isRegistered<WithLifecycle>());
+        EXPECT_EQ(held.names(), (QStringList{"Controller", "WithLifecycle"}));
+        // The type is free again: a new registration is kept, not the held one.
+        r.put(std::make_unique<WithLifecycle>("next"));
+        EXPECT_EQ(r.find<WithLifecycle>()->name, "next");
+        EXPECT_EQ(g_trace, "start:page;create;start:next;");
+    }
+    EXPECT_EQ(g_trace, "start:page;create;start:next;closeController;close:page;");
+}
+
 TEST(ServiceRegistry, RegistrationOrderNamesTypes) {
     sv::ServiceRegistry r;
     r.putPermanent(std::make_unique<Plain>());

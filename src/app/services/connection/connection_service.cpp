@@ -42,12 +42,10 @@ ConnectionService::ConnectionService(ConnectionState &state, TelemetryLookup tel
     : m_state(state), m_telemetryLookup(std::move(telemetry)), m_factory(defaultFactory()) {
     if (!m_telemetryLookup)
         m_telemetryLookup = [] { return sv::ServiceRegistry::instance().find<TelemetryService>(); };
-    installFrameSinks();
 }
 
 ConnectionService::~ConnectionService() {
-    MavlinkCommandUtil::setFrameSink({});
-    MspTransport::current() = MspTransport{};
+    removeFrameSinks();
     if (m_current) {
         QObject::disconnect(m_current, nullptr, this, nullptr);
         delete m_current.data();
@@ -62,9 +60,20 @@ TelemetryService *ConnectionService::telemetry() {
     return m_telemetry;
 }
 
+void ConnectionService::onStart() { installFrameSinks(); }
+
+void ConnectionService::onClose() { removeFrameSinks(); }
+
+void ConnectionService::removeFrameSinks() {
+    MavlinkCommandUtil::clearFrameSink(this);
+    if (MspTransport::current().owner == this)
+        MspTransport::current() = MspTransport{};
+}
+
 void ConnectionService::installFrameSinks() {
-    MavlinkCommandUtil::setFrameSink([this](const QByteArray &frame) { sendFrame(frame); });
+    MavlinkCommandUtil::setFrameSink([this](const QByteArray &frame) { sendFrame(frame); }, this);
     MspTransport &msp = MspTransport::current();
+    msp.owner = this;
     msp.send = [this](const QByteArray &frame, QString &) {
         sendFrame(frame);
         return true;

@@ -33,6 +33,11 @@ public:
     explicit ConnectionService(ConnectionState &state, TelemetryLookup telemetry = {});
     ~ConnectionService() override;
 
+    // Becomes the process-wide way out for MAVLink and MSP frames (the registry runs it only for
+    // the instance it keeps); onClose removes that again, unless someone else took it over since.
+    void onStart();
+    void onClose();
+
     // The registered service.
     static ConnectionService *to();
 
@@ -75,6 +80,7 @@ private:
                               const QString &failedKey, const QString &errorKey);
     TelemetryService *telemetry();
     void installFrameSinks();
+    void removeFrameSinks();
 
     ConnectionState &m_state;
     TelemetryLookup m_telemetryLookup;

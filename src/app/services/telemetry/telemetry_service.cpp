@@ -73,7 +73,7 @@ QFuture<void> TelemetryService::startProtocolDetection() {
     if (m_isDetecting)
         return ready();
     stopPeriodicWork(m_adapter.get());
-    m_adapter.reset();
+    replaceAdapter(nullptr);
     m_mavlinkVotes = m_crsfVotes = m_mspVotes = 0;
     setDetecting(true);
     auto make = [this](const char *name) {
@@ -140,23 +140,27 @@ void TelemetryService::setAdapter(const QString &name) {
         adapter = m_factory(lower, m_data);
     if (!adapter)
         throw AdapterError(QStringLiteral("不支持的协议: ") + name);
-    m_adapter = std::move(adapter);
-    installed();
+    replaceAdapter(std::move(adapter));
     m_adapter->init();
     StorageUtil::setString(QStringLiteral("telemetryProtocol"), name);
     if (m_currentProtocol.assign(name))
         emit currentProtocolChanged();
 }
 
-void TelemetryService::installed() {
-    connect(m_adapter.get(), &ProtocolAdapter::commandAcknowledged, this, &TelemetryService::commandAcknowledged);
+void TelemetryService::replaceAdapter(std::unique_ptr<ProtocolAdapter> adapter) {
+    if (!adapter && !m_adapter)
+        return;
+    m_adapter = std::move(adapter);
+    if (m_adapter)
+        connect(m_adapter.get(), &ProtocolAdapter::commandAcknowledged, this, &TelemetryService::commandAcknowledged);
+    ++m_adapterRevision;
+    emit adapterChanged();
 }
 
 ProtocolAdapter *TelemetryService::protocolAdapter() {
     if (!m_adapter) {
-        m_adapter = m_factory(QStringLiteral("mavlink"), m_data);
+        replaceAdapter(m_factory(QStringLiteral("mavlink"), m_data));
         if (m_adapter) {
-            installed();
             m_adapter->init();
         }
     }
@@ -226,27 +230,22 @@ void TelemetryService::requestWaypoints() {
 
 void TelemetryService::setFlightMode(const QString &name) {
     switch (kind()) {
-    case Kind::mavlink: {
-        const int number = FlightMode::getModeNumber(name);
-        if (number < 0) {
-            // A name without a mode number is never sent as mode -1.
-            LogUtil::d(QStringLiteral("未知飞行模式，未发送: ") + name);
-            return;
-        }
-        MavlinkCommandUtil::setMode(number);
-        break;
-    }
+    case Kind::none: break;
     case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置飞行模式")); break;
-    default: break;
+    default: m_adapter->setFlightMode(name); break; // MSP ignores it
     }
 }
 
 void TelemetryService::setArmed(bool armed) {
     switch (kind()) {
-    case Kind::mavlink: MavlinkCommandUtil::setArmed(armed); break;
+    case Kind::none: break;
     case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置锁定状态")); break;
-    default: break;
+    default: m_adapter->setArmed(armed); break; // MSP ignores it
     }
+}
+
+bool TelemetryService::supports(VehicleOperation::Operation operation) const {
+    return m_adapter && m_adapter->supports(operation);
 }
 
 QFuture<void> TelemetryService::goLocation(const QGeoCoordinate &coordinate) {

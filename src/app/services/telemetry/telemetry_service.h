@@ -27,6 +27,8 @@ class TelemetryService : public QObject {
     Q_PROPERTY(QString currentProtocol READ currentProtocol NOTIFY currentProtocolChanged)
     Q_PROPERTY(bool isDetecting READ isDetecting NOTIFY isDetectingChanged)
     Q_PROPERTY(TelemetryData *telemetryData READ telemetryDataPtr CONSTANT)
+    // Changes whenever the current adapter is installed or dropped (the answers of supports()).
+    Q_PROPERTY(int adapterRevision READ adapterRevision NOTIFY adapterChanged)
 
 public:
     static constexpr int kDetectionTimeoutMs = 15000;
@@ -60,6 +62,10 @@ public:
     // The current adapter; installs a MAVLink one when none is set.
     ProtocolAdapter *protocolAdapter();
     ProtocolAdapter *currentAdapter() const { return m_adapter.get(); }
+    // Whether the current protocol carries the operation out; false without an adapter. A QML
+    // binding re-reads it on adapterChanged: `enabled: svc.adapterRevision, svc.supports(...)`.
+    Q_INVOKABLE bool supports(VehicleOperation::Operation operation) const;
+    int adapterRevision() const { return m_adapterRevision; }
     // Clears the record and the position-valid flag (link lost).
     Q_INVOKABLE void clearData();
 
@@ -94,6 +100,7 @@ signals:
     void isDetectingChanged();
     // The installed adapter's COMMAND_ACK: command id and MAV_RESULT (0 accepted).
     void commandAcknowledged(int command, int result);
+    void adapterChanged();
 
 private:
     enum class Kind { none, mavlink, crsf, msp };
@@ -104,7 +111,7 @@ private:
     void setPositionValid(bool valid);
     void setDetecting(bool detecting);
     void setDeviceHeading(double heading);
-    void installed();
+    void replaceAdapter(std::unique_ptr<ProtocolAdapter> adapter);
     QFuture<void> forward(const char *crsfLog, const std::function<QFuture<void>(ProtocolAdapter &)> &call,
                           bool crsfFails);
 
@@ -118,6 +125,7 @@ private:
     int m_mavlinkVotes = 0;
     int m_crsfVotes = 0;
     int m_mspVotes = 0;
+    int m_adapterRevision = 0;
     sv::TimerHandle m_detectionTimer;
     struct Candidate {
         std::unique_ptr<TelemetryData> data;

@@ -505,6 +505,18 @@ QFuture<void> MavlinkAdapter::startBoardLevelCalibration() {
     return asFuture([] { CalibrationCommandUtil::startCalibration(CalibrationType::boardLevel); });
 }
 
+void MavlinkAdapter::setFlightMode(const QString &name) {
+    const int number = FlightMode::getModeNumber(name);
+    if (number < 0) {
+        // A name without a mode number is never sent as mode -1.
+        LogUtil::d(QStringLiteral("未知飞行模式，未发送: ") + name);
+        return;
+    }
+    MavlinkCommandUtil::setMode(number);
+}
+
+void MavlinkAdapter::setArmed(bool armed) { MavlinkCommandUtil::setArmed(armed); }
+
 QFuture<void> MavlinkAdapter::startAirspeedCalibration() {
     return asFuture([] { CalibrationCommandUtil::startAirspeedCalibration(); });
 }

@@ -87,6 +87,11 @@ public:
     QFuture<void> sendAccelCalPosition(int position) override;
     QFuture<void> startAirspeedCalibration() override;
     QFuture<void> startBoardLevelCalibration() override;
+    // A name without a mode number is not sent.
+    void setFlightMode(const QString &name) override;
+    void setArmed(bool armed) override;
+    // MAVLink carries every operation.
+    bool supports(VehicleOperation::Operation) const override { return true; }
 
     // Telemetry state kept between messages (none until the message that sets it arrives).
     std::optional<double> batteryCurrent() const { return m_batteryCurrent; }

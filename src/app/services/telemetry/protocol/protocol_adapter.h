@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/telemetry/protocol/vehicle_operation.h"
+
 #include <QException>
 #include <QFuture>
 #include <QGeoCoordinate>
@@ -76,6 +78,15 @@ public:
     virtual QFuture<void> sendAccelCalPosition(int position) = 0;
     virtual QFuture<void> startAirspeedCalibration() = 0;
     virtual QFuture<void> startBoardLevelCalibration() = 0;
+    // Flight mode by its name and arming; a protocol without them ignores the call.
+    virtual void setFlightMode(const QString &name) { (void)name; }
+    virtual void setArmed(bool armed) { (void)armed; }
+    // Whether this protocol carries the operation out. False for what TelemetryService refuses,
+    // fails or ignores on this protocol; a screen disables the matching control.
+    virtual bool supports(VehicleOperation::Operation operation) const {
+        (void)operation;
+        return false;
+    }
 
 signals:
     // The vehicle answered a command (MAVLink COMMAND_ACK): the command id and its MAV_RESULT.

@@ -43,6 +43,11 @@ public:
     QFuture<void> sendAccelCalPosition(int) override { return done(); }
     QFuture<void> startAirspeedCalibration() override { return done(); }
     QFuture<void> startBoardLevelCalibration() override { return done(); }
+    // Reading and writing one parameter and fly-to are sent; everything else is ignored.
+    bool supports(VehicleOperation::Operation operation) const override {
+        return operation == VehicleOperation::ParameterRead || operation == VehicleOperation::ParameterWrite ||
+               operation == VehicleOperation::FlyTo;
+    }
 
 private:
     MspDataProcessor m_dataProcessor;

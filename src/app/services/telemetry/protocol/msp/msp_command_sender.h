@@ -15,6 +15,8 @@ struct MspTransport {
     std::function<bool(const QByteArray &frame, QString &error)> send;
     // True while a current transport exists and its link is up.
     std::function<bool()> isConnected;
+    // Who installed the functions above (removes them only while they are still its own).
+    const void *owner = nullptr;
 
     static MspTransport &current();
 };

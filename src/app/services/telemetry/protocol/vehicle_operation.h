@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+// The operations a screen can ask of the vehicle through TelemetryService. The current adapter
+// answers which of them its protocol really carries out (ProtocolAdapter::supports), so a screen
+// can disable what the link cannot do before it calls. QML: `VehicleOperation.FlightMode`.
+namespace VehicleOperation {
+Q_NAMESPACE
+
+enum Operation {
+    FlightMode,             // setFlightMode
+    Arming,                 // setArmed
+    MissionDownload,        // requestWaypoints
+    MissionUpload,          // uploadMission
+    ParameterDownload,      // requestParameters
+    ParameterRead,          // requestParameter (one by name)
+    ParameterWrite,         // setParameter
+    FlyTo,                  // goLocation
+    Reboot,                 // rebootAutopilot
+    AutopilotVersion,       // requestAutopilotVersion
+    CompassCalibrationStart,
+    CompassCalibrationAccept,
+    CompassCalibrationCancel,
+    AccelerometerCalibrationStart,
+    AccelerometerCalibrationPosition, // sendAccelCalPosition
+    AirspeedCalibration,
+    LevelCalibration,
+};
+Q_ENUM_NS(Operation)
+
+// Every operation, in declaration order (tests, diagnostics).
+constexpr Operation kAll[] = {FlightMode,
+                              Arming,
+                              MissionDownload,
+                              MissionUpload,
+                              ParameterDownload,
+                              ParameterRead,
+                              ParameterWrite,
+                              FlyTo,
+                              Reboot,
+                              AutopilotVersion,
+                              CompassCalibrationStart,
+                              CompassCalibrationAccept,
+                              CompassCalibrationCancel,
+                              AccelerometerCalibrationStart,
+                              AccelerometerCalibrationPosition,
+                              AirspeedCalibration,
+                              LevelCalibration};
+
+} // namespace VehicleOperation

@@ -1,0 +1,94 @@
+#include "reactive/observable_list_model.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Point {
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(int value MEMBER value)
+public:
+    QString label;
+    int value = 0;
+};
+
+// Every signal a view sees from the model, in order.
+struct ModelLog {
+    explicit ModelLog(QAbstractItemModel &m)
+        : inserted(&m, &QAbstractItemModel::rowsInserted), removed(&m, &QAbstractItemModel::rowsRemoved),
+          changed(&m, &QAbstractItemModel::dataChanged), reset(&m, &QAbstractItemModel::modelReset) {}
+    QSignalSpy inserted, removed, changed, reset;
+};
+
+int role(const QAbstractItemModel &m, const char *name) { return m.roleNames().key(name, -1); }
+
+TEST(ObservableListModel, EachListChangeIsExactlyOneRowChangeAndOnlyClearResets) {
+    sv::ObservableList<Point> list;
+    list.append({"a", 1});
+    sv::ObservableListModel<Point> model(list);
+    ModelLog log(model);
+    QSignalSpy count(&model, &sv::ObservableListModelBase::countChanged);
+
+    list.append({"b", 2}); // one point appended: one insert of row 1
+    ASSERT_EQ(log.inserted.size(), 1);
+    EXPECT_EQ(log.inserted[0][1].toInt(), 1);
+    EXPECT_EQ(log.inserted[0][2].toInt(), 1);
+    EXPECT_EQ(model.count(), 2);
+
+    list.replaceAt(0, {"a2", 10}); // one item replaced: one change of row 0
+    ASSERT_EQ(log.changed.size(), 1);
+    EXPECT_EQ(log.changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(log.changed[0][1].toModelIndex().row(), 0);
+    EXPECT_EQ(model.data(model.index(0), role(model, "label")).toString(), "a2");
+
+    list.insert(1, {"mid", 5});
+    list.removeRange(0, 2);
+    ASSERT_EQ(log.inserted.size(), 2);
+    ASSERT_EQ(log.removed.size(), 1);
+    EXPECT_EQ(log.removed[0][1].toInt(), 0);
+    EXPECT_EQ(log.removed[0][2].toInt(), 1);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0), role(model, "value")).toInt(), 2);
+    EXPECT_EQ(log.reset.size(), 0);
+    EXPECT_EQ(count.size(), 3);
+
+    list.clear();
+    EXPECT_EQ(log.reset.size(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(ObservableListModel, RolesAreTheGadgetsPropertiesPlusModelDataAndExtras) {
+    sv::ObservableList<Point> list;
+    list.append({"x", 7});
+    sv::ObservableListModel<Point> model(list, nullptr,
+                                         {{"doubled", [](const Point &p) { return QVariant(p.value * 2); }}});
+    const QModelIndex at = model.index(0);
+    EXPECT_EQ(model.data(at, role(model, "label")).toString(), "x");
+    EXPECT_EQ(model.data(at, role(model, "doubled")).toInt(), 14);
+    EXPECT_EQ(model.data(at, role(model, "modelData")).value<Point>().value, 7);
+    EXPECT_FALSE(model.data(model.index(5), role(model, "label")).isValid());
+
+    sv::ObservableList<int> plain;
+    plain.append(3);
+    sv::ObservableListModel<int> plainModel(plain);
+    EXPECT_EQ(plainModel.roleNames().size(), 1);
+    EXPECT_EQ(plainModel.data(plainModel.index(0), Qt::DisplayRole).toInt(), 3);
+}
+
+TEST(ObservableListModel, ListDestroyedBeforeTheModelLeavesItEmpty) {
+    auto list = std::make_unique<sv::ObservableList<int>>();
+    list->append(1);
+    sv::ObservableListModel<int> model(*list);
+    list.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.data(model.index(0), Qt::DisplayRole).isValid());
+}
+
+} // namespace
+
+#include "observable_list_model_test.moc"

@@ -1,0 +1,8 @@
+import QtQuick
+
+// A page without a controller.
+Item {
+    objectName: "startPage"
+    property string routeName
+    property var routeArguments
+}
