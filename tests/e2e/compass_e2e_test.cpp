@@ -30,6 +30,7 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     state.onStart();
     TelemetryService telemetry;
     auto service = std::make_unique<ConnectionService>(state, [&telemetry] { return &telemetry; });
+    service->onStart(); // its frames go out through this link
 
     SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--compass-cal-ms"),
                     QStringLiteral("3000")});
