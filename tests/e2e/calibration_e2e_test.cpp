@@ -32,6 +32,7 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         state.onStart();
         service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
+        service->onStart(); // its frames go out through this link
         sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + extraArgs);
         const int port = sim->waitForPort(QStringLiteral("tcp"));
         ASSERT_GT(port, 0);
