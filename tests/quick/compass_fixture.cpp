@@ -124,6 +124,7 @@ bool CompassFixture::connectSim(int port, int calibrationMs) {
     m_telemetry = std::make_unique<TelemetryService>();
     TelemetryService *telemetry = m_telemetry.get();
     m_connection = std::make_unique<ConnectionService>(*m_state, [telemetry] { return telemetry; });
+    m_connection->onStart(); // its frames go out through this link
     m_connection->updateTcpHost(QStringLiteral("127.0.0.1"));
     m_connection->updateTcpPort(QString::number(port));
     (void)m_connection->connectTcp();
