@@ -2,6 +2,11 @@
 
 #include "pages/calibration/bindings/calibration_bindings.h"
 #include "pages/calibration/compass/compass_calibration_binding.h"
+#include "pages/calibration/compass/compass_calibration_controller.h"
+#include "pages/calibration/controllers/accelerometer_calibration_controller.h"
+#include "pages/calibration/controllers/airspeed_calibration_controller.h"
+#include "pages/calibration/controllers/level_calibration_controller.h"
+#include "pages/calibration/controllers/rc_calibration_controller.h"
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
@@ -64,11 +69,19 @@ std::vector<sv::RouteDef> AppPages::routes() {
     };
     sv::RouteDef calibration{"/fc_calibration", areaPage("calibration/FCCalibrationPage.qml"), nullptr, {}};
     calibration.children = {
-        {"/accelerometer", placeholder, &AccelerometerCalibrationBinding::dependencies, {}},
-        {"/level", placeholder, &LevelCalibrationBinding::dependencies, {}},
-        {"/compass", placeholder, &CompassCalibrationBinding::dependencies, {}},
-        {"/rc", placeholder, &RCCalibrationBinding::dependencies, {}},
-        {"/airspeed", placeholder, &AirspeedCalibrationBinding::dependencies, {}},
+        {"/accelerometer", areaPage("calibration/views/AccelerometerCalibrationView.qml"),
+         &AccelerometerCalibrationBinding::dependencies, {}, QStringLiteral("default"),
+         sv::routeController<AccelerometerCalibrationController>()},
+        {"/level", areaPage("calibration/views/LevelCalibrationView.qml"), &LevelCalibrationBinding::dependencies, {},
+         QStringLiteral("default"), sv::routeController<LevelCalibrationController>()},
+        {"/compass", areaPage("calibration/compass/CompassCalibrationView.qml"),
+         &CompassCalibrationBinding::dependencies, {}, QStringLiteral("default"),
+         sv::routeController<CompassCalibrationController>()},
+        {"/rc", areaPage("calibration/views/RCCalibrationView.qml"), &RCCalibrationBinding::dependencies, {},
+         QStringLiteral("default"), sv::routeController<RCCalibrationController>()},
+        {"/airspeed", areaPage("calibration/views/AirspeedCalibrationView.qml"),
+         &AirspeedCalibrationBinding::dependencies, {}, QStringLiteral("default"),
+         sv::routeController<AirspeedCalibrationController>()},
     };
     sv::RouteDef openipc{"/openipc_view", placeholder, nullptr, {}};
     openipc.transition = QStringLiteral("fade");

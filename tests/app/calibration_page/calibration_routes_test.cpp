@@ -1,4 +1,5 @@
 #include "calibration_harness.h"
+#include "pages/calibration/compass/compass_calibration_controller.h"
 #include "pages/calibration/controllers/accelerometer_calibration_controller.h"
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
@@ -18,9 +19,11 @@ template <typename T>
 void visitTwice(sv::Router &router, sv::ServiceRegistry &registry, const char *route) {
     SCOPED_TRACE(route);
     ASSERT_TRUE(router.toNamed(QString::fromLatin1(route)));
-    EXPECT_FALSE(registry.isCreated<T>()); // lazily: only when the page asks
+    // Created when the route opens, inside its scope, and handed to the page.
     QPointer<T> first = registry.find<T>();
     ASSERT_TRUE(first);
+    EXPECT_EQ(router.controllerOf(router.stack().back().id), first.data());
+    EXPECT_NE(router.route(QString::fromLatin1(route))->page, AppPages::placeholderPage());
     ASSERT_TRUE(router.back());
     caltest::Harness::settle();
     EXPECT_FALSE(first); // closed and deleted with the route
@@ -44,6 +47,7 @@ TEST(CalibrationRoutesTest, EveryVisitGetsANewControllerClosedWithItsRoute) {
     visitTwice<LevelCalibrationController>(router, registry, "/fc_calibration/level");
     visitTwice<AirspeedCalibrationController>(router, registry, "/fc_calibration/airspeed");
     visitTwice<RCCalibrationController>(router, registry, "/fc_calibration/rc");
+    visitTwice<CompassCalibrationController>(router, registry, "/fc_calibration/compass");
 }
 
 } // namespace
