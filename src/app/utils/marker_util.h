@@ -13,7 +13,7 @@
 // The three aircraft images the user can choose; stored as their names.
 enum class AircraftIconStyle { style1, style2, style3 };
 
-// A marker as a value: what MapSpecMarker.qml (widgets/map) draws on a MapView.
+// A marker as a value: what MapValueMarker.qml (widgets/map) draws on a MapView.
 class MapMarkerSpec {
     Q_GADGET
     Q_PROPERTY(Kind kind MEMBER kind)

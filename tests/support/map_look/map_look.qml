@@ -32,9 +32,9 @@ Item {
         }
         Repeater {
             model: root.mission.length
-            MapSpecMarker { spec: MarkerUtil.waypointMarker(root.mission[index], index + 1, index === 1) }
+            MapValueMarker { spec: MarkerUtil.waypointMarker(root.mission[index], index + 1, index === 1) }
         }
-        MapSpecMarker { spec: MarkerUtil.currentPositionMarker(root.center, Theme.primary) }
-        MapSpecMarker { objectName: "aircraft"; spec: MarkerUtil.aircraftMarker(QtPositioning.coordinate(39.9060, 116.4100), 45, "style1") }
+        MapValueMarker { spec: MarkerUtil.currentPositionMarker(root.center, Theme.primary) }
+        MapValueMarker { objectName: "aircraft"; spec: MarkerUtil.aircraftMarker(QtPositioning.coordinate(39.9060, 116.4100), 45, "style1") }
     }
 }

@@ -5,7 +5,7 @@ import Skyvane.Core
 import Skyvane.Map 1.0
 
 // A marker built by MarkerUtil (aircraft, home, mission pin) placed on a MapView:
-//   MapView { MapSpecMarker { spec: MarkerUtil.aircraftMarker(position, heading, AppState.aircraftIcon) } }
+//   MapView { MapValueMarker { spec: MarkerUtil.aircraftMarker(position, heading, AppState.aircraftIcon) } }
 // The marker is centred on its point; a mission pin's tip is on the point.
 MapMarker {
     id: root
