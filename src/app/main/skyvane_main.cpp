@@ -7,6 +7,8 @@
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
 #include "pages/calibration/controllers/rc_calibration_controller.h"
+#include "pages/flight_playback/flight_playback_controller.h"
+#include "pages/flight_records/flight_records_controller.h"
 #include "pages/main/main_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "qmlbridge/track_line_feed.h"
@@ -136,6 +138,8 @@ void registerQmlTypes() {
     qRegisterMetaType<AccelCalibrationStep>();
     qmlRegisterUncreatableType<CompassCalibrationController>("Skyvane.Core", 1, 0, "CompassCalibrationController",
                                                              byRoute);
+    qmlRegisterUncreatableType<FlightRecordsController>("Skyvane.Core", 1, 0, "FlightRecordsController", byRoute);
+    qmlRegisterUncreatableType<FlightPlaybackController>("Skyvane.Core", 1, 0, "FlightPlaybackController", byRoute);
 }
 
 void appMain(QQmlEngine &engine) {

@@ -7,6 +7,8 @@
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
 #include "pages/calibration/controllers/rc_calibration_controller.h"
+#include "pages/flight_playback/flight_playback_controller.h"
+#include "pages/flight_records/flight_records_controller.h"
 #include "pages/main/main_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
@@ -93,8 +95,10 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/parameters", placeholder, nullptr, {}},
         {"/fc_settings", placeholder, nullptr, {}},
         {"/osd_canvas", placeholder, nullptr, {}},
-        {"/flight_records", placeholder, nullptr, {}},
-        {"/flight_playback", placeholder, nullptr, {}},
+        {"/flight_records", areaPage("flight_records/FlightRecordsView.qml"), &FlightRecordsBinding::dependencies, {},
+         QStringLiteral("default"), sv::routeController<FlightRecordsController>()},
+        {"/flight_playback", areaPage("flight_playback/FlightPlaybackView.qml"), &FlightPlaybackBinding::dependencies,
+         {}, QStringLiteral("default"), sv::routeController<FlightPlaybackController>()},
         {"/feedback", placeholder, nullptr, {}},
         {"/privacy", page("PrivacyPolicyView.qml"), nullptr, {}},
         calibration,

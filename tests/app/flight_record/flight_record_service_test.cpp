@@ -2,6 +2,7 @@
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
 #include "states/connection_state.h"
+#include "support/future_wait.h"
 #include "support/qt_printers.h"
 
 #include <reactive/scheduler.h>
@@ -18,17 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the event loop until the future has finished (continuations land there).
-template <typename T>
-QFuture<T> settle(QFuture<T> f) {
-    QElapsedTimer t;
-    t.start();
-    while (!f.isFinished() && t.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(f.isFinished()) << "the future never finished";
-    return f;
-}
 
 double geodesic(const QGeoCoordinate &a, const QGeoCoordinate &b) {
     double s12 = 0;
