@@ -84,6 +84,19 @@ void seedTrack(TelemetryData &data, int n, double lat0, double lon0) {
     }
 }
 
+// Pages are placed by the page stack as visual children, not necessarily as QObject children.
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -175,7 +188,7 @@ int main(int argc, char **argv) {
         QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&, window] {
             frameClock.start();
             if (!stackInFrame) {
-                QQuickItem *stack = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("mapStack"));
+                QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("mapStack"));
                 stackInFrame = stack && stack->isVisible();
             }
         }, Qt::DirectConnection);

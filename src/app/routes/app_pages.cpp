@@ -89,7 +89,8 @@ std::vector<sv::RouteDef> AppPages::routes() {
     openipc.transition = QStringLiteral("fade");
 
     return {
-        {"/home", page("HomePage.qml"), &MainBinding::dependencies, {}},
+        {"/home", areaPage("main/MainView.qml"), &MainBinding::dependencies, {}, QStringLiteral("default"),
+         sv::routeController<MainController>()},
         settings,
         {"/mission_planning", placeholder, nullptr, {}},
         {"/parameters", placeholder, nullptr, {}},

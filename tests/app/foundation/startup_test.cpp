@@ -1,5 +1,6 @@
 #include "foundation_fixture.h"
 
+#include "pages/main/main_controller.h"
 #include "routes/app_pages.h"
 #include "startup/app_startup.h"
 #include "states/app_state.h"
@@ -95,6 +96,13 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
     EXPECT_EQ(registry.registrationOrder(),
               (QStringList{"AppState", "ConnectionState", "DatabaseService", "TelemetryService", "ConnectionService",
                            "FlightRecordService", "VoiceService", "MainController"}));
+    // The flight screen is the home page, handed the controller its binding registered.
+    const auto *home = router.route(QStringLiteral("/home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->page, QStringLiteral("qrc:/Skyvane/pages/main/MainView.qml"));
+    ASSERT_TRUE(home->controller);
+    EXPECT_EQ(home->controller(registry), registry.find<MainController>());
+    EXPECT_NE(registry.find<MainController>(), nullptr);
     // The controller's start loaded the settings.
     EXPECT_TRUE(AppState::instance().isInitialized());
     EXPECT_EQ(registry.find<AppState>(), &AppState::instance());

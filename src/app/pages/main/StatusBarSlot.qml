@@ -6,7 +6,8 @@ import Skyvane.Core
 
 // The status bar's place on the flight screen: a 48 px strip across the top, or a side panel.
 // Until the status bar itself exists it shows the link, the flight mode, the satellites and the
-// arm state, and holds the way to the connection page that the main menu will take over.
+// arm state, and holds the ways to the connection and calibration pages that the main menu will
+// take over.
 Rectangle {
     id: root
     property bool vertical: false
@@ -51,8 +52,8 @@ Rectangle {
         anchors.rightMargin: anchors.leftMargin
         anchors.topMargin: root.vertical ? 16 : 0
         flow: root.vertical ? GridLayout.TopToBottom : GridLayout.LeftToRight
-        columns: root.vertical ? 1 : 8
-        rows: root.vertical ? 8 : 1
+        columns: root.vertical ? 1 : 9
+        rows: root.vertical ? 9 : 1
         columnSpacing: 12
         rowSpacing: 12
 
@@ -86,6 +87,12 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             text: I18n.t("connection.settings.title")
             onClicked: Router.toNamed("/settings/connection")
+        }
+        ThemedTextButton {
+            objectName: "homeCalibrationButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: I18n.t("page.fc_calibration.title")
+            onClicked: Router.toNamed("/fc_calibration")
         }
     }
 }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the flight screen under Xvfb against the simulated plane and the loopback tile server,
+# with a private settings folder (consent given, every map server pointed at the tile server).
+#   run_flight_screen.sh measure            60 s of frame time, CPU and memory with a 100,000-point
+#                                           track, and the start-to-first-paint time
+#   run_flight_screen.sh shots LOCALE [DIR] one screenshot per arrangement (top, left, right)
+#                                           for LOCALE (en_US or zh_CN), the plane switching to
+#                                           AUTO part way
+#   run_flight_screen.sh start [LOCALE]     start-to-first-paint only, five runs
+# Environment: DISPLAY_NUM (55), SIM_PORT (11500), TILE_PORT (11501), BUILD (build/default).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+mode="${1:-measure}"
+locale="${2:-en_US}"
+shotdir="${3:-/tmp/flight-screen-shots}"
+display="${DISPLAY_NUM:-55}"
+simPort="${SIM_PORT:-11500}"
+tilePort="${TILE_PORT:-11501}"
+bin="${BUILD:-build/default}/bin"
+
+work="$(mktemp -d /tmp/flight-screen.XXXXXX)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! xdpyinfo -display ":$display" >/dev/null 2>&1; then
+  Xvfb ":$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do xdpyinfo -display ":$display" >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+"$bin/skyvane-tile-server" --port "$tilePort" >/dev/null 2>&1 &
+pids+=($!)
+
+# settings ARRANGEMENT: top | left | right
+settings() {
+  local vertical=false left=true
+  case "$1" in left) vertical=true ;; right) vertical=true; left=false ;; esac
+  local dir="$XDG_CONFIG_HOME/Skyvane"
+  mkdir -p "$dir"
+  cat >"$dir/skyvane.ini" <<EOF
+[General]
+privacy_is_agreed=true
+isVerticalStatusBar=$vertical
+isStatusBarOnLeft=$left
+map_wmts_url=http://127.0.0.1:$tilePort
+map_street_url=http://127.0.0.1:$tilePort
+map_street_mirror_url=http://127.0.0.1:$tilePort
+map_topo_url=http://127.0.0.1:$tilePort
+EOF
+}
+
+# A fresh simulated plane: armed, a 12-item mission, AUTO (mode 10) after the given ms.
+sim() {
+  "$bin/skyvane-sim" --tcp "$simPort" --armed --mission 12 --mode-after "$1:10" >/dev/null 2>&1 &
+  simPid=$!
+  pids+=($simPid)
+  sleep 0.5
+}
+
+case "$mode" in
+measure)
+  settings top
+  sim 25000
+  LANG=en_US.UTF-8 "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track 100000 --measure 60 \
+    --quit-after 70 2>"$work/stderr.log" || { tail -20 "$work/stderr.log"; exit 1; }
+  ;;
+start)
+  settings top
+  for _ in 1 2 3 4 5; do
+    LANG="$locale.UTF-8" "$bin/flight_screen_perf" --quit-after 3 2>/dev/null | grep "first painted"
+  done
+  ;;
+shots)
+  mkdir -p "$shotdir"
+  for arrangement in top left right; do
+    settings "$arrangement"
+    sim 12000
+    LANG="$locale.UTF-8" "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track 0 --quit-after 40 \
+      >/dev/null 2>"$work/stderr-$arrangement.log" &
+    app=$!
+    pids+=($app)
+    sleep 9
+    import -display ":$display" -window root "$shotdir/$locale-$arrangement-1.png"
+    sleep 16
+    import -display ":$display" -window root "$shotdir/$locale-$arrangement-2-auto.png"
+    kill "$app" "$simPid" 2>/dev/null || true
+    wait "$app" "$simPid" 2>/dev/null || true
+    sleep 0.5
+  done
+  echo "screenshots in $shotdir"
+  ;;
+*)
+  echo "usage: $0 measure | shots LOCALE [DIR] | start [LOCALE]" >&2
+  exit 2
+  ;;
+esac
