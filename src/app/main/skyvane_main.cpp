@@ -9,6 +9,7 @@
 #include "pages/calibration/controllers/rc_calibration_controller.h"
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
+#include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/main/main_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "qmlbridge/track_line_feed.h"
@@ -135,6 +136,10 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<AirspeedCalibrationController>("Skyvane.Core", 1, 0, "AirspeedCalibrationController",
                                                               byRoute);
     qmlRegisterUncreatableType<RCCalibrationController>("Skyvane.Core", 1, 0, "RCCalibrationController", byRoute);
+    qmlRegisterUncreatableType<MissionPlanningController>("Skyvane.Core", 1, 0, "MissionPlanningController", byRoute);
+    qmlRegisterUncreatableType<WaypointEditor>("Skyvane.Core", 1, 0, "WaypointEditor", byRoute);
+    qmlRegisterUncreatableType<BaseWaypointEditController>("Skyvane.Core", 1, 0, "BaseWaypointEditController",
+                                                           byRoute);
     qRegisterMetaType<AccelCalibrationStep>();
     qmlRegisterUncreatableType<CompassCalibrationController>("Skyvane.Core", 1, 0, "CompassCalibrationController",
                                                              byRoute);
