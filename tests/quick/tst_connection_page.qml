@@ -39,7 +39,7 @@ Item {
         }
 
         function button(page, name) { return findChild(page, name) }
-        function labelOf(b) { return b.model.busy ? "" : b.text }
+        function labelOf(b) { return b.buttonState.busy ? "" : b.text }
 
         function openSearch(page) {
             mouseClick(button(page, "bluetoothButton"))
@@ -80,7 +80,7 @@ Item {
             const dialog = openSearch(page)
             LinkFixture.addDevice("Bridge", 1, -55)
             LinkFixture.addDevice("Other", 2, -75)
-            tryVerify(() => page.pageState.deviceRows.length === 2)
+            tryVerify(() => page.pageState.deviceRows.count === 2)
             const found = rows(dialog)
             compare(found.length, 2)
             for (const row of found)
@@ -146,7 +146,7 @@ Item {
             LinkFixture.addDevice("Mid", 2, -65)
             LinkFixture.addDevice("Strong", 3, -45)
             LinkFixture.addDevice("Far", 4, -90)
-            tryVerify(() => page.pageState.deviceRows.length === 3)
+            tryVerify(() => page.pageState.deviceRows.count === 3)
             waitForRendering(dialog.contentItem)
             const found = rows(dialog)
             compare(found.map(r => findChild(r, "deviceName").text), ["Strong", "Mid", "Far"])
@@ -172,7 +172,7 @@ Item {
             const page = openPage([])
             const dialog = openSearch(page)
             LinkFixture.addDevice("Bridge", 1, -55)
-            tryVerify(() => page.pageState.deviceRows.length === 1)
+            tryVerify(() => page.pageState.deviceRows.count === 1)
             waitForRendering(dialog.contentItem)
             mouseClick(rows(dialog)[0])
             tryCompare(page.pageState, "isConnecting", true)
@@ -229,13 +229,13 @@ Item {
 
     TestCase {
         id: usbTest
-        name: "UsbTestPage"
+        name: "UsbTestView"
         when: windowShown
         visible: true
         width: 800
         height: 600
 
-        Component { id: usbComp; UsbTestPage { width: 800; height: 600 } }
+        Component { id: usbComp; UsbTestView { width: 800; height: 600 } }
 
         function cleanup() { LinkFixture.usbNoHandler() }
 

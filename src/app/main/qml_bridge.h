@@ -17,6 +17,8 @@ public:
 };
 
 // The long-lived services for QML, looked up in the registry (null until "/home" registered them).
+// `changed` is told only when one of them really changed (a registration or a close), not on
+// every navigation.
 class ServicesBridge : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *connectionState READ connectionState NOTIFY changed)
@@ -31,6 +33,12 @@ public:
     QObject *telemetryService() const;
     QObject *telemetry() const;
 
+    // Looks the services up again; emits `changed` if any differs from what QML last saw.
+    void refresh();
+
 signals:
     void changed();
+
+private:
+    QObject *m_seen[4] = {};
 };

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 bool ShellBridge::storeBool(const QString &key, bool value) { return StorageUtil::setBool(key, value); }
@@ -60,6 +61,14 @@ QObject *ServicesBridge::telemetryService() const { return sv::ServiceRegistry::
 QObject *ServicesBridge::telemetry() const {
     auto *t = sv::ServiceRegistry::instance().find<TelemetryService>();
     return t ? &t->telemetryData() : nullptr;
+}
+
+void ServicesBridge::refresh() {
+    QObject *const now[4] = {connectionState(), connectionService(), telemetryService(), telemetry()};
+    if (std::equal(std::begin(now), std::end(now), std::begin(m_seen)))
+        return;
+    std::copy(std::begin(now), std::end(now), std::begin(m_seen));
+    emit changed();
 }
 
 namespace skyvane {
@@ -110,7 +119,7 @@ void registerQmlTypes() {
     // The map component's own module, "Skyvane.Map".
     sv::map::registerQmlTypes();
     auto *services = new ServicesBridge();
-    QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::changed);
+    QObject::connect(&router(), &sv::Router::stackChanged, services, &ServicesBridge::refresh);
     registerInstance("Services", services);
     // What a screen may ask of the vehicle (TelemetryService.supports).
     qmlRegisterUncreatableMetaObject(VehicleOperation::staticMetaObject, "Skyvane.Core", 1, 0, "VehicleOperation",

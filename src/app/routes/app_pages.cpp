@@ -26,7 +26,7 @@ QString page(const char *file) { return QStringLiteral("qrc:/Skyvane/qml/pages/"
 QString areaPage(const char *path) { return QStringLiteral("qrc:/Skyvane/pages/") + QLatin1String(path); }
 } // namespace
 
-QString AppPages::placeholderPage() { return page("PlaceholderPage.qml"); }
+QString AppPages::placeholderPage() { return areaPage("common/PlaceholderPage.qml"); }
 
 namespace {
 sv::Router *g_router = nullptr;
@@ -64,7 +64,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
     const QString placeholder = placeholderPage();
     sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
     settings.children = {
-        {"/connection", page("ConnectionSettingsView.qml"), nullptr, {}},
+        {"/connection", areaPage("settings/ConnectionSettingsView.qml"), nullptr, {}},
         {"/voice", placeholder, nullptr, {}},
         {"/language", placeholder, nullptr, {}},
         {"/about", placeholder, nullptr, {}},
@@ -101,9 +101,9 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/flight_playback", areaPage("flight_playback/FlightPlaybackView.qml"), &FlightPlaybackBinding::dependencies,
          {}, QStringLiteral("default"), sv::routeController<FlightPlaybackController>()},
         {"/feedback", placeholder, nullptr, {}},
-        {"/privacy", page("PrivacyPolicyView.qml"), nullptr, {}},
+        {"/privacy", areaPage("privacy/PrivacyPolicyView.qml"), nullptr, {}},
         calibration,
         openipc,
-        {"/usb_test", page("UsbTestPage.qml"), nullptr, {}},
+        {"/usb_test", areaPage("usb_test/UsbTestView.qml"), nullptr, {}},
     };
 }

@@ -28,6 +28,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
     Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
+    Q_PROPERTY(QColor disabledFill MEMBER disabledFill CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -70,6 +71,7 @@ public:
     const QColor grey{QColor::fromRgba(0xFF9E9E9E)};
     const QColor success{QColor::fromRgba(0xFF4CAF50)}; // green: done, confirmed
     const QColor warning{QColor::fromRgba(0xFFFF9800)}; // orange: take care, reversed
+    const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)}; // a filled button that cannot be pressed
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;

@@ -113,4 +113,36 @@ private:
     mutable ObservableListSignals m_signals;
 };
 
+// Brings `list` to `target` with row-level changes only: rows whose key left are removed, new
+// keys are inserted at their place, a row that moved is removed and inserted again, and a row
+// whose value changed is replaced. A view over the list keeps the rows that stayed. Keys are
+// taken to be unique within `target`.
+template <typename T, typename KeyFn>
+void syncList(ObservableList<T> &list, const std::vector<T> &target, KeyFn key) {
+    auto inTarget = [&](const T &item) {
+        return std::any_of(target.begin(), target.end(), [&](const T &t) { return key(t) == key(item); });
+    };
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (!inTarget(list.at(i)))
+            list.removeAt(i);
+    }
+    for (int i = 0; i < static_cast<int>(target.size()); ++i) {
+        const T &wanted = target[static_cast<size_t>(i)];
+        if (i < list.size() && key(list.at(i)) == key(wanted)) {
+            if (!(list.at(i) == wanted))
+                list.replaceAt(i, wanted);
+            continue;
+        }
+        for (int j = i + 1; j < list.size(); ++j) {
+            if (key(list.at(j)) == key(wanted)) {
+                list.removeAt(j);
+                break;
+            }
+        }
+        list.insert(i, wanted);
+    }
+    if (list.size() > static_cast<int>(target.size()))
+        list.removeRange(static_cast<int>(target.size()), list.size() - static_cast<int>(target.size()));
+}
+
 } // namespace sv

@@ -8,6 +8,7 @@
 #include "utils/ui_util.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
 
     ConnectionSettingsState &openPage() {
         page = std::make_unique<ConnectionSettingsState>(harness->environment());
-        page->_refreshSerialPorts(); // what the page does after its first frame
+        page->refreshSerialPorts(); // what the page does after its first frame
         settle();
         return *page;
     }
@@ -94,7 +95,7 @@ TEST_F(ConnectionPageTest, ConnectButtonTable) {
         {"TCP link being opened", {"/dev/ttyUSB0"},
          [](PageHarness &h, ConnectionSettingsState &p) {
              h.answerAtOnce = false;
-             p.pressConnectButton(QStringLiteral("tcp"));
+             p.pressConnectButton(ConnectionSettingsState::TcpCard);
          },
          "busy disabled connection.serial.connect", "busy disabled connection.tcp.disconnect",
          "busy disabled connection.udp.connect", false, false},
@@ -102,10 +103,10 @@ TEST_F(ConnectionPageTest, ConnectButtonTable) {
         // port is listed and selected again.
         {"serial link up, ports being listed", {"/dev/ttyUSB0"},
          [](PageHarness &h, ConnectionSettingsState &p) {
-             p.pressConnectButton(QStringLiteral("serial"));
+             p.pressConnectButton(ConnectionSettingsState::SerialCard);
              settle();
              h.portsAtOnce = false;
-             p._refreshSerialPorts();
+             p.refreshSerialPorts();
          },
          "disabled connection.serial.disconnect", "disabled connection.tcp.connect", "disabled connection.udp.connect",
          false, false},
@@ -124,7 +125,7 @@ TEST_F(ConnectionPageTest, ConnectButtonTable) {
         EXPECT_EQ(p.deviceRowsEnabled(), c.rowsEnabled);
         EXPECT_EQ(p.bluetoothLinked(), c.bluetoothLinked);
         // What QML reads is the same table.
-        EXPECT_EQ(p.tcpButton().value(QStringLiteral("label")).toString(), p.connectButton(ConnectionType::tcp).label);
+        EXPECT_EQ(p.tcpButton().label, p.connectButton(ConnectionType::tcp).label);
     }
 }
 
@@ -133,18 +134,18 @@ TEST_F(ConnectionPageTest, ButtonsDoWhatTheTableSaysAndNothingWhenDisabled) {
     harness->state.setUdpPort(QStringLiteral("14551"));
     ConnectionSettingsState &p = openPage();
     p.setUdpMode(QStringLiteral("client"));
-    p.pressConnectButton(QStringLiteral("udp"));
+    p.pressConnectButton(ConnectionSettingsState::UdpCard);
     settle();
     EXPECT_EQ(harness->lastHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(harness->lastPort, 14551);
     EXPECT_EQ(harness->lastUdpMode, UdpMode::client);
     EXPECT_EQ(harness->navigatedBack, 1); // a successful connect closes the page
     const int made = harness->transports.size();
-    p.pressConnectButton(QStringLiteral("tcp")); // disabled: the UDP link is up
-    p.pressConnectButton(QStringLiteral("serial")); // disabled: no port
+    p.pressConnectButton(ConnectionSettingsState::TcpCard); // disabled: the UDP link is up
+    p.pressConnectButton(ConnectionSettingsState::SerialCard); // disabled: no port
     settle();
     EXPECT_EQ(harness->transports.size(), made);
-    p.pressConnectButton(QStringLiteral("udp")); // now Disconnect
+    p.pressConnectButton(ConnectionSettingsState::UdpCard); // now Disconnect
     settle();
     EXPECT_FALSE(harness->state.isConnected());
     EXPECT_EQ(harness->state.connectionType(), ConnectionType::none);
@@ -214,7 +215,7 @@ TEST_F(ConnectionPageTest, FailedListingLogsToastsAndEndsRefreshingFailedLabelli
     harness->portsAtOnce = true;
     harness->ports = {QStringLiteral("/dev/ttyUSB0")};
     harness->labelsAtOnce = false;
-    p._refreshSerialPorts();
+    p.refreshSerialPorts();
     harness->labelling.fail(TransportError(QStringLiteral("busy")));
     settle();
     EXPECT_EQ(p.portDetails().value(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
@@ -231,7 +232,7 @@ TEST_F(ConnectionPageTest, BaudRateStartsAt115200EachOpeningAndIsStoredOnlyOnCon
     // Reopened: 115200 again; Connect stores it with the port.
     ConnectionSettingsState &q = openPage();
     EXPECT_EQ(q.selectedBaudRate(), 115200);
-    q.pressConnectButton(QStringLiteral("serial"));
+    q.pressConnectButton(ConnectionSettingsState::SerialCard);
     settle();
     EXPECT_EQ(StorageUtil::getInt(QStringLiteral("connection_serial_baudrate")), 115200);
     EXPECT_EQ(StorageUtil::getString(QStringLiteral("connection_serial_port")), QStringLiteral("/dev/ttyUSB0"));
@@ -243,17 +244,17 @@ TEST_F(ConnectionPageTest, BaudRateStartsAt115200EachOpeningAndIsStoredOnlyOnCon
 
 TEST_F(ConnectionPageTest, SerialConnectWithoutPortToastsAndOverAnotherLinkDisconnectsFirst) {
     ConnectionSettingsState &p = openPage();
-    p._connectSerial();
+    p.connectSerial();
     settle();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("error:No port selected")});
     EXPECT_TRUE(harness->transports.isEmpty());
 
     harness->ports = {QStringLiteral("/dev/ttyUSB0")};
-    p._refreshSerialPorts();
+    p.refreshSerialPorts();
     settle();
     harness->raiseLink(ConnectionType::tcp);
     settle();
-    p._connectSerial();
+    p.connectSerial();
     settle();
     EXPECT_EQ(harness->closed, QList<ConnectionType>{ConnectionType::tcp});
     EXPECT_EQ(harness->state.connectionType(), ConnectionType::serial);
@@ -296,7 +297,7 @@ TEST_F(ConnectionPageTest, StatusTexts) {
         AppTranslations::instance().setLocale(QLocale(QLatin1String(c.locale)));
         ConnectionSettingsState &p = openPage();
         if (c.type == ConnectionType::serial)
-            p.pressConnectButton(QStringLiteral("serial"));
+            p.pressConnectButton(ConnectionSettingsState::SerialCard);
         else
             harness->raiseLink(c.type);
         settle();
@@ -315,26 +316,33 @@ TEST_F(ConnectionPageTest, SignalBarsByRssi) {
 
 TEST_F(ConnectionPageTest, DeviceRowsAreSortedStrongestFirstWithBarsAndRssiText) {
     ConnectionSettingsState &p = openPage();
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     harness->addDevice(QStringLiteral("Weak"), 1, -85);
     harness->addDevice(QStringLiteral("Mid"), 2, -65);
     harness->addDevice(QStringLiteral("Strong"), 3, -45);
-    const QVariantList rows = p.deviceRows();
+    const auto &rows = p.deviceRows();
     ASSERT_EQ(rows.size(), 3);
     QStringList names;
-    for (const QVariant &r : rows)
-        names << r.toMap().value(QStringLiteral("name")).toString();
+    for (const BluetoothDeviceRow &r : rows)
+        names << r.name;
     EXPECT_EQ(names, (QStringList{"Strong", "Mid", "Weak"}));
-    const QVariantMap mid = rows[1].toMap();
-    EXPECT_EQ(mid.value(QStringLiteral("bars")).toInt(), 2);
-    EXPECT_EQ(mid.value(QStringLiteral("signalText")).toString(), QStringLiteral("RSSI: 65"));
-    EXPECT_EQ(mid.value(QStringLiteral("signalColor")).value<QColor>(), BluetoothUtils::getSignalColor(-65));
-    EXPECT_EQ(rows[2].toMap().value(QStringLiteral("bars")).toInt(), 0);
-    // An RSSI update of a listed device alone does not reorder the list; the next found device does.
+    const BluetoothDeviceRow &mid = rows.at(1);
+    EXPECT_EQ(mid.bars, 2);
+    EXPECT_EQ(mid.signalText, QStringLiteral("RSSI: 65"));
+    EXPECT_EQ(mid.signalColor, BluetoothUtils::getSignalColor(-65));
+    EXPECT_EQ(rows.at(2).bars, 0);
+    // What the dialog reads: the same rows through the model's roles.
+    QAbstractItemModel *model = p.deviceRowModel();
+    EXPECT_EQ(model->data(model->index(0, 0), model->roleNames().key("name")).toString(), QStringLiteral("Strong"));
+    // An RSSI update of a listed device alone does not reorder the list; the next found device does,
+    // and the rows that stay are moved, not rebuilt.
     harness->addDevice(QStringLiteral("Weak"), 1, -40);
-    EXPECT_EQ(p.deviceRows()[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Strong"));
+    EXPECT_EQ(rows.at(0).name, QStringLiteral("Strong"));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     harness->addDevice(QStringLiteral("New"), 4, -90);
-    EXPECT_EQ(p.deviceRows()[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Weak"));
+    EXPECT_EQ(rows.at(0).name, QStringLiteral("Weak"));
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST_F(ConnectionPageTest, SearchDialogNeedsTheAdapterAndRetryScansAgain) {
@@ -359,9 +367,9 @@ TEST_F(ConnectionPageTest, SearchDialogNeedsTheAdapterAndRetryScansAgain) {
 TEST_F(ConnectionPageTest, BluetoothConnectSetsTheDeviceAndClosesOnlyTheDialog) {
     harness->answerAtOnce = false;
     ConnectionSettingsState &p = openPage();
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     const QBluetoothDeviceInfo bridge = harness->addDevice(QStringLiteral("Bridge"), 1, -55);
-    p._connectBluetoothDevice(ConnectionState::deviceId(bridge));
+    p.connectBluetoothDevice(ConnectionState::deviceId(bridge));
     EXPECT_TRUE(p.isConnecting());
     EXPECT_FALSE(p.deviceRowsEnabled());
     EXPECT_EQ(harness->state.connectionType(), ConnectionType::bluetooth); // typed while opening
@@ -383,9 +391,9 @@ TEST_F(ConnectionPageTest, BluetoothConnectSetsTheDeviceAndClosesOnlyTheDialog) 
 TEST_F(ConnectionPageTest, SuccessAfterTheDialogWasCancelledLeavesThePageOpen) {
     harness->answerAtOnce = false;
     ConnectionSettingsState &p = openPage();
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     const QBluetoothDeviceInfo bridge = harness->addDevice(QStringLiteral("Bridge"), 1, -55);
-    p._connectBluetoothDevice(ConnectionState::deviceId(bridge));
+    p.connectBluetoothDevice(ConnectionState::deviceId(bridge));
     QObject counter;
     int dialogChanges = 0;
     QObject::connect(&p, &ConnectionSettingsState::searchDialogOpenChanged, &counter, [&] { ++dialogChanges; });
@@ -404,9 +412,9 @@ TEST_F(ConnectionPageTest, SuccessAfterTheDialogWasCancelledLeavesThePageOpen) {
 TEST_F(ConnectionPageTest, AttemptFinishesWhenThePageIsGoneBeforeTheAnswer) {
     harness->answerAtOnce = false;
     openPage();
-    page->_showBluetoothDevices();
+    page->showBluetoothDevices();
     const QBluetoothDeviceInfo bridge = harness->addDevice(QStringLiteral("Bridge"), 1, -55);
-    page->_connectBluetoothDevice(ConnectionState::deviceId(bridge));
+    page->connectBluetoothDevice(ConnectionState::deviceId(bridge));
     page.reset();
     harness->lastTransport()->answer(true);
     settle();
@@ -417,9 +425,9 @@ TEST_F(ConnectionPageTest, AttemptFinishesWhenThePageIsGoneBeforeTheAnswer) {
 TEST_F(ConnectionPageTest, BluetoothFailuresResetTheLinkAndOnlyErrorsToast) {
     harness->answerAtOnce = false;
     ConnectionSettingsState &p = openPage();
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     const QString id = ConnectionState::deviceId(harness->addDevice(QStringLiteral("Bridge"), 1, -55));
-    p._connectBluetoothDevice(id);
+    p.connectBluetoothDevice(id);
     harness->lastTransport()->answer(false);
     settle();
     EXPECT_TRUE(toasts.isEmpty());
@@ -428,7 +436,7 @@ TEST_F(ConnectionPageTest, BluetoothFailuresResetTheLinkAndOnlyErrorsToast) {
     EXPECT_FALSE(p.isConnecting());
     EXPECT_TRUE(p.searchDialogOpen()); // the dialog stays for another try
 
-    p._connectBluetoothDevice(id);
+    p.connectBluetoothDevice(id);
     harness->lastTransport()->fail(QStringLiteral("GATT error"));
     settle();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("error:Connection failed, please try again")});
@@ -438,18 +446,18 @@ TEST_F(ConnectionPageTest, BluetoothFailuresResetTheLinkAndOnlyErrorsToast) {
 
 TEST_F(ConnectionPageTest, TappingAnotherDeviceDisconnectsTheCurrentOneAndStaysBusy) {
     ConnectionSettingsState &p = openPage();
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     const QString first = ConnectionState::deviceId(harness->addDevice(QStringLiteral("First"), 1, -55));
     const QString second = ConnectionState::deviceId(harness->addDevice(QStringLiteral("Second"), 2, -60));
-    p._connectBluetoothDevice(first);
+    p.connectBluetoothDevice(first);
     settle();
     ASSERT_TRUE(harness->state.isConnected());
-    p._showBluetoothDevices();
+    p.showBluetoothDevices();
     harness->addDevice(QStringLiteral("First"), 1, -55);
     harness->addDevice(QStringLiteral("Second"), 2, -60);
     EXPECT_TRUE(p.deviceRowsEnabled());
     harness->answerAtOnce = false;
-    p._connectBluetoothDevice(second);
+    p.connectBluetoothDevice(second);
     settle();
     EXPECT_EQ(harness->closed, QList<ConnectionType>{ConnectionType::bluetooth});
     // The awaited disconnect ended by clearing the flag; the new attempt holds it again.

@@ -15,6 +15,7 @@ struct Point {
 public:
     QString label;
     int value = 0;
+    bool operator==(const Point &) const = default;
 };
 
 // Every signal a view sees from the model, in order.
@@ -90,5 +91,39 @@ TEST(ObservableListModel, ListDestroyedBeforeTheModelLeavesItEmpty) {
 }
 
 } // namespace
+
+// Syncing a list to a new content: the right content, with row changes only (never a reset), and
+// no more of them than the difference needs.
+TEST(ObservableListSync, ReachesTheTargetWithRowChangesOnly) {
+    struct Case {
+        const char *name;
+        std::vector<Point> before, after;
+        int inserts, removes, changes;
+    };
+    const std::vector<Case> cases = {
+        {"same content", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}, 0, 0, 0},
+        {"one appended", {{"a", 1}}, {{"a", 1}, {"b", 2}}, 1, 0, 0},
+        {"one value changed", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 3}}, 0, 0, 1},
+        {"one gone from the middle", {{"a", 1}, {"b", 2}, {"c", 3}}, {{"a", 1}, {"c", 3}}, 0, 1, 0},
+        {"last moved to the front", {{"a", 1}, {"b", 2}, {"c", 3}}, {{"c", 3}, {"a", 1}, {"b", 2}}, 1, 1, 0},
+        {"all new", {{"a", 1}}, {{"x", 1}, {"y", 2}}, 2, 1, 0},
+        {"emptied", {{"a", 1}, {"b", 2}}, {}, 0, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sv::ObservableList<Point> list;
+        list.assign(c.before);
+        sv::ObservableListModel<Point> model(list);
+        ModelLog log(model);
+        sv::syncList(list, c.after, [](const Point &p) { return p.label; });
+        ASSERT_EQ(list.size(), static_cast<int>(c.after.size()));
+        for (int i = 0; i < list.size(); ++i)
+            EXPECT_TRUE(list.at(i) == c.after[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(log.inserted.size(), c.inserts);
+        EXPECT_EQ(log.removed.size(), c.removes);
+        EXPECT_EQ(log.changed.size(), c.changes);
+        EXPECT_EQ(log.reset.size(), 0);
+    }
+}
 
 #include "observable_list_model_test.moc"

@@ -19,7 +19,7 @@ TestCase {
     readonly property int holdMs: 2500
 
     Component { id: pageComp; ConnectionSettingsView { width: 1280; height: 800 } }
-    Component { id: usbComp; UsbTestPage { width: 1280; height: 800 } }
+    Component { id: usbComp; UsbTestView { width: 1280; height: 800 } }
 
     function shot(name) {
         console.log("SHOT " + name)
@@ -39,7 +39,7 @@ TestCase {
         LinkFixture.addDevice("Far Beacon", 3, -88)
         waitForRendering(page)
         shot("dialog")
-        page.pageState._connectBluetoothDevice(page.pageState.deviceRows[0].id)
+        mouseClick(findChild(findChild(page, "searchDialog").contentItem, "deviceRow"))
         waitForRendering(page)
         shot("dialog-connecting")
         LinkFixture.answerConnect(true)

@@ -194,25 +194,35 @@ bool ConnectionSettingsState::anotherLinkUp(ConnectionType card) const {
 }
 
 ConnectionSettingsState::ButtonState ConnectionSettingsState::connectButton(ConnectionType card) const {
-    QString prefix;
+    QString connectKey;
+    QString disconnectKey;
     switch (card) {
-    case ConnectionType::serial: prefix = QStringLiteral("connection.serial."); break;
-    case ConnectionType::tcp: prefix = QStringLiteral("connection.tcp."); break;
-    case ConnectionType::udp: prefix = QStringLiteral("connection.udp."); break;
+    case ConnectionType::serial:
+        connectKey = QStringLiteral("connection.serial.connect");
+        disconnectKey = QStringLiteral("connection.serial.disconnect");
+        break;
+    case ConnectionType::tcp:
+        connectKey = QStringLiteral("connection.tcp.connect");
+        disconnectKey = QStringLiteral("connection.tcp.disconnect");
+        break;
+    case ConnectionType::udp:
+        connectKey = QStringLiteral("connection.udp.connect");
+        disconnectKey = QStringLiteral("connection.udp.disconnect");
+        break;
     default: return {};
     }
     ButtonState b;
     // The label follows the link type, not isConnected: while a link of the card's own type is
     // being opened the button already reads Disconnect.
     b.disconnect = connectionType() == card;
-    b.label = prefix + (b.disconnect ? QStringLiteral("disconnect") : QStringLiteral("connect"));
+    b.label = b.disconnect ? disconnectKey : connectKey;
     if (isConnecting()) {
         b.busy = true;
         return b;
     }
     if (anotherLinkUp(card)) {
         b.disconnect = false;
-        b.label = prefix + QStringLiteral("connect");
+        b.label = connectKey;
         return b;
     }
     if (card == ConnectionType::serial && (m_selectedPort.isEmpty() || m_availablePorts.isEmpty()))
@@ -221,21 +231,13 @@ ConnectionSettingsState::ButtonState ConnectionSettingsState::connectButton(Conn
     return b;
 }
 
-QVariantMap ConnectionSettingsState::buttonMap(ConnectionType card) const {
-    const ButtonState b = connectButton(card);
-    return {{QStringLiteral("busy"), b.busy},
-            {QStringLiteral("enabled"), b.enabled},
-            {QStringLiteral("disconnect"), b.disconnect},
-            {QStringLiteral("label"), b.label}};
-}
-
 bool ConnectionSettingsState::deviceRowsEnabled() const {
     // A Bluetooth link does not disable the rows: tapping another device switches to it.
     return !isConnecting() && !anotherLinkUp(ConnectionType::bluetooth);
 }
 
 void ConnectionSettingsState::rebuildDeviceRows() {
-    QVariantList rows;
+    std::vector<BluetoothDeviceRow> rows;
     if (const ConnectionState *state = connectionState()) {
         struct Found {
             QBluetoothDeviceInfo device;
@@ -249,18 +251,14 @@ void ConnectionSettingsState::rebuildDeviceRows() {
         const QString signal = AppTranslations::tr(QStringLiteral("connection.bluetooth.signal"));
         for (const Found &f : found) {
             const QString name = f.device.name();
-            rows << QVariantMap{
-                {QStringLiteral("id"), ConnectionState::deviceId(f.device)},
-                {QStringLiteral("name"), name.isEmpty() ? unknown : name},
-                {QStringLiteral("rssi"), f.rssi},
-                {QStringLiteral("bars"), signalBars(f.rssi)},
-                {QStringLiteral("signalText"), QString(signal).replace(QStringLiteral("{rssi}"), QString::number(std::abs(f.rssi)))},
-                {QStringLiteral("signalColor"), BluetoothUtils::getSignalColor(f.rssi)},
-            };
+            rows.push_back({ConnectionState::deviceId(f.device), name.isEmpty() ? unknown : name, f.rssi,
+                            signalBars(f.rssi),
+                            QString(signal).replace(QStringLiteral("{rssi}"), QString::number(std::abs(f.rssi))),
+                            BluetoothUtils::getSignalColor(f.rssi)});
         }
     }
-    m_deviceRows = rows;
-    emit deviceRowsChanged();
+    // Row by row, so the dialog keeps its rows (and their press state) across scan updates.
+    sv::syncList(m_deviceRows, rows, [](const BluetoothDeviceRow &row) { return row.deviceId; });
 }
 
 void ConnectionSettingsState::setSearchDialogOpen(bool open) {
@@ -272,7 +270,7 @@ void ConnectionSettingsState::setSearchDialogOpen(bool open) {
 
 // ---- serial ports ----
 
-void ConnectionSettingsState::_refreshSerialPorts() {
+void ConnectionSettingsState::refreshSerialPorts() {
     const int generation = ++m_listing;
     m_isRefreshingPorts = true;
     m_availablePorts.clear();
@@ -390,7 +388,7 @@ void startAttempt(ConnectionService *service, std::function<void()> attempt, con
 
 } // namespace
 
-void ConnectionSettingsState::_connectSerial() {
+void ConnectionSettingsState::connectSerial() {
     if (m_selectedPort.isEmpty()) {
         UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("connection.serial.no_port_selected")));
         return;
@@ -414,7 +412,7 @@ void ConnectionSettingsState::_connectSerial() {
     }, errorKey);
 }
 
-void ConnectionSettingsState::_showBluetoothDevices() {
+void ConnectionSettingsState::showBluetoothDevices() {
     ConnectionService *service = m_service;
     if (!service)
         return;
@@ -426,7 +424,7 @@ void ConnectionSettingsState::_showBluetoothDevices() {
     service->startBluetoothScan(); // not awaited
 }
 
-void ConnectionSettingsState::_connectBluetoothDevice(const QString &deviceId) {
+void ConnectionSettingsState::connectBluetoothDevice(const QString &deviceId) {
     ConnectionService *service = m_service;
     if (!service)
         return;
@@ -481,21 +479,20 @@ void ConnectionSettingsState::_connectBluetoothDevice(const QString &deviceId) {
     }, errorKey);
 }
 
-void ConnectionSettingsState::pressConnectButton(const QString &card) {
+void ConnectionSettingsState::pressConnectButton(Card card) {
     ConnectionType type = ConnectionType::none;
-    if (card == QLatin1String("serial"))
-        type = ConnectionType::serial;
-    else if (card == QLatin1String("tcp"))
-        type = ConnectionType::tcp;
-    else if (card == QLatin1String("udp"))
-        type = ConnectionType::udp;
+    switch (card) {
+    case SerialCard: type = ConnectionType::serial; break;
+    case TcpCard: type = ConnectionType::tcp; break;
+    case UdpCard: type = ConnectionType::udp; break;
+    }
     const ButtonState b = connectButton(type);
     if (!b.enabled || !m_service)
         return;
     if (b.disconnect)
         m_service->disconnect();
     else if (type == ConnectionType::serial)
-        _connectSerial();
+        connectSerial();
     else if (type == ConnectionType::tcp)
         m_service->connectTcp();
     else
@@ -508,7 +505,7 @@ void ConnectionSettingsState::pressBluetoothButton() {
     if (bluetoothLinked())
         m_service->disconnect();
     else
-        _showBluetoothDevices();
+        showBluetoothDevices();
 }
 
 void ConnectionSettingsState::cancelSearch() { setSearchDialogOpen(false); }

@@ -13,12 +13,49 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "reactive/observable_list_model.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ConnectionService;
 class ConnectionState;
+
+// The connect button of a transport card as the page draws it.
+struct ConnectButtonState {
+    Q_GADGET
+    Q_PROPERTY(bool busy MEMBER busy CONSTANT)
+    Q_PROPERTY(bool enabled MEMBER enabled CONSTANT)
+    Q_PROPERTY(bool disconnect MEMBER disconnect CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+
+public:
+    bool busy = false;
+    bool enabled = false;
+    bool disconnect = false; // the Disconnect label (error colours when enabled)
+    QString label;           // translation key
+};
+
+// One found Bluetooth device in the search dialog.
+struct BluetoothDeviceRow {
+    Q_GADGET
+    Q_PROPERTY(QString deviceId MEMBER deviceId CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(int rssi MEMBER rssi CONSTANT)
+    Q_PROPERTY(int bars MEMBER bars CONSTANT)
+    Q_PROPERTY(QString signalText MEMBER signalText CONSTANT)
+    Q_PROPERTY(QColor signalColor MEMBER signalColor CONSTANT)
+
+public:
+    QString deviceId;
+    QString name;
+    int rssi = 0;
+    int bars = 0;
+    QString signalText;
+    QColor signalColor;
+    bool operator==(const BluetoothDeviceRow &) const = default;
+};
 
 // The state and operations of the connection page. The page creates one when it opens and
 // destroys it when it closes; the link itself (ConnectionService, ConnectionState) outlives it, and
@@ -58,17 +95,20 @@ class ConnectionSettingsState : public QObject {
     Q_PROPERTY(QString connectedDeviceText READ connectedDeviceText NOTIFY linkChanged)
     Q_PROPERTY(bool bluetoothLinked READ bluetoothLinked NOTIFY linkChanged)
 
-    // The connect buttons of the serial, TCP and UDP cards: {busy, enabled, disconnect, label}
-    // (label is a translation key).
-    Q_PROPERTY(QVariantMap serialButton READ serialButton NOTIFY buttonsChanged)
-    Q_PROPERTY(QVariantMap tcpButton READ tcpButton NOTIFY buttonsChanged)
-    Q_PROPERTY(QVariantMap udpButton READ udpButton NOTIFY buttonsChanged)
+    // The connect buttons of the serial, TCP and UDP cards.
+    Q_PROPERTY(ConnectButtonState serialButton READ serialButton NOTIFY buttonsChanged)
+    Q_PROPERTY(ConnectButtonState tcpButton READ tcpButton NOTIFY buttonsChanged)
+    Q_PROPERTY(ConnectButtonState udpButton READ udpButton NOTIFY buttonsChanged)
     // Whether the search dialog's rows can be tapped.
     Q_PROPERTY(bool deviceRowsEnabled READ deviceRowsEnabled NOTIFY buttonsChanged)
-    // The found devices, strongest last RSSI first: {id, name, rssi, bars, signalText, signalColor}.
-    Q_PROPERTY(QVariantList deviceRows READ deviceRows NOTIFY deviceRowsChanged)
+    // The found devices, strongest last RSSI first (roles: the fields of BluetoothDeviceRow).
+    Q_PROPERTY(QAbstractItemModel *deviceRows READ deviceRowModel CONSTANT)
 
 public:
+    // The transport cards with a connect button.
+    enum Card { SerialCard, TcpCard, UdpCard };
+    Q_ENUM(Card)
+
     // What the page works with. Tests replace parts of it.
     struct Environment {
         std::function<ConnectionService *()> service;
@@ -118,31 +158,27 @@ public:
     QString connectedDeviceText() const;
     bool bluetoothLinked() const { return connectionType() == ConnectionType::bluetooth; }
 
-    struct ButtonState {
-        bool busy = false;
-        bool enabled = false;
-        bool disconnect = false; // the Disconnect label (error colours when enabled)
-        QString label;           // translation key
-    };
+    using ButtonState = ConnectButtonState;
     ButtonState connectButton(ConnectionType card) const;
-    QVariantMap serialButton() const { return buttonMap(ConnectionType::serial); }
-    QVariantMap tcpButton() const { return buttonMap(ConnectionType::tcp); }
-    QVariantMap udpButton() const { return buttonMap(ConnectionType::udp); }
+    ButtonState serialButton() const { return connectButton(ConnectionType::serial); }
+    ButtonState tcpButton() const { return connectButton(ConnectionType::tcp); }
+    ButtonState udpButton() const { return connectButton(ConnectionType::udp); }
     bool deviceRowsEnabled() const;
-    QVariantList deviceRows() const { return m_deviceRows; }
+    const sv::ObservableList<BluetoothDeviceRow> &deviceRows() const { return m_deviceRows; }
+    QAbstractItemModel *deviceRowModel() { return &m_deviceRowModel; }
 
     // Lists the serial ports on a worker, then labels them on another; results that arrive after
     // the page closed are dropped.
-    Q_INVOKABLE void _refreshSerialPorts();
+    Q_INVOKABLE void refreshSerialPorts();
     // Stores the chosen port and baud rate and opens the serial link.
-    Q_INVOKABLE void _connectSerial();
+    Q_INVOKABLE void connectSerial();
     // Checks the adapter, opens the search dialog and starts a scan.
-    Q_INVOKABLE void _showBluetoothDevices();
+    Q_INVOKABLE void showBluetoothDevices();
     // Opens a Bluetooth LE link to the listed device with this id.
-    Q_INVOKABLE void _connectBluetoothDevice(const QString &deviceId);
+    Q_INVOKABLE void connectBluetoothDevice(const QString &deviceId);
 
-    // The connect button of a card ("serial", "tcp", "udp") was pressed; ignored while disabled.
-    Q_INVOKABLE void pressConnectButton(const QString &card);
+    // The connect button of a card was pressed; ignored while disabled.
+    Q_INVOKABLE void pressConnectButton(ConnectionSettingsState::Card card);
     // The Bluetooth card's button: Disconnect while the link is Bluetooth, else Search Devices.
     Q_INVOKABLE void pressBluetoothButton();
     // The search dialog's Cancel (a running scan or connect goes on) and Retry.
@@ -169,11 +205,9 @@ signals:
     void searchDialogOpenChanged();
     void linkChanged();
     void buttonsChanged();
-    void deviceRowsChanged();
 
 private:
     ConnectionState *connectionState() const;
-    QVariantMap buttonMap(ConnectionType card) const;
     bool anotherLinkUp(ConnectionType card) const;
     void setSearchDialogOpen(bool open);
     void rebuildDeviceRows();
@@ -196,5 +230,6 @@ private:
     QMap<QString, QString> m_portDetails;
     bool m_isRefreshingPorts = false;
     bool m_searchDialogOpen = false;
-    QVariantList m_deviceRows;
+    sv::ObservableList<BluetoothDeviceRow> m_deviceRows;
+    sv::ObservableListModel<BluetoothDeviceRow> m_deviceRowModel{m_deviceRows};
 };

@@ -21,206 +21,17 @@ Page {
     ConnectionSettingsState { id: st }
 
     // The port listing starts once the page is up.
-    Component.onCompleted: Qt.callLater(function() { st._refreshSerialPorts() })
+    Component.onCompleted: Qt.callLater(function() { st.refreshSerialPorts() })
     Component.onDestruction: st.close()
     StackView.onRemoved: st.close()
 
-    // ---- building blocks ----
-
-    // A white card with a header row: icon in a tinted square, title, and actions at the end.
-    component TransportCard: Rectangle {
-        id: card
-        property string icon
-        property string title
-        default property alias body: bodyColumn.data
-        property alias actions: actionRow.data
-
-        implicitHeight: column.implicitHeight + 32
-        radius: 12
-        color: Theme.surface
-        border.color: Theme.divider
-
-        ColumnLayout {
-            id: column
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
-                Rectangle {
-                    width: 40
-                    height: 40
-                    radius: 10
-                    color: Theme.alpha(Theme.primary, 10)
-                    AppIcon { anchors.centerIn: parent; name: card.icon; size: 22; color: Theme.primary }
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: card.title
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    color: Theme.onSurface
-                    elide: Text.ElideRight
-                }
-                Row {
-                    id: actionRow
-                    spacing: 8
-                }
-            }
-            ColumnLayout {
-                id: bodyColumn
-                Layout.fillWidth: true
-                spacing: 12
-                visible: children.length > 0
-            }
-        }
-    }
-
-    // A filled button: primary, or error colours for Disconnect; grey when disabled; a small white
-    // ring in place of the label while busy.
-    component LinkButton: Button {
-        id: button
-        property bool busy: false
-        property bool danger: false
-
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 8
-        bottomPadding: 8
-        font.pixelSize: 14
-        font.weight: Font.Medium
-
-        contentItem: Item {
-            implicitWidth: button.busy ? 18 : label.implicitWidth
-            implicitHeight: Math.max(label.implicitHeight, 18)
-            Label {
-                id: label
-                anchors.centerIn: parent
-                visible: !button.busy
-                text: button.text
-                font: button.font
-                color: button.enabled ? "white" : Theme.onSurfaceVariant
-            }
-            BusyIndicator {
-                objectName: "busyRing"
-                anchors.centerIn: parent
-                width: 18
-                height: 18
-                padding: 0
-                visible: button.busy
-                running: visible
-                palette.dark: "white"
-            }
-        }
-        background: Rectangle {
-            radius: 8
-            color: !button.enabled ? "#DFE2EB"
-                 : button.danger ? (button.down ? Qt.darker(Theme.error, 1.15) : Theme.error)
-                 : (button.down ? Theme.tertiary : Theme.primary)
-        }
-    }
-
-    // A connect button driven by one row of the state's button table.
-    component ConnectButton: LinkButton {
-        property var model: ({})
-        busy: model.busy === true
-        danger: model.disconnect === true
-        enabled: model.enabled === true
-        text: model.label ? I18n.t(model.label) : ""
-    }
-
-    // A field with its label above and a hint inside.
-    component LabeledField: ColumnLayout {
-        id: labeled
-        property string label
-        property string hint
-        property alias text: input.text
-        property bool numeric: false
-        readonly property alias input: input
-        signal edited(string text)
-        spacing: 6
-        Label {
-            text: labeled.label
-            font.pixelSize: 13
-            color: Theme.onSurfaceVariant
-        }
-        TextField {
-            id: input
-            Layout.fillWidth: true
-            placeholderText: labeled.hint
-            placeholderTextColor: Theme.hint
-            color: Theme.onSurface
-            selectByMouse: true
-            inputMethodHints: labeled.numeric ? (Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText) : Qt.ImhNoAutoUppercase
-            leftPadding: 12
-            background: Rectangle {
-                radius: 8
-                color: Theme.inputFill
-                border.width: input.activeFocus ? 1.5 : 1
-                border.color: input.activeFocus ? Theme.primary : Theme.inputBorder
-            }
-            onTextEdited: labeled.edited(text)
-        }
-    }
-
-    // A drop-down list in the look of the text fields.
-    component ChoiceBox: ComboBox {
-        id: combo
-        background: Rectangle {
-            implicitHeight: 40
-            radius: 8
-            color: Theme.inputFill
-            border.width: combo.activeFocus ? 1.5 : 1
-            border.color: combo.activeFocus ? Theme.primary : Theme.inputBorder
-        }
-    }
-
-    // A tinted line with an icon and a text.
-    component NoticeBox: Rectangle {
-        id: notice
-        property string icon
-        property string text
-        property color tint
-        Layout.fillWidth: true
-        implicitHeight: noticeRow.implicitHeight + 20
-        radius: 8
-        color: Theme.alpha(tint, 10)
-        border.color: Theme.alpha(tint, 30)
-        RowLayout {
-            id: noticeRow
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 8
-            AppIcon { name: notice.icon; size: 20; color: notice.tint }
-            Label {
-                objectName: "noticeText"
-                Layout.fillWidth: true
-                text: notice.text
-                color: Qt.darker(notice.tint, 1.25)
-                wrapMode: Text.Wrap
-            }
-        }
-    }
-
-    // Up to four bars of rising height; the first `bars` are filled.
-    component SignalBars: Row {
-        id: signalBars
-        property int bars: 0
-        property color color
-        spacing: 2
-        Repeater {
-            model: 4
-            Rectangle {
-                required property int index
-                anchors.bottom: parent.bottom
-                width: 4
-                height: 5 + index * 4
-                radius: 1
-                color: index < signalBars.bars ? signalBars.color : Theme.alpha(signalBars.color, 25)
-            }
-        }
+    // A connect button drawn from one of the state's button rows.
+    component ConnectButton: FilledButton {
+        property var buttonState
+        busy: buttonState.busy
+        danger: buttonState.disconnect
+        enabled: buttonState.enabled
+        text: buttonState.label.length > 0 ? I18n.t(buttonState.label) : ""
     }
 
     // ---- layout ----
@@ -333,12 +144,12 @@ Page {
                 SectionHeader { title: I18n.t("connection.settings.select_type"); icon: "settings_input_antenna" }
 
                 // Bluetooth LE
-                TransportCard {
+                HeaderCard {
                     objectName: "bluetoothCard"
                     Layout.fillWidth: true
                     icon: "bluetooth"
                     title: I18n.t("connection.bluetooth.title")
-                    actions: LinkButton {
+                    actions: FilledButton {
                         objectName: "bluetoothButton"
                         danger: st.bluetoothLinked
                         text: st.bluetoothLinked ? I18n.t("connection.bluetooth.disconnect")
@@ -355,7 +166,7 @@ Page {
                 }
 
                 // Serial port
-                TransportCard {
+                HeaderCard {
                     objectName: "serialCard"
                     Layout.fillWidth: true
                     icon: "usb"
@@ -383,12 +194,12 @@ Page {
                                 radius: 8
                                 color: refreshButton.down ? Theme.alpha(Theme.grey, 30) : Theme.alpha(Theme.grey, 12)
                             }
-                            onClicked: st._refreshSerialPorts()
+                            onClicked: st.refreshSerialPorts()
                         },
                         ConnectButton {
                             objectName: "serialConnectButton"
-                            model: st.serialButton
-                            onClicked: st.pressConnectButton("serial")
+                            buttonState: st.serialButton
+                            onClicked: st.pressConnectButton(ConnectionSettingsState.SerialCard)
                         }
                     ]
 
@@ -409,7 +220,7 @@ Page {
                         visible: !st.isRefreshingPorts && st.availablePorts.length === 0
                         icon: "warning"
                         text: I18n.t("connection.serial.no_ports")
-                        tint: "#FF9800"
+                        tint: Theme.warning
                     }
                     RowLayout {
                         objectName: "portChoices"
@@ -446,20 +257,20 @@ Page {
                 }
 
                 // TCP
-                TransportCard {
+                HeaderCard {
                     objectName: "tcpCard"
                     Layout.fillWidth: true
                     icon: "lan"
                     title: I18n.t("connection.tcp.title")
                     actions: ConnectButton {
                         objectName: "tcpConnectButton"
-                        model: st.tcpButton
-                        onClicked: st.pressConnectButton("tcp")
+                        buttonState: st.tcpButton
+                        onClicked: st.pressConnectButton(ConnectionSettingsState.TcpCard)
                     }
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        LabeledField {
+                        LabeledTextField {
                             objectName: "tcpHostField"
                             Layout.fillWidth: true
                             label: I18n.t("connection.tcp.host")
@@ -467,7 +278,7 @@ Page {
                             text: st.tcpHost
                             onEdited: (text) => st.updateTcpHost(text)
                         }
-                        LabeledField {
+                        LabeledTextField {
                             objectName: "tcpPortField"
                             Layout.fillWidth: false
                             Layout.preferredWidth: 120
@@ -481,15 +292,15 @@ Page {
                 }
 
                 // UDP
-                TransportCard {
+                HeaderCard {
                     objectName: "udpCard"
                     Layout.fillWidth: true
                     icon: "router"
                     title: I18n.t("connection.udp.title")
                     actions: ConnectButton {
                         objectName: "udpConnectButton"
-                        model: st.udpButton
-                        onClicked: st.pressConnectButton("udp")
+                        buttonState: st.udpButton
+                        onClicked: st.pressConnectButton(ConnectionSettingsState.UdpCard)
                     }
                     RowLayout {
                         Layout.fillWidth: true
@@ -544,7 +355,7 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        LabeledField {
+                        LabeledTextField {
                             objectName: "udpHostField"
                             Layout.fillWidth: true
                             label: I18n.t("connection.udp.host")
@@ -552,7 +363,7 @@ Page {
                             text: st.udpHost
                             onEdited: (text) => st.updateUdpHost(text)
                         }
-                        LabeledField {
+                        LabeledTextField {
                             objectName: "udpPortField"
                             Layout.fillWidth: false
                             Layout.preferredWidth: 120
@@ -568,7 +379,7 @@ Page {
                         icon: "info"
                         text: st.udpMode === "server" ? I18n.t("connection.udp.server_info")
                                                       : I18n.t("connection.udp.client_info")
-                        tint: st.udpMode === "server" ? "#2196F3" : "#FF9800"
+                        tint: st.udpMode === "server" ? Theme.primary : Theme.warning
                     }
                 }
             }
@@ -587,154 +398,8 @@ Page {
         }
     }
 
-    Popup {
+    BluetoothSearchDialog {
         id: searchDialog
-        objectName: "searchDialog"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        width: Math.min((parent ? parent.width : 0) * 0.6, 400)
-        height: Math.min(implicitHeight, (parent ? parent.height : 0) * 0.8)
-        padding: 20
-        background: Rectangle { radius: 16; color: Theme.surface }
-
-        contentItem: ColumnLayout {
-            spacing: 12
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 10
-                AppIcon { name: "bluetooth_searching"; size: 24; color: Theme.primary }
-                Label {
-                    Layout.fillWidth: true
-                    text: I18n.t("connection.bluetooth.searching")
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    color: Theme.onSurface
-                    elide: Text.ElideRight
-                }
-                BusyIndicator {
-                    objectName: "scanRing"
-                    visible: st.isScanning
-                    running: visible
-                    Layout.preferredWidth: 24
-                    Layout.preferredHeight: 24
-                    padding: 0
-                }
-            }
-
-            ColumnLayout {
-                objectName: "noDevices"
-                Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.bottomMargin: 12
-                visible: st.deviceRows.length === 0
-                spacing: 8
-                AppIcon { Layout.alignment: Qt.AlignHCenter; name: "bluetooth_disabled"; size: 40; color: Theme.grey }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: I18n.t("connection.bluetooth.no_devices")
-                    color: Theme.onSurfaceVariant
-                }
-            }
-
-            Flickable {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredHeight: deviceColumn.implicitHeight
-                visible: st.deviceRows.length > 0
-                contentWidth: width
-                contentHeight: deviceColumn.implicitHeight
-                clip: true
-                ScrollIndicator.vertical: ScrollIndicator {}
-
-                Column {
-                    id: deviceColumn
-                    width: parent.width
-                    Repeater {
-                        model: st.deviceRows
-                        AbstractButton {
-                            id: row
-                            required property var modelData
-                            required property int index
-                            objectName: "deviceRow"
-                            width: deviceColumn.width
-                            enabled: st.deviceRowsEnabled
-                            opacity: enabled ? 1 : 0.45
-                            topPadding: 10
-                            bottomPadding: 10
-                            onClicked: st._connectBluetoothDevice(modelData.id)
-                            background: Item {
-                                Rectangle {
-                                    anchors.fill: parent
-                                    color: row.down ? Theme.alpha(Theme.primary, 8) : "transparent"
-                                }
-                                Rectangle {
-                                    visible: row.index > 0
-                                    width: parent.width
-                                    height: 1
-                                    color: Theme.divider
-                                }
-                            }
-                            contentItem: RowLayout {
-                                spacing: 12
-                                Rectangle {
-                                    width: 36
-                                    height: 36
-                                    radius: 8
-                                    color: Theme.alpha(Theme.primary, 10)
-                                    AppIcon { anchors.centerIn: parent; name: "bluetooth"; size: 20; color: Theme.primary }
-                                }
-                                Label {
-                                    objectName: "deviceName"
-                                    Layout.fillWidth: true
-                                    text: row.modelData.name
-                                    color: Theme.onSurface
-                                    elide: Text.ElideRight
-                                }
-                                BusyIndicator {
-                                    objectName: "rowRing"
-                                    visible: st.isConnecting
-                                    running: visible
-                                    Layout.preferredWidth: 22
-                                    Layout.preferredHeight: 22
-                                    padding: 0
-                                }
-                                SignalBars {
-                                    objectName: "signalBars"
-                                    visible: !st.isConnecting
-                                    bars: row.modelData.bars
-                                    color: row.modelData.signalColor
-                                }
-                                Label {
-                                    objectName: "signalText"
-                                    visible: !st.isConnecting
-                                    text: row.modelData.signalText
-                                    color: row.modelData.signalColor
-                                    font.pixelSize: 12
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            Row {
-                Layout.alignment: Qt.AlignRight
-                Layout.maximumWidth: searchDialog.availableWidth // long texts must not widen the dialog's column
-                spacing: 4
-                ThemedTextButton {
-                    objectName: "searchCancel"
-                    text: I18n.t("connection.bluetooth.cancel")
-                    onClicked: st.cancelSearch()
-                }
-                ThemedTextButton {
-                    objectName: "searchRetry"
-                    text: I18n.t("connection.bluetooth.retry")
-                    onClicked: st.retryScan()
-                }
-            }
-        }
+        pageState: st
     }
 }
