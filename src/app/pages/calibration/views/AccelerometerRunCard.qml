@@ -47,6 +47,21 @@ Rectangle {
             from: 0
             to: card.controller.totalSteps
             value: card.controller.currentPosition
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: Theme.inputBorder
+            }
+            contentItem: Item {
+                implicitHeight: 6
+                Rectangle {
+                    width: parent.width * (card.controller.totalSteps > 0
+                                           ? card.controller.currentPosition / card.controller.totalSteps : 0)
+                    height: parent.height
+                    radius: 3
+                    color: Theme.primary
+                }
+            }
         }
 
         Item {

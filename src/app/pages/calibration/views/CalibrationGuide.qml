@@ -28,14 +28,20 @@ Rectangle {
         spacing: 16
         RowLayout {
             spacing: 10
-            AppIcon { name: guide.headingIcon; size: 26; color: Theme.primary }
+            AppIcon {
+                Layout.alignment: Qt.AlignVCenter
+                name: guide.headingIcon
+                size: 26
+                color: Theme.primary
+            }
             Label {
                 Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
                 text: guide.heading
                 font.pixelSize: 18
                 font.bold: true
                 color: Theme.onSurface
-                wrapMode: Text.WordWrap
+                elide: Text.ElideRight
             }
         }
         Item {
