@@ -18,13 +18,15 @@ Page {
     header: PageTitleBar { title: I18n.t("page.airspeed_calibration.title") }
 
     RowLayout {
+        id: columns
         anchors.fill: parent
         anchors.margins: 16
         spacing: 16
 
-        // Live display.
+        // Live display: a fixed share of the width, whatever the texts' lengths.
         ColumnLayout {
-            Layout.preferredWidth: parent.width * 0.4
+            Layout.preferredWidth: columns.width * 0.45
+            Layout.maximumWidth: columns.width * 0.45
             Layout.fillHeight: true
             spacing: 16
 
@@ -103,9 +105,10 @@ Page {
 
         Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.divider }
 
-        // Control panel.
+        // Control panel: the rest.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.fillHeight: true
             spacing: 12
 
@@ -144,7 +147,7 @@ Page {
                         required property string display
                         width: log.width
                         text: display
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.family: "monospace"
                         color: Theme.onSurface
                     }

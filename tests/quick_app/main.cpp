@@ -1,0 +1,21 @@
+#include "app_sim_fixture.h"
+#include "skyvane_main.h"
+#include "support/test_env.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable() {
+        testenv::isolateUserDirs();
+        skyvane::registerQmlTypes();
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "AppSim", new AppSimFixture(this));
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(skyvane_quick_app, Setup)
+
+#include "main.moc"
