@@ -137,6 +137,12 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<TelemetryData>("Skyvane.Core", 1, 0, "TelemetryData", byHome);
     qmlRegisterUncreatableType<ConnectionState>("Skyvane.Core", 1, 0, "ConnectionState", byHome);
     qmlRegisterType<TrackLineFeed>("Skyvane.Core", 1, 0, "TrackLineFeed");
+    // The flight screen's status bar and its dialogs.
+    qmlRegisterUncreatableType<StatusBarController>("Skyvane.Core", 1, 0, "StatusBarController", byHome);
+    qmlRegisterUncreatableType<StatusItemModel>("Skyvane.Core", 1, 0, "StatusItemModel", byHome);
+    qmlRegisterUncreatableType<StatusItemManager>("Skyvane.Core", 1, 0, "StatusItemManager", byHome);
+    qmlRegisterUncreatableType<StatusItemSortController>("Skyvane.Core", 1, 0, "StatusItemSortController", byHome);
+    qmlRegisterUncreatableType<FlightDialogs>("Skyvane.Core", 1, 0, "FlightDialogs", byHome);
     // Route controllers, handed to their pages by the router.
     const QString byRoute = QStringLiteral("created by its route");
     qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,

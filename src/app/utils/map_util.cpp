@@ -1,4 +1,5 @@
 #include "map_util.h"
+#include "number_format_util.h"
 
 #include "log_util.h"
 #include "map_cache_util.h"
@@ -268,7 +269,7 @@ double MapUtil::distanceMetres(const LatLng &a, const LatLng &b) {
 
 QString MapUtil::formatKilometers(double metres) {
     const double km = metres / 1000.0;
-    return QString::number(km, 'f', km < 10.0 ? 2 : 1);
+    return NumberFormatUtil::fixed(km, km < 10.0 ? 2 : 1);
 }
 
 QString MapUtil::calculateTrackDistance(const QList<LatLng> &points) {

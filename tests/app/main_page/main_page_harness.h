@@ -64,6 +64,33 @@ private:
     double m_zoom = 16;
 };
 
+// The status items' store in memory; `failWrites` makes every write answer false.
+class MemoryStatusItemStore : public StatusItemStore {
+public:
+    QStringList getStringList(const QString &key) const override { return lists.value(key); }
+    std::optional<bool> getBool(const QString &key) const override {
+        return flags.contains(key) ? std::optional<bool>(flags.value(key)) : std::nullopt;
+    }
+    bool setStringList(const QString &key, const QStringList &value) override {
+        ++writes;
+        if (failWrites)
+            return false;
+        lists.insert(key, value);
+        return true;
+    }
+    bool setBool(const QString &key, bool value) override {
+        ++writes;
+        if (failWrites)
+            return false;
+        flags.insert(key, value);
+        return true;
+    }
+    QHash<QString, QStringList> lists;
+    QHash<QString, bool> flags;
+    int writes = 0;
+    bool failWrites = false;
+};
+
 // A location stream the test feeds.
 class FakeLocation : public LocationStream {
 public:
@@ -97,11 +124,14 @@ struct Toast {
 struct SentCommands {
     std::vector<uint32_t> messageIds;
     std::vector<int> commands;
+    // COMMAND_LONG only: param1 and param2 of each, in order.
+    std::vector<std::pair<float, float>> params;
     int count(uint32_t messageId) const { return int(std::count(messageIds.begin(), messageIds.end(), messageId)); }
     int commandCount(int command) const { return int(std::count(commands.begin(), commands.end(), command)); }
     void clear() {
         messageIds.clear();
         commands.clear();
+        params.clear();
     }
 };
 
@@ -144,6 +174,7 @@ public:
                 throw std::runtime_error(settingsError.toStdString());
         };
         env.keepAwake = &keepAwake;
+        env.statusItems = &statusItems;
         env.map.telemetry = &telemetry;
         env.map.connectionState = &connection;
         env.map.appState = app.get();
@@ -201,6 +232,7 @@ public:
     TelemetryService telemetry;
     std::unique_ptr<AppState> app = AppState::createForTest();
     FakeKeepAwake keepAwake;
+    MemoryStatusItemStore statusItems;
     QString settingsError;
     QString cameraError;
     int settingsLoads = 0;
@@ -217,8 +249,11 @@ private:
         parser.parse(std::span(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())),
                      [this](const mavlink::Frame &f) {
                          sent.messageIds.push_back(f.messageId);
-                         if (f.messageId == mavlink::CommandLong::kId)
-                             sent.commands.push_back(mavlink::decode<mavlink::CommandLong>(f).command);
+                         if (f.messageId == mavlink::CommandLong::kId) {
+                             const auto command = mavlink::decode<mavlink::CommandLong>(f);
+                             sent.commands.push_back(command.command);
+                             sent.params.emplace_back(command.param1, command.param2);
+                         }
                          else if (f.messageId == mavlink::CommandInt::kId)
                              sent.commands.push_back(mavlink::decode<mavlink::CommandInt>(f).command);
                      });

@@ -31,7 +31,8 @@ MainController::Environment withDefaults(MainController::Environment env) {
 } // namespace
 
 MainController::MainController(Environment environment)
-    : m_env(withDefaults(std::move(environment))), m_map(m_env.map) {}
+    : m_env(withDefaults(std::move(environment))), m_map(m_env.map),
+      m_statusBar(m_env.map.appState, m_env.statusItems) {}
 
 MainController::~MainController() = default;
 
@@ -72,6 +73,7 @@ void MainController::initServices() {
     if (!telemetry)
         throw std::runtime_error("TelemetryService is not registered");
     m_telemetry = telemetry;
+    m_statusBar.attach(telemetry);
     TelemetryData *d = &telemetry->telemetryData();
     connect(d, &TelemetryData::paramProgressChanged, this, &MainController::paramBannerChanged);
     connect(d, &TelemetryData::parameterListCompleteChanged, this, &MainController::paramBannerChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/main/map_view_controller.h"
+#include "pages/main/status_bar_controller.h"
 
 #include <reactive/observable.h>
 
@@ -28,6 +29,7 @@ class MainController : public QObject {
     Q_PROPERTY(int paramProgress READ paramProgress NOTIFY paramBannerChanged)
     Q_PROPERTY(bool hasStatusMessages READ hasStatusMessages NOTIFY hasStatusMessagesChanged)
     Q_PROPERTY(MapViewController *mapViewController READ mapViewController CONSTANT)
+    Q_PROPERTY(StatusBarController *statusBar READ statusBar CONSTANT)
     Q_PROPERTY(TelemetryService *telemetryService READ telemetryService NOTIFY servicesReadyChanged)
     Q_PROPERTY(TelemetryData *telemetry READ telemetry NOTIFY servicesReadyChanged)
     Q_PROPERTY(ConnectionState *connectionState READ connectionState CONSTANT)
@@ -43,6 +45,8 @@ public:
         std::function<void()> loadSettings;
         KeepAwake *keepAwake = nullptr;
         MapViewController::Environment map;
+        // Where the status items' order and visibility live; unset: the settings store.
+        StatusItemStore *statusItems = nullptr;
     };
 
     MainController() : MainController(Environment()) {}
@@ -67,6 +71,7 @@ public:
     // The status-messages control shows while the record holds any status text.
     bool hasStatusMessages() const;
     MapViewController *mapViewController() { return &m_map; }
+    StatusBarController *statusBar() { return &m_statusBar; }
     TelemetryService *telemetryService() const { return m_telemetry; }
     TelemetryData *telemetry() const;
     ConnectionState *connectionState() const { return m_env.connectionState; }
@@ -96,6 +101,7 @@ private:
 
     Environment m_env;
     MapViewController m_map;
+    StatusBarController m_statusBar;
     TelemetryService *m_telemetry = nullptr;
     QString m_initError;
     bool m_started = false;
