@@ -1,5 +1,6 @@
 #include "calibration_fixture.h"
 #include "compass_fixture.h"
+#include "flight_records_fixture.h"
 #include "main_fixture.h"
 #include "link_fixture.h"
 #include "route_fixture.h"
@@ -23,6 +24,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CompassFixture", new CompassFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MainFixture", new MainFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "RouteFixture", new RouteFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FlightRecordsFixture", new FlightRecordsFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -22,6 +22,11 @@ FlightPlaybackController::FlightPlaybackController(FlightRecordService *service,
       m_mapController(new sv::map::MapController(this)) {
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this,
             &FlightPlaybackController::timeTextsChanged);
+    // The map view reports itself ready through its camera.
+    connect(m_mapController, &sv::map::MapController::readyChanged, this, [this] {
+        if (m_mapController->isReady())
+            onMapReady();
+    });
 }
 
 FlightPlaybackController::~FlightPlaybackController() { m_playbackTimer.cancel(); }
