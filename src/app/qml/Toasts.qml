@@ -15,10 +15,10 @@ Item {
 
     // Per kind: colour, icon and the margin around the toast (-1: the overlay's default).
     readonly property var kinds: ({
-        "success": { color: "#32BC32", icon: "check_circle", margin: -1 },
-        "error": { color: "#FF3A30", icon: "cancel", margin: 8 },
-        "info": { color: "#47AFFF", icon: "info", margin: 8 },
-        "warning": { color: "#FFB600", icon: "warning", margin: 8 }
+        "success": { color: Theme.toastSuccess, icon: "check_circle", margin: -1 },
+        "error": { color: Theme.toastError, icon: "cancel", margin: 8 },
+        "info": { color: Theme.toastInfo, icon: "info", margin: 8 },
+        "warning": { color: Theme.toastWarning, icon: "warning", margin: 8 }
     })
     property int _lastId: 0
 

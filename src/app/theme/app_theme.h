@@ -29,6 +29,12 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
     Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
     Q_PROPERTY(QColor disabledFill MEMBER disabledFill CONSTANT)
+    Q_PROPERTY(QColor editFill MEMBER editFill CONSTANT)
+    Q_PROPERTY(QColor strongText MEMBER strongText CONSTANT)
+    Q_PROPERTY(QColor toastSuccess MEMBER toastSuccess CONSTANT)
+    Q_PROPERTY(QColor toastError MEMBER toastError CONSTANT)
+    Q_PROPERTY(QColor toastInfo MEMBER toastInfo CONSTANT)
+    Q_PROPERTY(QColor toastWarning MEMBER toastWarning CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -72,6 +78,12 @@ public:
     const QColor success{QColor::fromRgba(0xFF4CAF50)}; // green: done, confirmed
     const QColor warning{QColor::fromRgba(0xFFFF9800)}; // orange: take care, reversed
     const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)}; // a filled button that cannot be pressed
+    const QColor editFill{QColor::fromRgba(0xFF039BE5)};     // the light-blue edit button
+    const QColor strongText{QColor::fromRgba(0xDD000000)};   // near-black text on white tiles
+    const QColor toastSuccess{QColor::fromRgba(0xFF32BC32)};
+    const QColor toastError{QColor::fromRgba(0xFFFF3A30)};
+    const QColor toastInfo{QColor::fromRgba(0xFF47AFFF)};
+    const QColor toastWarning{QColor::fromRgba(0xFFFFB600)};
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Skyvane.Core
 import Skyvane
 
 // The small raised edit button: always the edit icon, then the label when there is one.
@@ -25,7 +26,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "edit"
                 size: 18
-                color: "white"
+                color: Theme.onPrimary
             }
             Label {
                 objectName: "appButtonLabel"
@@ -34,13 +35,13 @@ Button {
                 text: control.label
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                color: "white"
+                color: Theme.onPrimary
             }
         }
     }
 
     background: Rectangle {
         radius: 8
-        color: control.down ? Qt.darker("#039BE5", 1.15) : "#039BE5"
+        color: control.down ? Qt.darker(Theme.editFill, 1.15) : Theme.editFill
     }
 }

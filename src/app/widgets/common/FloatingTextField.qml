@@ -50,7 +50,7 @@ Item {
         width: parent.width
         height: 24
         radius: 16
-        color: Theme.alpha("black", 10)
+        color: Theme.cardShadow
     }
     // The sheet: white, top corners rounded (the square lower half hides the bottom ones).
     Rectangle {
@@ -81,7 +81,7 @@ Item {
                 text: root.title
                 font.pixelSize: 16
                 font.weight: Font.Medium
-                color: "#212121"
+                color: Theme.onSurface
                 elide: Text.ElideRight
             }
             ThemedTextButton {
@@ -103,7 +103,7 @@ Item {
             objectName: "editorField"
             Layout.fillWidth: true
             font.pixelSize: 16
-            color: "#212121"
+            color: Theme.onSurface
             selectByMouse: true
             leftPadding: 16
             topPadding: 14
@@ -112,7 +112,7 @@ Item {
             inputMethodHints: root.inputHints(root.keyboardType)
             background: Rectangle {
                 radius: 8
-                color: Theme.alpha("black", 5)
+                color: Theme.alpha(Theme.cardShadow, 5)
                 border.width: field.activeFocus ? 1.5 : 1
                 border.color: field.activeFocus ? Theme.primary : Theme.inputBorder
             }

@@ -11,9 +11,9 @@ AbstractButton {
     property bool selected: false
     property string subtitle
 
-    readonly property color accentColor: selected ? Theme.primary : "#757575"
-    readonly property color titleColor: selected ? Theme.primary : "#DD000000"
-    readonly property color subtitleColor: selected ? Theme.alpha(Theme.primary, 70) : "#757575"
+    readonly property color accentColor: selected ? Theme.primary : Theme.onSurfaceVariant
+    readonly property color titleColor: selected ? Theme.primary : Theme.strongText
+    readonly property color subtitleColor: selected ? Theme.alpha(Theme.primary, 70) : Theme.onSurfaceVariant
     readonly property int titleWeight: selected ? Font.DemiBold : Font.Normal
 
     padding: 8

@@ -39,7 +39,7 @@ MapMarker {
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: "white"
+            color: Theme.onPrimary
             border.width: 2
             border.color: parent.visible ? root.spec.color : "transparent"
         }
@@ -86,7 +86,7 @@ MapMarker {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: parent.visible ? root.spec.label : ""
-            color: "white"
+            color: Theme.onPrimary
             font.pixelSize: 10
             font.bold: true
         }
