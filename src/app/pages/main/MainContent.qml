@@ -16,6 +16,7 @@ Item {
         vertical: root.vertical
         connectionState: root.controller.connectionState
         telemetry: root.controller.telemetry
+        controller: root.controller
         z: 1
         x: !root.vertical || root.barOnLeft ? 0 : root.width - width
         y: 0
