@@ -1,12 +1,13 @@
 // skyvane-app-look: the application exactly as the launcher starts it, but in a private set of
 // user folders, past the privacy page, optionally linked over TCP to a simulated vehicle, and then
 // at the route given, so a page can be looked at (and clicked through) under Xvfb:
-//   skyvane-app-look [--route /fc_calibration] [--tcp PORT] [--quit-after MS]
+//   skyvane-app-look [--route /fc_calibration] [--tcp PORT] [--status-bar top|left|right] [--quit-after MS]
 // With --tcp the route is opened once the vehicle's parameter list has arrived.
 #include "platform_plugins.h"
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
+#include "states/app_state.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
@@ -32,7 +33,10 @@ int main(int argc, char **argv) {
     const QCommandLineOption tcpOpt(QStringLiteral("tcp"), QStringLiteral("Link to 127.0.0.1:PORT first."),
                                     QStringLiteral("port"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after MS."), QStringLiteral("ms"));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt});
+    const QCommandLineOption barOpt(QStringLiteral("status-bar"),
+                                    QStringLiteral("Place of the flight screen's status bar: top, left or right."),
+                                    QStringLiteral("place"));
+    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt});
     cli.process(app);
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
 
@@ -73,6 +77,11 @@ int main(int argc, char **argv) {
                 return;
             if (!route.isEmpty() && !router->toNamed(route))
                 std::printf("skyvane-app-look: no route %s\n", qPrintable(route));
+            if (cli.isSet(barOpt)) {
+                const QString place = cli.value(barOpt);
+                AppState::instance().updateStatusBarOrientation(place != QLatin1String("top"));
+                AppState::instance().updateStatusBarPosition(place != QLatin1String("right"));
+            }
             std::printf("skyvane-app-look: at %s\n", qPrintable(router->currentRoute()));
             stage = Stage::done;
             poll->stop();

@@ -44,7 +44,7 @@ Item {
                 width: parent.width
                 spacing: 24
                 Repeater {
-                    model: modeDialog.opened ? root.dialogs.modeGroups : []
+                    model: root.dialogs.modeGroups
                     Column {
                         required property var modelData
                         width: groups.width
@@ -175,7 +175,7 @@ Item {
             readonly property int perRow: Math.max(1, Math.floor((parent.width + 12) / (tileWidth + 12)))
             readonly property real implicitRowWidth: Math.min(perRow, Math.max(1, root.dialogs.options.length)) * (tileWidth + 12) - 12
             Repeater {
-                model: optionsDialog.opened ? root.dialogs.options : []
+                model: root.dialogs.options
                 Loader {
                     required property var modelData
                     required property int index

@@ -12,7 +12,8 @@ Rectangle {
     id: root
     required property StatusBarController controller
     property bool vertical: false
-    readonly property real screenWidth: Window.window ? Window.window.width : width
+    // The window width the breakpoints look at.
+    property real screenWidth: Window.window ? Window.window.width : width
 
     signal menuRequested()
 
@@ -222,12 +223,14 @@ Rectangle {
             }
             RowLayout {
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 Layout.preferredHeight: 48
                 RcElement { Layout.preferredWidth: half; Layout.fillHeight: true; Layout.alignment: Qt.AlignHCenter }
                 GpsElement { Layout.preferredWidth: half; Layout.fillHeight: true; Layout.alignment: Qt.AlignHCenter }
             }
             RowLayout {
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 Layout.preferredHeight: 48
                 Layout.bottomMargin: 8
                 ModeElement { Layout.preferredWidth: half; Layout.fillHeight: true; Layout.alignment: Qt.AlignHCenter }

@@ -137,6 +137,8 @@ Popup {
                             Switch {
                                 objectName: "sortSwitch_" + row.itemId
                                 checked: row.itemVisible
+                                palette.dark: Theme.primary
+                                palette.midlight: Theme.alpha(Theme.grey, 30)
                                 onToggled: dialog.sort.setVisible(row.index, checked)
                             }
                         }

@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import Skyvane
+import Skyvane.Core
+import Skyvane.Test
+
+// The flight screen's status bar: both forms, the breakpoints, the dialogs opened from it and
+// the way back to the sort dialog with every item off.
+TestCase {
+    id: test
+    name: "StatusBar"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 600
+
+    Component {
+        id: barComp
+        StatusBar { width: 1000; height: 48 }
+    }
+
+    function makeBar(props) {
+        const p = props || {}
+        p.controller = MainFixture.controller().statusBar
+        const bar = createTemporaryObject(barComp, test, p)
+        waitForRendering(bar)
+        return bar
+    }
+
+    // An item of the bar once its list has laid it out.
+    function element(bar, name) {
+        let found = null
+        tryVerify(function() { found = findChild(bar, name); return found !== null && found.width > 0 }, 2000, name)
+        return found
+    }
+
+    function settled(dialog) {
+        tryCompare(dialog, "opened", true)
+        waitForRendering(dialog.contentItem)
+    }
+
+    // Leaves only the first `shown` items on, through the sort dialog.
+    function keepItems(controller, shown) {
+        controller.showSortDialog()
+        const sort = controller.sortDialog
+        for (let i = 0; i < sort.count; ++i)
+            sort.setVisible(i, i < shown)
+        sort.save()
+        compare(controller.sortDialog, null)
+    }
+
+    function cleanup() {
+        const controller = MainFixture.controller().statusBar
+        keepItems(controller, 15)
+    }
+
+    function test_breakpoints() {
+        const bar = makeBar()
+        const rows = [[599, 12, 12], [600, 16, 12], [799, 16, 12], [800, 16, 22]]
+        for (const [w, inset, gap] of rows) {
+            bar.screenWidth = w
+            tryCompare(findChild(bar, "statusSideInset"), "width", inset, 1000, "inset at " + w)
+            tryCompare(findChild(bar, "statusEndGap"), "width", gap, 1000, "end gap at " + w)
+        }
+    }
+
+    function test_vertical_grid_rows() {
+        const bar = makeBar({ vertical: true, width: 350, height: 600 })
+        keepItems(bar.controller, 4)
+        const grid = findChild(bar, "statusItemsGrid")
+        verify(grid)
+        tryCompare(grid, "count", 4)
+        const ys = new Set()
+        for (const id of ["battery_voltage", "battery_cell", "battery_used", "battery_current"]) {
+            const item = findChild(bar, "statusItem_" + id)
+            verify(item, id)
+            ys.add(item.y)
+            compare(item.width, (350 - 16) / 3 - 4)
+        }
+        compare(ys.size, 2, "four items fill two rows of three")
+    }
+
+    function test_mode_and_arm_dialogs_open_from_the_bar() {
+        const bar = makeBar()
+        const dialogs = bar.controller.dialogs
+        mouseClick(findChild(bar, "statusMode"))
+        compare(dialogs.kind, FlightDialogs.ModeSelector)
+        const selector = findChild(bar, "modeSelector")
+        settled(selector)
+        const rtl = findChild(selector.contentItem, "modeTile_RTL")
+        verify(rtl)
+        mouseClick(rtl)
+        compare(dialogs.kind, FlightDialogs.None)
+        tryCompare(selector, "opened", false)
+
+        mouseClick(findChild(bar, "statusArm"))
+        compare(dialogs.kind, FlightDialogs.ArmDialog)
+        const arm = findChild(bar, "armDialog")
+        settled(arm)
+        mouseClick(findChild(arm.contentItem, "armCancel"))
+        compare(dialogs.kind, FlightDialogs.None)
+
+        mouseClick(findChild(bar, "statusRc"))
+        compare(dialogs.kind, FlightDialogs.RcSignalSelector)
+        const options = findChild(bar, "displaySelector")
+        settled(options)
+        mouseClick(findChild(options.contentItem, "optionTile_1"))
+        compare(dialogs.kind, FlightDialogs.None)
+        compare(AppState.useRssi, false)
+        AppState.useRssi = true
+    }
+
+    function test_sort_dialog_stays_reachable() {
+        const bar = makeBar()
+        const controller = bar.controller
+        const speed = element(bar, "statusItem_speed")
+        mousePress(speed)
+        tryVerify(function() { return controller.sortDialog !== null }, 2000, "long press opens the sort dialog")
+        mouseRelease(speed)
+        const dialog = findChild(bar, "statusItemsSortDialog")
+        settled(dialog)
+        verify(!findChild(dialog.contentItem, "sortSave").enabled, "nothing changed yet")
+        mouseClick(findChild(dialog.contentItem, "sortCancel"))
+        compare(controller.sortDialog, null)
+
+        keepItems(controller, 0)
+        const hint = findChild(bar, "statusItemsEmpty")
+        tryCompare(hint, "visible", true)
+        mouseClick(hint)
+        verify(controller.sortDialog !== null, "the empty bar leads back to the dialog")
+        controller.sortDialog.cancel()
+
+        mousePress(findChild(bar, "statusGps"))
+        tryVerify(function() { return controller.sortDialog !== null }, 2000, "so does a long press on a fixed element")
+        mouseRelease(findChild(bar, "statusGps"))
+        controller.sortDialog.cancel()
+    }
+}
