@@ -3,6 +3,7 @@
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "startup/app_startup.h"
+#include "utils/storage_util.h"
 #include "states/connection_state.h"
 
 #include <reactive/service_registry.h>
@@ -76,4 +77,13 @@ void AppSimFixture::disconnectSim() {
         m_sim->waitForFinished(3000);
         m_sim.reset();
     }
+}
+
+QString AppSimFixture::env(const QString &name, const QString &fallback) const {
+    return qEnvironmentVariable(name.toUtf8().constData(), fallback);
+}
+
+void AppSimFixture::useTileServer(const QString &url) {
+    for (const char *key : {"map_wmts_url", "map_street_url", "map_street_mirror_url", "map_topo_url"})
+        StorageUtil::setString(QString::fromLatin1(key), url);
 }

@@ -25,6 +25,10 @@ public:
     Q_INVOKABLE double parameter(const QString &name) const;
     Q_INVOKABLE bool isConnected() const;
     Q_INVOKABLE void disconnectSim();
+    // An environment variable's value, or the fallback when it is not set (manual runs tune a test).
+    // Map tiles of every source from this address (the loopback tile server).
+    Q_INVOKABLE void useTileServer(const QString &url);
+    Q_INVOKABLE QString env(const QString &name, const QString &fallback = {}) const;
 
 private:
     std::unique_ptr<QProcess> m_sim;

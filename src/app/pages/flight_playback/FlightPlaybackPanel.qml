@@ -117,7 +117,7 @@ Rectangle {
                     PlaybackSectionTitle { text: I18n.t("flight.playback.basic_info") }
                     GridLayout {
                         columns: 2
-                        columnSpacing: 16
+                        columnSpacing: 8
                         rowSpacing: 10
                         PlaybackDataEntry { icon: "timer"; label: I18n.t("flight.playback.flight_time"); value: panel.c.totalTimeText }
                         PlaybackDataEntry { icon: "timeline"; label: I18n.t("flight.playback.flight_distance"); value: panel.c.recordDistance.toFixed(1) + " m" }
@@ -128,7 +128,7 @@ Rectangle {
                     PlaybackSectionTitle { text: I18n.t("flight.playback.realtime_data") }
                     GridLayout {
                         columns: 2
-                        columnSpacing: 16
+                        columnSpacing: 8
                         rowSpacing: 10
                         PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.altitude"); value: panel.c.currentAltitude.toFixed(1) + " m" }
                         PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.relative_altitude"); value: panel.c.currentRelativeAltitude.toFixed(1) + " m" }
@@ -177,7 +177,7 @@ Rectangle {
                     PlaybackSectionTitle { text: I18n.t("flight.playback.position_info") }
                     GridLayout {
                         columns: 2
-                        columnSpacing: 16
+                        columnSpacing: 8
                         rowSpacing: 10
                         PlaybackDataEntry { icon: "place"; label: I18n.t("flight.playback.latitude"); value: panel.c.currentPosition.latitude.toFixed(6) }
                         PlaybackDataEntry { icon: "place"; label: I18n.t("flight.playback.longitude"); value: panel.c.currentPosition.longitude.toFixed(6) }

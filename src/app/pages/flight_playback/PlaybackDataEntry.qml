@@ -15,8 +15,8 @@ RowLayout {
     property color tint: "transparent"
     readonly property bool tinted: tint.a > 0
     readonly property color badgeColor: tinted ? tint : Theme.primary
-    width: 120
-    spacing: 8
+    width: 124
+    spacing: 6
 
     Rectangle {
         width: 28
