@@ -13,7 +13,7 @@ add_library(skyvane_core STATIC ${SKYVANE_CORE_SOURCES})
 set_target_properties(skyvane_core PROPERTIES AUTOMOC ON)
 target_include_directories(skyvane_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/src/platform)
 target_link_libraries(skyvane_core PUBLIC
-  skyvane_reactive skyvane_speech skyvane_mavlink skyvane_map_core skyvane_sqlite
+  skyvane_reactive skyvane_speech skyvane_video skyvane_mavlink skyvane_map_core skyvane_sqlite
   Qt6::Core Qt6::Gui Qt6::Network Qt6::Bluetooth Qt6::Positioning Qt6::DBus
   PkgConfig::SERIALPORT PkgConfig::GEOGRAPHICLIB SQLite::SQLite3)
 
