@@ -226,6 +226,8 @@ QFuture<void> GstVideoPlayer::initialize() {
     g_object_set(g.source, "location", m_url.toString(QUrl::FullyEncoded).toUtf8().constData(), nullptr);
     const guint latencyMs = m_options.lowLatency >= 2 ? 0 : m_options.lowLatency == 1 ? 50 : 200;
     g_object_set(g.source, "latency", latencyMs, "drop-on-latency", TRUE, nullptr);
+    // A stream that stops sending is reported after 3 s (rather than 5) so the window says so soon.
+    g_object_set(g.source, "timeout", static_cast<guint64>(3000000), nullptr);
     if (m_options.rtspTransport == QLatin1String("udp"))
         gst_util_set_object_arg(G_OBJECT(g.source), "protocols", "udp");
     else if (m_options.rtspTransport == QLatin1String("tcp"))

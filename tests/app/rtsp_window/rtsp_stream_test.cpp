@@ -1,0 +1,70 @@
+// The window's controller with the real GStreamer player against the loopback RTSP server: frames
+// arrive and it reports playing; the server going away shows the error; retry after the server is
+// back plays again. Bounded waits of a few seconds.
+#include "pages/main/rtsp/rtsp_floating_controller.h"
+#include "support/rtsp_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(RtspStream, PlaysStopsWithTheServerAndRetriesAfterItIsBack) {
+    testsupport::RtspServer::Options small;
+    small.width = 320;
+    small.height = 240;
+    testsupport::RtspServer server(small);
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+
+    RtspFloatingController c(server.url());
+    QVideoSink sink;
+    int frames = 0;
+    QSize frameSize;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame &f) {
+        ++frames;
+        frameSize = f.size();
+    });
+    c.setVideoSink(&sink);
+    c.onStart();
+    ASSERT_TRUE(waitFor([&] { return c.isInitialized() || !c.errorMessage().isEmpty(); }, 8000));
+    ASSERT_TRUE(c.errorMessage().isEmpty()) << c.errorMessage().toStdString();
+    EXPECT_TRUE(waitFor([&] { return c.isPlaying() && frames >= 10; }, 5000)) << frames;
+    EXPECT_EQ(frameSize, QSize(320, 240));
+    EXPECT_DOUBLE_EQ(c.aspectRatio(), 320.0 / 240.0);
+    EXPECT_FALSE(c.isLoading());
+    EXPECT_EQ(c.player()->volume(), 0.0);
+
+    // The server goes away: the window shows the error (the UDP timeout is 3 s).
+    const int port = server.port();
+    server.stop();
+    ASSERT_TRUE(waitFor([&] { return !c.errorMessage().isEmpty(); }, 8000));
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("播放错误"));
+    EXPECT_FALSE(c.isPlaying());
+
+    // Back on the same address: retry plays again.
+    small.port = port;
+    testsupport::RtspServer again(small);
+    ASSERT_TRUE(again.start()) << again.error().toStdString();
+    const int before = frames;
+    c.startVideo();
+    EXPECT_TRUE(waitFor([&] { return c.isPlaying() && frames >= before + 10; }, 8000))
+        << c.errorMessage().toStdString() << " frames " << frames - before;
+    EXPECT_TRUE(c.errorMessage().isEmpty());
+    c.closeWindow();
+}
+
+} // namespace
