@@ -11,6 +11,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,6 +46,14 @@ struct GstVideoPlayer::Gst {
     GstElement *decoder = nullptr;
     GstElement *appsink = nullptr;
     QPointer<GstVideoPlayer> owner;
+    // Which run of the pipeline the streaming threads belong to: a message posted by a run that was
+    // stopped (an error still queued when retry starts the next run) is dropped on arrival.
+    std::atomic<int> run{nextRun()};
+
+    static int nextRun() {
+        static std::atomic<int> counter{0};
+        return ++counter;
+    }
 
     ~Gst() {
         if (!pipeline)
@@ -61,10 +70,11 @@ struct GstVideoPlayer::Gst {
         QPointer<GstVideoPlayer> target = owner;
         if (!target)
             return;
+        const int sentBy = run.load();
         QMetaObject::invokeMethod(
             target.data(),
-            [target, fn = std::move(fn)] {
-                if (target)
+            [target, sentBy, fn = std::move(fn)] {
+                if (target && target->m_gst && target->m_gst->run.load() == sentBy)
                     fn(*target);
             },
             Qt::QueuedConnection);
@@ -351,8 +361,10 @@ void GstVideoPlayer::onBusError(const QString &text) {
         return;
     }
     // The stream broke: stop it so play() (retry) starts it afresh.
-    if (m_gst && m_gst->pipeline)
+    if (m_gst && m_gst->pipeline) {
         gst_element_set_state(m_gst->pipeline, GST_STATE_NULL);
+        m_gst->run = Gst::nextRun();
+    }
     setValue({false, false, text, m_value.aspectRatio});
 }
 
