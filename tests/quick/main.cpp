@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 #include "link_fixture.h"
 #include "route_fixture.h"
+#include "mission_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
@@ -25,6 +26,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MainFixture", new MainFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "RouteFixture", new RouteFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FlightRecordsFixture", new FlightRecordsFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MissionFixture", new MissionFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -10,6 +10,8 @@
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "pages/main/main_controller.h"
+#include "pages/mission/bindings/mission_planning_binding.h"
+#include "pages/mission/controllers/mission_planning_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
@@ -92,7 +94,8 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/home", areaPage("main/MainView.qml"), &MainBinding::dependencies, {}, QStringLiteral("default"),
          sv::routeController<MainController>()},
         settings,
-        {"/mission_planning", placeholder, nullptr, {}},
+        {"/mission_planning", areaPage("mission/views/MissionPlanningView.qml"), &MissionPlanningBinding::dependencies, {},
+         QStringLiteral("default"), sv::routeController<MissionPlanningController>()},
         {"/parameters", placeholder, nullptr, {}},
         {"/fc_settings", placeholder, nullptr, {}},
         {"/osd_canvas", placeholder, nullptr, {}},

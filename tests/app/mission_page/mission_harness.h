@@ -5,6 +5,7 @@
 // a confirmation host the test answers, the toasts raised, and a manual clock.
 
 #include "../link/fake_adapter.h"
+#include "mission_items.h"
 #include "../../support/qt_printers.h"
 #include "models/telemetry_data.h"
 #include "pages/main/map_camera.h"
@@ -179,21 +180,5 @@ public:
     FakeLocation *location = nullptr;
     std::unique_ptr<MissionPlanningController> planner;
 };
-
-inline Waypoint item(int seq, int command, double lat, double lon, double alt = 100, double p1 = 0, double p2 = 0,
-                     double p3 = 0, double p4 = 0, int frame = Waypoint::kFrameRelativeAlt) {
-    Waypoint w;
-    w.seq = seq;
-    w.position = QGeoCoordinate(lat, lon);
-    w.altitude = alt;
-    w.command = command;
-    w.param1 = p1;
-    w.param2 = p2;
-    w.param3 = p3;
-    w.param4 = p4;
-    w.autocontinue = true;
-    w.frame = frame;
-    return w;
-}
 
 } // namespace missiontest

@@ -2,6 +2,12 @@
 
 #include "models/saved_sets.h"
 #include "pages/mission/controllers/mission_geometry.h"
+#include "routes/app_pages.h"
+
+#include <reactive/router.h>
+#include <reactive/service_registry.h>
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +350,36 @@ TEST(MissionPlanner, LocationFirstFixCentresOnceAndRefusalWarns) {
     EXPECT_EQ(denied.location, nullptr);
     EXPECT_EQ(denied.toastTexts("warning"), QStringList{Harness::tr("mission.location.permission.message")});
     EXPECT_TRUE(denied.toastTexts("success").isEmpty());
+}
+
+// The route hands its page a planner created on the first visit and closed with the route: each
+// visit starts with an empty plan.
+TEST(MissionPlanner, RouteGivesEveryVisitANewPlanner) {
+    Harness h;
+    sv::ServiceRegistry &registry = sv::ServiceRegistry::instance();
+    registry.putPermanentUnowned(h.telemetry.get());
+    registry.putPermanentUnowned(h.database.get());
+    sv::Router router(registry);
+    router.setRoutes(AppPages::routes());
+    ASSERT_TRUE(router.toNamed(QStringLiteral("/privacy"))); // the page below
+    ASSERT_TRUE(router.toNamed(QStringLiteral("/mission_planning")));
+    EXPECT_EQ(router.route(QStringLiteral("/mission_planning"))->page,
+              QStringLiteral("qrc:/Skyvane/pages/mission/views/MissionPlanningView.qml"));
+    QPointer<MissionPlanningController> first = registry.find<MissionPlanningController>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(router.controllerOf(router.stack().back().id), first.data());
+    first->addWaypoint(QGeoCoordinate(1, 1), 16);
+    ASSERT_TRUE(router.back());
+    h.settle();
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(router.toNamed(QStringLiteral("/mission_planning")));
+    MissionPlanningController *second = registry.find<MissionPlanningController>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->waypointCount(), 0);
+    ASSERT_TRUE(router.back());
+    h.settle();
+    registry.remove<TelemetryService>();
+    registry.remove<DatabaseService>();
 }
 
 } // namespace

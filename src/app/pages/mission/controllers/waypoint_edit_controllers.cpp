@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QPromise>
 
+#include <cmath>
+
 BaseWaypointEditController::BaseWaypointEditController(WaypointPtr waypoint, QObject *parent)
     : QObject(parent), m_waypoint(std::move(waypoint)),
       m_rows(WaypointSettings::rowsFor(static_cast<int>(m_waypoint->command()))) {}
@@ -53,6 +55,15 @@ int BaseWaypointEditController::selectedOption(int index) const {
     return r ? WaypointSettings::selectedOption(*r, valueOf(r->slot)).value_or(-1) : -1;
 }
 
+bool BaseWaypointEditController::rowVisible(int index) const {
+    const SettingsRow *r = row(index);
+    if (!r)
+        return false;
+    if (command() == VTOLTakeoffWaypoint::kCommand && r->slot == 3)
+        return std::trunc(valueOf(1)) == 3;
+    return true;
+}
+
 void BaseWaypointEditController::apply(int index, double value) {
     const SettingsRow *r = row(index);
     if (!r)
@@ -63,6 +74,7 @@ void BaseWaypointEditController::apply(int index, double value) {
 
 void BaseWaypointEditController::setWaypoint(WaypointPtr waypoint) {
     m_waypoint = std::move(waypoint);
+    ++m_revision;
     emit waypointChanged();
 }
 
@@ -71,6 +83,7 @@ void BaseWaypointEditController::updateAltitude(double altitude) { setWaypoint(m
 void BaseWaypointEditController::updateWaypointType(WaypointPtr waypoint) {
     m_waypoint = std::move(waypoint);
     m_rows = WaypointSettings::rowsFor(command());
+    ++m_revision;
     emit waypointChanged();
     emit typeChanged();
 }

@@ -23,7 +23,9 @@ class BaseWaypointEditController : public QObject {
     Q_PROPERTY(double longitude READ longitude NOTIFY waypointChanged)
     Q_PROPERTY(QString description READ getWaypointTypeDescription NOTIFY waypointChanged)
     // The settings panel's rows for this kind (SettingsRow values), top to bottom.
-    Q_PROPERTY(QVariantList settingsRows READ settingsRows NOTIFY waypointChanged)
+    Q_PROPERTY(QVariantList settingsRows READ settingsRows NOTIFY typeChanged)
+    // Counts the edits: a binding that reads it is evaluated again after every edit.
+    Q_PROPERTY(int revision READ revision NOTIFY waypointChanged)
 
 public:
     explicit BaseWaypointEditController(WaypointPtr waypoint, QObject *parent = nullptr);
@@ -43,6 +45,9 @@ public:
     Q_INVOKABLE QVariant parseTyped(int row, const QString &text) const;
     // The option a choice row marks, -1 for none.
     Q_INVOKABLE int selectedOption(int row) const;
+    // Whether a row is shown: the takeoff's yaw only while the transition heading is "specified".
+    Q_INVOKABLE bool rowVisible(int row) const;
+    int revision() const { return m_revision; }
     // Calls the row's update operation with a value (what every control of the panel does).
     Q_INVOKABLE void apply(int row, double value);
 
@@ -69,6 +74,7 @@ private:
 
     WaypointPtr m_waypoint;
     std::vector<SettingsRow> m_rows;
+    int m_revision = 0;
 };
 
 class NormalWaypointController final : public BaseWaypointEditController {
