@@ -6,7 +6,8 @@ import Skyvane.Test
 
 // A flight recorded by the application itself and played back: the real route table and
 // services, linked over TCP to the simulated vehicle (which circles at 20 m/s), then
-// disconnected; the flight is listed with a plausible time and distance and plays back.
+// disconnected; the flight is listed with a plausible time and distance (the samples start once
+// the vehicle reports a position, so the speed over the whole time is below 20 m/s) and plays back.
 // SKYVANE_E2E_FLIGHT_S sets the flight's length (10 s by default; 30 for the full run) and
 // SKYVANE_E2E_SHOTS a folder for screenshots of the list and playback (SKYVANE_TILE_URL: map tiles
 // from the loopback tile server).
@@ -77,7 +78,7 @@ Item {
             const distance = metres(card.distanceText)
             console.log("recorded flight: " + card.durationText + " (" + duration + " s), " + card.distanceText)
             verify(duration >= flightSeconds - 3 && duration <= flightSeconds + 1, "duration " + duration)
-            verify(distance / Math.max(1, duration) > 12 && distance / Math.max(1, duration) < 28,
+            verify(distance / Math.max(1, duration) > 8 && distance / Math.max(1, duration) < 28,
                    "distance " + distance + " m in " + duration + " s")
             shot("list")
 
