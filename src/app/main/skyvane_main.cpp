@@ -16,6 +16,8 @@
 #include "pages/usb_test/usb_test_page_state.h"
 #include "plugins/desktop_platform.h"
 #include "routes/app_pages.h"
+#include "pages/main/rtsp/rtsp_floating_controller.h"
+#include "services/video/video_window_service.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
@@ -113,6 +115,9 @@ void registerQmlTypes() {
     registerInstance("AppState", &AppState::instance());
     registerInstance("Shell", new ShellBridge());
     registerInstance("UiUtil", &UiUtil::instance());
+    registerInstance("VideoWindows", &VideoWindowService::instance());
+    qmlRegisterUncreatableType<RtspFloatingController>("Skyvane.Core", 1, 0, "RtspFloatingController",
+                                                       QStringLiteral("created by VideoWindows"));
     registerInstance("MapUtil", new MapUtil());
     registerInstance("MarkerUtil", new MarkerUtil());
     qRegisterMetaType<MapMarkerSpec>();

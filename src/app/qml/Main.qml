@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Skyvane
 import Skyvane.Core
 
 // The application shell: the navigator driven by the router, with the toast overlay on top.
@@ -21,6 +22,13 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
         router: Router
+    }
+
+    // Floating video windows, above every page.
+    VideoWindowLayer {
+        objectName: "videoWindows"
+        anchors.fill: parent
+        z: 500
     }
 
     Toasts {

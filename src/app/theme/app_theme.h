@@ -31,6 +31,10 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor disabledFill MEMBER disabledFill CONSTANT)
     Q_PROPERTY(QColor editFill MEMBER editFill CONSTANT)
     Q_PROPERTY(QColor strongText MEMBER strongText CONSTANT)
+    Q_PROPERTY(QColor videoBackground MEMBER videoBackground CONSTANT)
+    Q_PROPERTY(QColor videoHeader MEMBER videoHeader CONSTANT)
+    Q_PROPERTY(QColor videoShadow MEMBER videoShadow CONSTANT)
+    Q_PROPERTY(QColor onVideo MEMBER onVideo CONSTANT)
     Q_PROPERTY(QColor toastSuccess MEMBER toastSuccess CONSTANT)
     Q_PROPERTY(QColor toastError MEMBER toastError CONSTANT)
     Q_PROPERTY(QColor toastInfo MEMBER toastInfo CONSTANT)
@@ -80,6 +84,10 @@ public:
     const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)}; // a filled button that cannot be pressed
     const QColor editFill{QColor::fromRgba(0xFF039BE5)};     // the light-blue edit button
     const QColor strongText{QColor::fromRgba(0xDD000000)};   // near-black text on white tiles
+    const QColor videoBackground{QColor::fromRgba(0xFF000000)}; // behind a video picture
+    const QColor videoHeader{QColor::fromRgba(0xFF212121)};     // a video window's header
+    const QColor videoShadow{QColor::fromRgba(0x4D000000)};     // a floating window's shadow
+    const QColor onVideo{QColor::fromRgba(0xFFFFFFFF)};         // text and icons over video
     const QColor toastSuccess{QColor::fromRgba(0xFF32BC32)};
     const QColor toastError{QColor::fromRgba(0xFFFF3A30)};
     const QColor toastInfo{QColor::fromRgba(0xFF47AFFF)};

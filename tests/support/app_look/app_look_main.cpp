@@ -7,6 +7,7 @@
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
+#include "services/video/video_window_service.h"
 #include "states/app_state.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
@@ -36,7 +37,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption barOpt(QStringLiteral("status-bar"),
                                     QStringLiteral("Place of the flight screen's status bar: top, left or right."),
                                     QStringLiteral("place"));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt});
+    const QCommandLineOption rtspOpt(QStringLiteral("rtsp"), QStringLiteral("Open the RTSP window on URL."),
+                                     QStringLiteral("url"));
+    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt});
     cli.process(app);
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
 
@@ -83,6 +86,9 @@ int main(int argc, char **argv) {
                 AppState::instance().updateStatusBarPosition(place != QLatin1String("right"));
             }
             std::printf("skyvane-app-look: at %s\n", qPrintable(router->currentRoute()));
+            // What the main menu does with the RTSP sheet's answer.
+            if (cli.isSet(rtspOpt))
+                VideoWindowService::instance().openRtsp(cli.value(rtspOpt));
             stage = Stage::done;
             poll->stop();
         }

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class RtspFloatingController;
+#include "pages/main/rtsp/rtsp_floating_controller.h"
 
 // The floating video windows above every page. The shell's window layer attaches itself as the
 // overlay; openRtsp (the main menu's RTSP tile, after the address sheet) makes the controller,
