@@ -65,6 +65,7 @@ Item {
     Connections {
         target: UiUtil
         function onToastRequested(kind, title, message, durationMs) { root.add(kind, title, message, durationMs) }
+        function onDismissAllRequested() { toastModel.clear() }
     }
 
     Timer {

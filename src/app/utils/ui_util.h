@@ -27,6 +27,9 @@ public:
     // from a worker is passed to the event loop first.
     Q_INVOKABLE void show(const QString &kind, const QString &message);
 
+    // Closes every toast on screen (a menu opening over them, for example).
+    Q_INVOKABLE void dismissAll() { emit dismissAllRequested(); }
+
     // The yes/no question: true when the user confirms; false when they cancel, dismiss the
     // dialog any other way, or when no confirmation host is there to show it. Empty button
     // texts mean the defaults ("dialog.cancel", "dialog.confirm").
@@ -52,6 +55,7 @@ public:
 signals:
     // title is the kind's translated text at the moment of the request.
     void toastRequested(const QString &kind, const QString &title, const QString &message, int durationMs);
+    void dismissAllRequested();
     void confirmRequested(int id, const QString &title, const QString &message, const QString &cancelText,
                           const QString &confirmText);
     void confirmAnswered(int id, bool answer);

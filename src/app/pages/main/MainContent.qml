@@ -22,7 +22,10 @@ Item {
         y: 0
         width: root.vertical ? Math.round(root.width * 0.35) : root.width
         height: root.vertical ? root.height : 48
+        onMenuRequested: mainMenu.show()
     }
+
+    MainMenuDialog { id: mainMenu }
 
     MapStack {
         id: stack
