@@ -11,6 +11,7 @@
 #include "pages/flight_records/flight_records_controller.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/main/main_controller.h"
+#include "qmlbridge/attitude_ball_item.h"
 #include "pages/main/main_menu_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "qmlbridge/track_line_feed.h"
@@ -150,6 +151,7 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<StatusItemSortController>("Skyvane.Core", 1, 0, "StatusItemSortController", byHome);
     qmlRegisterUncreatableType<FlightDialogs>("Skyvane.Core", 1, 0, "FlightDialogs", byHome);
     qmlRegisterType<MainMenuController>("Skyvane.Core", 1, 0, "MainMenuController");
+    qmlRegisterType<AttitudeBallItem>("Skyvane.Core", 1, 0, "AttitudeBallItem");
     // Route controllers, handed to their pages by the router.
     const QString byRoute = QStringLiteral("created by its route");
     qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,

@@ -11,7 +11,7 @@ Item {
     clip: true
 
     // Components of the later screens; nothing is shown while one is unset.
-    property Component attitudeBall: null
+    property Component attitudeBall: Component { AttitudeBall { controller: root.controller } }
     property Component openIpcWindow: null
     property Component statusMessagesDialog: null
     property Component moreDataDialog: null
@@ -25,6 +25,7 @@ Item {
 
     Loader {
         objectName: "attitudeBallSlot"
+        anchors.fill: parent
         sourceComponent: root.attitudeBall
         active: root.attitudeBall !== null
     }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "utils/location_util.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// The attitude ball's geometry and painting, free of any item so it can be tested and measured.
+namespace attitude {
+
+// What one picture of the ball shows. Angles in degrees.
+struct Inputs {
+    double roll = 0;
+    double pitch = 0;
+    double yaw = 0;
+    double deviceHeading = 0;
+    std::optional<LatLng> aircraft;
+    std::optional<LatLng> home;
+    bool operator==(const Inputs &) const = default;
+};
+
+// The side of the ball for the size setting: "large" 180, "small" 120, anything else 150.
+double ballSize(const QString &setting);
+// Height of the horizon on a canvas h high: pitch folded into [-90, 90]; positive pitch moves it
+// down; 180 degrees span the canvas.
+double horizonY(double pitch, double h);
+// Dashes of the inner ring for a ball of this side.
+int dashCount(double size);
+// The aircraft symbol's offset from the centre: its bearing from home, its distance capped at
+// 150 m reaching 0.4 of the side. None without both positions.
+QPointF planeOffset(const Inputs &in, double size);
+// The ball's top-left corner after a drag by delta: 16 px from every edge of the area. Where the
+// area is too small for that margin, the ball stays at 16 on that axis.
+QPointF clampDrag(QPointF position, QPointF delta, QSizeF area, double size);
+// 0 in a landscape window, 90 in a portrait (or square) one.
+int deviceRotation(double windowWidth, double windowHeight);
+// Whether a new picture is needed: attitude moved by more than half a degree, the device heading
+// by more than one, a position changed (present versus none included), or the symbol was last
+// painted more than half a pixel off the centre on either axis.
+bool needsRepaint(const Inputs &painted, QPointF paintedPlane, const Inputs &next);
+
+// Blurs an image in place with a Gaussian of this sigma (premultiplied ARGB).
+void blur(QImage &image, double sigma);
+
+// Paints the whole instrument on a size x size canvas at (0, 0). The still layers come from a
+// cache made once per size and rotation; only the horizon, the symbol and the yaw mark are drawn
+// per picture. Returns the symbol's offset as painted.
+class Painter {
+public:
+    QPointF paint(QPainter &p, double size, const Inputs &in, int rotation);
+
+private:
+    void ensureLayers(double size, qreal dpr);
+    double m_size = 0;
+    qreal m_dpr = 0;
+    QImage m_background; // sphere and highlight
+    QImage m_horizonGlow; // one blurred line across the canvas
+    QImage m_rings; // inner rings and spokes
+    QImage m_rose; // ticks, glows and labels, north up
+    QImage m_badge; // the "H" badge
+    QImage m_planeGlow; // the blurred symbol outline
+    QImage m_bezel; // the outer ring
+    QImage m_overlay; // rings, badge and bezel in one
+    QImage m_roseTurned; // the rose as last turned
+    double m_roseTurn = 0;
+};
+
+} // namespace attitude
