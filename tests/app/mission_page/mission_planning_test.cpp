@@ -235,6 +235,32 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
     }
 }
 
+// The approach runs 300 m from the landing point against the aircraft's heading (south while no
+// heading came) and turns with it; without a landing item a heading change rebuilds nothing.
+TEST(MissionPlanner, ApproachLinesFollowTheHeading) {
+    Harness h;
+    int rebuilt = 0;
+    QObject::connect(h.planner.get(), &MissionPlanningController::approachLinesChanged, &h.ctx, [&] { ++rebuilt; });
+    h.planner->addWaypoint(QGeoCoordinate(0, 0), 16);
+    rebuilt = 0;
+    h.data().setHeading(10);
+    EXPECT_EQ(rebuilt, 0);
+    h.data().setHeading(0);
+    h.planner->addWaypoint(QGeoCoordinate(0, 0), 21);
+    QVariantList lines = h.planner->approachLines();
+    ASSERT_EQ(lines.size(), 3);
+    QGeoCoordinate end = lines[0].toMap()[QStringLiteral("path")].toList()[1].value<QGeoCoordinate>();
+    EXPECT_NEAR(end.latitude(), -300 / 111111.0, 1e-12);
+    EXPECT_NEAR(end.longitude(), 0, 1e-12);
+    rebuilt = 0;
+    h.data().setHeading(90);
+    EXPECT_EQ(rebuilt, 1);
+    end = h.planner->approachLines()[0].toMap()[QStringLiteral("path")].toList()[1].value<QGeoCoordinate>();
+    EXPECT_NEAR(end.longitude(), -300 / 111111.0, 1e-12);
+    const QGeoCoordinate side = h.planner->approachLines()[1].toMap()[QStringLiteral("path")].toList()[0].value<QGeoCoordinate>();
+    EXPECT_NEAR(std::abs(side.latitude()), 20 / 111111.0, 1e-12); // 20 m to the side
+}
+
 TEST(MissionPlanner, TotalDistanceText) {
     struct Case {
         double metres;

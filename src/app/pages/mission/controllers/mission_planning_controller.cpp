@@ -78,8 +78,11 @@ MissionPlanningController::MissionPlanningController(Environment environment, QO
         emit approachLinesChanged();
     });
     if (m_telemetry)
-        connect(&m_telemetry->telemetryData(), &TelemetryData::headingChanged, this,
-                &MissionPlanningController::approachLinesChanged);
+        connect(&m_telemetry->telemetryData(), &TelemetryData::headingChanged, this, [this] {
+            // The approach lines turn with the aircraft; without a landing item nothing changes.
+            if (std::any_of(m_waypoints.begin(), m_waypoints.end(), [](const Waypoint &w) { return w.command == 21; }))
+                emit approachLinesChanged();
+        });
 }
 
 MissionPlanningController::~MissionPlanningController() { onClose(); }
