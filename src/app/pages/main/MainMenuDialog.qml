@@ -42,6 +42,7 @@ Popup {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: menuController.menuWidth(windowWidth)
     height: Math.min(implicitHeight, (parent ? parent.height : 0) * 0.8)
@@ -72,6 +73,10 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: AppIcon { name: "close"; size: 20; color: Theme.onSurfaceVariant }
                 focusPolicy: Qt.NoFocus
+                background: Rectangle {
+                    radius: width / 2
+                    color: closeButton.hovered ? Theme.divider : "transparent"
+                }
                 onClicked: dialog.close()
             }
         }
