@@ -137,4 +137,17 @@ TEST(MainMenuController, VideoTileWithAWindowOpenOnlySaysSo) {
     EXPECT_EQ(m.toasts, QStringList{QStringLiteral("info: RTSP window is already open")});
 }
 
+TEST(MainMenuController, VideoTileWithoutAWindowAsksForTheAddress) {
+    Menu m;
+    auto menu = m.make();
+    m.videoOpen = false;
+    QSignalSpy asked(menu.get(), &MainMenuController::rtspAddressRequested);
+    ASSERT_TRUE(menu->open());
+    menu->activate(Tile::Rtsp);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(m.routes.isEmpty());
+    EXPECT_TRUE(m.toasts.isEmpty());
+}
+
 } // namespace

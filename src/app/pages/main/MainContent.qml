@@ -26,6 +26,11 @@ Item {
     }
 
     MainMenuDialog { id: mainMenu }
+    RtspAddressSheet { id: rtspSheet }
+    Connections {
+        target: mainMenu.menu
+        function onRtspAddressRequested() { rtspSheet.open() }
+    }
 
     MapStack {
         id: stack

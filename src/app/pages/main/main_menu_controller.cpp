@@ -4,6 +4,7 @@
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
+#include "services/video/video_window_service.h"
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
@@ -29,9 +30,8 @@ MainMenuController::Environment withDefaults(MainMenuController::Environment env
             if (auto *router = AppNavigation::router())
                 router->toNamed(route);
         };
-    // This build has no floating video window yet.
     if (!env.videoWindowOpen)
-        env.videoWindowOpen = [] { return false; };
+        env.videoWindowOpen = [] { return VideoWindowService::instance().rtspOpen(); };
     if (!env.dismissToasts)
         env.dismissToasts = [] { UiUtil::instance().dismissAll(); };
     return env;
@@ -124,8 +124,8 @@ void MainMenuController::activate(int tile) {
     case Rtsp:
         if (m_env.videoWindowOpen())
             UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("dialog.rtsp.window_exists")));
-        else // the stream address sheet is not part of this build yet
-            UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("unsupported_operation")));
+        else
+            emit rtspAddressRequested();
         break;
     default:
         break;

@@ -57,6 +57,8 @@ public:
 
 signals:
     void openChanged();
+    // The video tile with no window open: the view asks for the stream's address.
+    void rtspAddressRequested();
     void parametersCompleteChanged();
 
 private:
