@@ -55,9 +55,7 @@ void MapTileLayer::setUserAgentPackage(const QString &v) {
 
 // ---- MapPolyline ----
 
-MapPolyline::MapPolyline(QQuickItem *parent) : MapLayerItem(parent) {
-    connect(this, &MapPolyline::pathChanged, this, &MapLayerItem::layerChanged);
-}
+MapPolyline::MapPolyline(QQuickItem *parent) : MapLayerItem(parent) {}
 
 QVariantList MapPolyline::path() const {
     QVariantList out;
@@ -81,11 +79,13 @@ void MapPolyline::setPath(const QVariantList &coordinates) {
 void MapPolyline::setPoints(const std::vector<GeoPoint> &points) {
     m_path.assign(points);
     emit pathChanged();
+    emit layerChanged();
 }
 
 void MapPolyline::appendPoint(GeoPoint p) {
     m_path.append(p);
     emit pathChanged();
+    emit pointsAppended();
 }
 
 void MapPolyline::appendCoordinate(const QGeoCoordinate &c) {
@@ -98,6 +98,7 @@ void MapPolyline::clear() {
         return;
     m_path.clear();
     emit pathChanged();
+    emit layerChanged();
 }
 
 void MapPolyline::setColor(const QColor &c) {

@@ -111,6 +111,9 @@ public:
 
 signals:
     void pathChanged();
+    // Points were only added at the end (the rest of the line is as it was): a view may stroke
+    // just the new part. Every other change of the path comes as layerChanged.
+    void pointsAppended();
 
 private:
     MapPath m_path;

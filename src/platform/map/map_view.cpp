@@ -187,6 +187,13 @@ void MapView::childAdded(QQuickItem *item) {
             ++m_linesVersion;
             update();
         });
+        // A growing track keeps the drawn image: only its new part is stroked (drawLines).
+        if (auto *line = qobject_cast<MapPolyline *>(item))
+            connect(line, &MapPolyline::pointsAppended, this, [this, line] {
+                if (!line->dashPattern().isEmpty())
+                    ++m_linesVersion; // a dash pattern is laid out over the whole line
+                update();
+            });
         ++m_linesVersion;
         update();
     } else if (auto *marker = qobject_cast<MapMarker *>(item)) {
@@ -445,10 +452,44 @@ void MapView::drawLines(QPainter *p, const Camera &cam) {
         c.viewport = cam.viewport;
         c.version = m_linesVersion;
         c.origin = big.screenToWorld({0, 0});
+        c.camera = big;
+        c.drawnPoints.clear();
+        for (QQuickItem *child : childItems())
+            if (auto *line = qobject_cast<MapPolyline *>(child))
+                c.drawnPoints.insert(line, line->pointCount());
         dx = (tl.x - c.origin.x) * ws;
         dy = (tl.y - c.origin.y) * ws;
+    } else {
+        strokeAppended(c);
     }
     p->drawImage(QPointF(-std::round(dx), -std::round(dy)), c.image);
+}
+
+void MapView::strokeAppended(LineCache &c) {
+    QPainter lp;
+    for (QQuickItem *child : childItems()) {
+        auto *line = qobject_cast<MapPolyline *>(child);
+        if (!line)
+            continue;
+        const qsizetype count = line->pointCount();
+        const qsizetype drawn = c.drawnPoints.value(line, 0);
+        c.drawnPoints.insert(line, count);
+        if (count <= drawn || !line->isVisible() || line->lineWidth() <= 0 || count < 2)
+            continue;
+        // From the last point already drawn (the joint is covered by the round cap), or from the
+        // start when the line had fewer than two points when the image was made.
+        const auto &world = line->mapPath().worldPoints();
+        QPolygonF poly;
+        poly.reserve(count - std::max<qsizetype>(drawn - 1, 0));
+        for (qsizetype i = std::max<qsizetype>(drawn - 1, 0); i < count; ++i)
+            poly.append(c.camera.worldToScreen(world[static_cast<size_t>(i)]));
+        if (!lp.isActive()) {
+            lp.begin(&c.image);
+            lp.setRenderHint(QPainter::Antialiasing, true);
+        }
+        lp.setPen(QPen(line->color(), line->lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        lp.drawPolyline(poly);
+    }
 }
 
 void MapView::paintLines(QPainter *p, const Camera &cam, const QRectF &view) {

@@ -72,6 +72,49 @@ TEST(MapView, RendersTilesLineCircleAndCentredMarker) {
             << s.what << " " << img.pixelColor(s.at).name().toStdString();
 }
 
+// A growing track is stroked on the kept line image point by point: what is drawn must equal a
+// full redraw, and a path change after appends (clear) must not leave the old strokes behind.
+TEST(MapView, AGrowingLineShowsEachNewPartAndAClearedOneNothing) {
+    const Camera cam = renderCamera();
+    const GeoPoint a = cam.toGeo({60, 200}), b = cam.toGeo({260, 200});
+    MapFixture f(QStringLiteral(R"(
+        import QtQuick
+        import QtPositioning
+        import Skyvane.Map 1.0
+        MapView {
+            objectName: "map"; width: 512; height: 256
+            initialCenter: %1; initialZoom: 1
+            MapPolyline { objectName: "track"; path: [%2, %3]; color: "#ffff0000"; lineWidth: 6 }
+        })")
+                     .arg(coord(cam.center), coord(a), coord(b))
+                     .toUtf8());
+    ASSERT_TRUE(f.view);
+    auto *track = f.view->findChild<MapPolyline *>(QStringLiteral("track"));
+    ASSERT_TRUE(track);
+    const QColor red(255, 0, 0);
+    auto redAt = [&](QPoint at) {
+        bool seen = false;
+        QTest::qWaitFor([&] { return seen = sameColor(f.grab().pixelColor(at), red); }, 1000);
+        return seen;
+    };
+    EXPECT_TRUE(redAt({160, 200}));
+    EXPECT_FALSE(sameColor(f.grab().pixelColor(400, 100), red));
+
+    // Two appends: the first leg turns up to (400, 100), the second runs left along y = 100.
+    const GeoPoint c = cam.toGeo({400, 100}), d = cam.toGeo({300, 100});
+    track->appendCoordinate(QGeoCoordinate(c.lat, c.lon));
+    EXPECT_TRUE(redAt({330, 150})); // middle of the leg (260,200) -> (400,100)
+    track->appendCoordinate(QGeoCoordinate(d.lat, d.lon));
+    EXPECT_TRUE(redAt({350, 100}));
+    EXPECT_TRUE(redAt({160, 200})); // the first part is still there
+
+    track->clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage img = f.grab();
+        return !sameColor(img.pixelColor(160, 200), red) && !sameColor(img.pixelColor(350, 100), red);
+    }, 1000));
+}
+
 TEST(MapView, FallsBackToALoadedParentWhileATileLoads) {
     TileServer server;
     ASSERT_TRUE(server.start());
