@@ -19,6 +19,7 @@
 #include "plugins/desktop_platform.h"
 #include "routes/app_pages.h"
 #include "pages/main/rtsp/rtsp_floating_controller.h"
+#include "pages/openipc_view_page/openipc_view_controller.h"
 #include "services/video/video_window_service.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
@@ -152,6 +153,15 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<FlightDialogs>("Skyvane.Core", 1, 0, "FlightDialogs", byHome);
     qmlRegisterType<MainMenuController>("Skyvane.Core", 1, 0, "MainMenuController");
     qmlRegisterType<AttitudeBallItem>("Skyvane.Core", 1, 0, "AttitudeBallItem");
+    // The OpenIPC video: the floating window's controller (owned by the flight screen's), the
+    // page's, their video view and the link settings dialog.
+    qmlRegisterUncreatableType<OpenipcFloatingController>("Skyvane.Core", 1, 0, "OpenipcFloatingController", byHome);
+    qmlRegisterUncreatableType<OpenipcViewController>("Skyvane.Core", 1, 0, "OpenipcViewController",
+                                                      QStringLiteral("created by its route"));
+    qmlRegisterUncreatableType<OpenipcViewState>("Skyvane.Core", 1, 0, "OpenipcViewState",
+                                                 QStringLiteral("made by its controller"));
+    qmlRegisterUncreatableType<OpenipcSettingsState>("Skyvane.Core", 1, 0, "OpenipcSettingsState",
+                                                     QStringLiteral("opened by openSettings"));
     // Route controllers, handed to their pages by the router.
     const QString byRoute = QStringLiteral("created by its route");
     qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,

@@ -32,7 +32,7 @@ MainController::Environment withDefaults(MainController::Environment env) {
 
 MainController::MainController(Environment environment)
     : m_env(withDefaults(std::move(environment))), m_map(m_env.map),
-      m_statusBar(m_env.map.appState, m_env.statusItems) {}
+      m_statusBar(m_env.map.appState, m_env.statusItems), m_openIpc([this] { toggleOpenIpcWindow(); }) {}
 
 MainController::~MainController() = default;
 
@@ -64,7 +64,10 @@ void MainController::onStart() {
     // build does not have yet.
 }
 
-void MainController::onClose() { m_env.keepAwake->release(); }
+void MainController::onClose() {
+    m_env.keepAwake->release();
+    m_openIpc.onClose();
+}
 
 void MainController::initServices() {
     LogUtil::i(QStringLiteral("正在初始化服务..."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/main/map_view_controller.h"
+#include "pages/main/openipc/openipc_floating_controller.h"
 #include "pages/main/status_bar_controller.h"
 
 #include <reactive/observable.h>
@@ -33,6 +34,7 @@ class MainController : public QObject {
     Q_PROPERTY(TelemetryService *telemetryService READ telemetryService NOTIFY servicesReadyChanged)
     Q_PROPERTY(TelemetryData *telemetry READ telemetry NOTIFY servicesReadyChanged)
     Q_PROPERTY(ConnectionState *connectionState READ connectionState CONSTANT)
+    Q_PROPERTY(OpenipcFloatingController *openIpcWindow READ openIpcWindow CONSTANT)
 
 public:
     // Where the controller finds what it works with; unset members come from the registry and
@@ -75,6 +77,8 @@ public:
     TelemetryService *telemetryService() const { return m_telemetry; }
     TelemetryData *telemetry() const;
     ConnectionState *connectionState() const { return m_env.connectionState; }
+    // The OpenIPC window's controller; its close button hides the window again.
+    OpenipcFloatingController *openIpcWindow() { return &m_openIpc; }
 
     // The banner's close button: hidden for the rest of the run.
     Q_INVOKABLE void closeParamProgress();
@@ -102,6 +106,7 @@ private:
     Environment m_env;
     MapViewController m_map;
     StatusBarController m_statusBar;
+    OpenipcFloatingController m_openIpc;
     TelemetryService *m_telemetry = nullptr;
     QString m_initError;
     bool m_started = false;

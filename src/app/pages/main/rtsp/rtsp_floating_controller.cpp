@@ -171,14 +171,8 @@ void RtspFloatingController::releasePlayer() {
 }
 
 void RtspFloatingController::dragBy(double dx, double dy, double areaWidth, double areaHeight) {
-    QPointF p = m_position.get() + QPointF(dx, dy);
-    if (areaWidth > 0 && areaHeight > 0) {
-        const double w = size().width();
-        const double keep = std::min(kKeepVisible, w);
-        p.setX(std::clamp(p.x(), keep - w, std::max(keep - w, areaWidth - keep)));
-        p.setY(std::clamp(p.y(), 0.0, std::max(0.0, areaHeight - kHeaderHeight)));
-    }
-    setPosition(p);
+    setPosition(floating_window::keepHeaderReachable(m_position.get() + QPointF(dx, dy), size().width(), areaWidth,
+                                                     areaHeight));
 }
 
 void RtspFloatingController::setVideoSink(QObject *sink) {

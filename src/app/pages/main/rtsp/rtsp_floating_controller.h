@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/main/floating_window_bounds.h"
 #include "video/network_video_player.h"
 
 #include <reactive/observable.h>
@@ -27,7 +28,7 @@ class RtspFloatingController : public QObject {
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY aspectRatioChanged)
 
 public:
-    static constexpr double kHeaderHeight = 32;
+    static constexpr double kHeaderHeight = floating_window::kHeaderHeight;
 
     explicit RtspFloatingController(QString url, sv::video::PlayerFactory factory = {}, QObject *parent = nullptr);
     ~RtspFloatingController() override;
@@ -63,7 +64,7 @@ public:
     // Where the frames go (a QVideoSink, e.g. VideoOutput.videoSink).
     Q_INVOKABLE void setVideoSink(QObject *sink);
 
-    static constexpr double kKeepVisible = 48;
+    static constexpr double kKeepVisible = floating_window::kKeepVisible;
 
 signals:
     void isPlayingChanged();
