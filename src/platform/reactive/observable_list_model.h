@@ -16,6 +16,10 @@
 
 namespace sv {
 
+// The order in which a model shows its list's items: as listed, or last item first (a view of a
+// log that shows the newest entry in its first row).
+enum class ListOrder { AsListed, Reversed };
+
 // The untyped half of ObservableListModel (moc cannot read a template): it turns the list's
 // signals into row changes. An append or insert is one row insert, a remove one row removal, a
 // replacement one dataChanged of its row; only clear() and assign() reset. `count` follows rows.
@@ -31,18 +35,27 @@ signals:
     void countChanged();
 
 protected:
-    explicit ObservableListModelBase(QObject *parent) : QAbstractListModel(parent) {}
+    ObservableListModelBase(QObject *parent, ListOrder order) : QAbstractListModel(parent), m_order(order) {}
     // Follows the list behind `notifier`; a list destroyed first leaves an empty model.
     void follow(ObservableListSignals *notifier);
     virtual void listGone() = 0;
+    // The list's index of a row (the same in list order); -1 outside the list.
+    int listIndex(int row) const {
+        const int n = rowCount();
+        if (row < 0 || row >= n)
+            return -1;
+        return m_order == ListOrder::Reversed ? n - 1 - row : row;
+    }
 
     QHash<int, QByteArray> m_roleNames;
+    const ListOrder m_order;
 };
 
 // A QML list model over an sv::ObservableList<T> that stays a view of it (no copy of the rows).
 // Roles: by default `modelData` (the item as a QVariant) and, for a Q_GADGET item, one role per
 // property of the gadget (a delegate reads `name`, `value`... directly). Further roles can be
-// given as name and function.
+// given as name and function. In reversed order row 0 is the list's last item, and an append is
+// an insert of row 0.
 template <typename T>
 class ObservableListModel : public ObservableListModelBase {
 public:
@@ -50,8 +63,9 @@ public:
     static constexpr int kModelDataRole = Qt::UserRole + 1;
 
     explicit ObservableListModel(const ObservableList<T> &list, QObject *parent = nullptr,
-                                 std::vector<std::pair<QByteArray, RoleFunction>> extraRoles = {})
-        : ObservableListModelBase(parent), m_list(&list) {
+                                 std::vector<std::pair<QByteArray, RoleFunction>> extraRoles = {},
+                                 ListOrder order = ListOrder::AsListed)
+        : ObservableListModelBase(parent, order), m_list(&list) {
         m_roles.push_back([](const T &item) { return QVariant::fromValue(item); });
         m_roleNames.insert(kModelDataRole, QByteArrayLiteral("modelData"));
         if constexpr (hasGadgetMeta) {
@@ -74,17 +88,19 @@ public:
     }
 
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!m_list || !index.isValid() || index.row() < 0 || index.row() >= m_list->size())
+        const T *item = index.isValid() ? itemAt(index.row()) : nullptr;
+        if (!item)
             return {};
         const int slot = role == Qt::DisplayRole ? 0 : role - kModelDataRole;
         if (slot < 0 || slot >= static_cast<int>(m_roles.size()))
             return {};
-        return m_roles[static_cast<size_t>(slot)](m_list->at(index.row()));
+        return m_roles[static_cast<size_t>(slot)](*item);
     }
 
     // The item of a row (for C++ callers and tests).
     const T *itemAt(int row) const {
-        return m_list && row >= 0 && row < m_list->size() ? &m_list->at(row) : nullptr;
+        const int at = m_list ? listIndex(row) : -1;
+        return at >= 0 ? &m_list->at(at) : nullptr;
     }
 
 private:

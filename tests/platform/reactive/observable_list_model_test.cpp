@@ -1,10 +1,15 @@
 #include "reactive/observable_list_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,6 +93,71 @@ TEST(ObservableListModel, ListDestroyedBeforeTheModelLeavesItEmpty) {
     list.reset();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.data(model.index(0), Qt::DisplayRole).isValid());
+}
+
+// A reversed model shows the last item first. A mirror that only follows the model's row signals
+// (reading the rows they name) must end up equal to the list read backwards after every change.
+TEST(ObservableListModel, ReversedOrderKeepsAMirrorOfTheRowSignalsInStep) {
+    sv::ObservableList<QString> list;
+    list.append("a");
+    list.append("b");
+    sv::ObservableListModel<QString> model(list, nullptr, {}, sv::ListOrder::Reversed);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto rowText = [&](int row) { return model.data(model.index(row), Qt::DisplayRole).toString(); };
+
+    QStringList mirror;
+    for (int r = 0; r < model.rowCount(); ++r)
+        mirror << rowText(r);
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            mirror.insert(r, rowText(r));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex &, int first, int last) {
+        mirror.remove(first, last - first + 1);
+    });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int r = from.row(); r <= to.row(); ++r)
+            mirror[r] = rowText(r);
+    });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] {
+        mirror.clear();
+        for (int r = 0; r < model.rowCount(); ++r)
+            mirror << rowText(r);
+    });
+    auto backwards = [&] {
+        QStringList out;
+        for (int i = list.size() - 1; i >= 0; --i)
+            out << list.at(i);
+        return out;
+    };
+
+    EXPECT_EQ(mirror, (QStringList{"b", "a"}));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    list.append("c"); // the newest item is row 0
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(mirror, backwards());
+
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"insert at the front", [&] { list.insert(0, "first"); }},
+        {"insert in the middle", [&] { list.insert(2, "mid"); }},
+        {"drop the oldest", [&] { list.removeAt(0); }},
+        {"remove two from the middle", [&] { list.removeRange(1, 2); }},
+        {"replace the newest", [&] { list.replaceAt(list.size() - 1, "c2"); }},
+        {"replace the oldest", [&] { list.replaceAt(0, "a2"); }},
+        {"append again", [&] { list.append("d"); }},
+        {"clear", [&] { list.clear(); }},
+        {"append to an empty list", [&] { list.append("e"); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_EQ(mirror, backwards());
+        EXPECT_EQ(model.count(), list.size());
+    }
+    ASSERT_NE(model.itemAt(0), nullptr);
+    EXPECT_EQ(*model.itemAt(0), "e");
+    EXPECT_EQ(model.itemAt(1), nullptr);
 }
 
 } // namespace
