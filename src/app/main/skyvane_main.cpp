@@ -13,6 +13,7 @@
 #include "pages/main/main_controller.h"
 #include "qmlbridge/attitude_ball_item.h"
 #include "pages/main/main_menu_controller.h"
+#include "pages/main/status_messages_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "qmlbridge/track_line_feed.h"
 #include "pages/usb_test/usb_test_page_state.h"
@@ -152,6 +153,7 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<StatusItemSortController>("Skyvane.Core", 1, 0, "StatusItemSortController", byHome);
     qmlRegisterUncreatableType<FlightDialogs>("Skyvane.Core", 1, 0, "FlightDialogs", byHome);
     qmlRegisterType<MainMenuController>("Skyvane.Core", 1, 0, "MainMenuController");
+    qmlRegisterType<StatusMessagesController>("Skyvane.Core", 1, 0, "StatusMessagesController");
     qmlRegisterType<AttitudeBallItem>("Skyvane.Core", 1, 0, "AttitudeBallItem");
     // The OpenIPC video: the floating window's controller (owned by the flight screen's), the
     // page's, their video view and the link settings dialog.

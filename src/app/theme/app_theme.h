@@ -39,6 +39,10 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor toastError MEMBER toastError CONSTANT)
     Q_PROPERTY(QColor toastInfo MEMBER toastInfo CONSTANT)
     Q_PROPERTY(QColor toastWarning MEMBER toastWarning CONSTANT)
+    Q_PROPERTY(QColor red MEMBER red CONSTANT)
+    Q_PROPERTY(QColor yellow MEMBER yellow CONSTANT)
+    Q_PROPERTY(QColor lightRed MEMBER lightRed CONSTANT)
+    Q_PROPERTY(QColor lightGrey MEMBER lightGrey CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -92,6 +96,11 @@ public:
     const QColor toastError{QColor::fromRgba(0xFFFF3A30)};
     const QColor toastInfo{QColor::fromRgba(0xFF47AFFF)};
     const QColor toastWarning{QColor::fromRgba(0xFFFFB600)};
+    // Severity marks of the vehicle's status texts (with warning, success and primary).
+    const QColor red{QColor::fromRgba(0xFFF44336)};
+    const QColor yellow{QColor::fromRgba(0xFFFBC02D)};
+    const QColor lightRed{QColor::fromRgba(0xFFEF5350)};   // a destructive text action
+    const QColor lightGrey{QColor::fromRgba(0xFFBDBDBD)};  // the icon of an empty list
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;

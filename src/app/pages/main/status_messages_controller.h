@@ -1,0 +1,67 @@
+#pragma once
+
+#include "models/status_message.h"
+
+#include <reactive/observable_list_model.h>
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimeZone>
+
+class QAbstractItemModel;
+class TelemetryData;
+
+// The status-messages dialog: the status texts the vehicle sent, as the record keeps them (the
+// last 50), newest first, each with the time it arrived and the icon and colour of its severity;
+// and "Clear All", which empties the record's list in place. It keeps nothing of its own: rows
+// and count follow the record while the dialog is open, a reset of the record included.
+class StatusMessagesController : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("models/telemetry_data.h")
+    Q_PROPERTY(TelemetryData *telemetry READ telemetry WRITE setTelemetry NOTIFY telemetryChanged)
+    // The rows, newest first (row 0 is the last text received). Roles: text, severity, timestamp,
+    // icon, color and time.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY telemetryChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    // How a severity is marked: a Material icon name and the colour of the icon and the text.
+    struct SeverityStyle {
+        QString icon;
+        QColor color;
+    };
+
+    // Times are shown in the machine's time zone.
+    explicit StatusMessagesController(QObject *parent = nullptr);
+    // Times are shown in `zone` (tests).
+    explicit StatusMessagesController(const QTimeZone &zone, QObject *parent = nullptr);
+    ~StatusMessagesController() override;
+
+    // MAVLink severities 0 to 7; anything above 7 or below 0 is marked like debug.
+    static SeverityStyle severityStyle(int severity);
+    // A time of arrival (ms since the Unix epoch) as hours, minutes and seconds in `zone`,
+    // two digits each: "09:05:03". Fractions of a second are cut, not rounded.
+    static QString timeText(qint64 epochMs, const QTimeZone &zone);
+
+    TelemetryData *telemetry() const { return m_telemetry; }
+    void setTelemetry(TelemetryData *telemetry);
+    QAbstractItemModel *rows() const;
+    int count() const;
+    // The row model itself (C++ callers and tests).
+    const sv::ObservableListModel<StatusMessage> *rowModel() const { return m_rows; }
+
+    // Empties the record's list in place: every observer sees it empty, so the flight screen's
+    // control hides. The record's last text and severity stay.
+    Q_INVOKABLE void clearAll();
+
+signals:
+    void telemetryChanged();
+    void countChanged();
+
+private:
+    QTimeZone m_zone;
+    QPointer<TelemetryData> m_telemetry;
+    QPointer<sv::ObservableListModel<StatusMessage>> m_rows;
+};
