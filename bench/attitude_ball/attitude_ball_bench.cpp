@@ -49,6 +49,24 @@ void BM_Repaint(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Repaint)->Arg(180)->Arg(150)->Arg(120)->Unit(benchmark::kMicrosecond);
+// The same with the CPU time of the whole process: the raster engine may hand parts of a fill to
+// worker threads, whose time the column above leaves out.
+BENCHMARK(BM_Repaint)->Name("BM_RepaintProcessCpu")->Arg(180)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// A repaint as the item's scene-graph node paints it: the painter arrives with smoothing on.
+void BM_RepaintSmoothHints(benchmark::State &state) {
+    ensureApp();
+    QImage image(180, 180, QImage::Format_ARGB32_Premultiplied);
+    attitude::Painter painter;
+    int i = 0;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        benchmark::DoNotOptimize(painter.paint(p, 180, moving(i++), 0));
+    }
+}
+BENCHMARK(BM_RepaintSmoothHints)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FirstPicture(benchmark::State &state) {
     ensureApp();

@@ -126,4 +126,55 @@ TEST(AttitudeBall, PictureHasSkyAboveAndGroundBelowAtLevelPitch) {
     EXPECT_TRUE(isGround(image.pixelColor(95, 50)));
 }
 
+// The horizon disc is computed pixel by pixel: every point of a ring clear of the rose, the
+// spokes and the marks is sky on one side of the turned, pitched horizon and ground on the other,
+// at both pixel ratios; and the reference diamonds turn with the roll.
+TEST(AttitudeBall, HorizonFollowsRollAndPitch) {
+    const double size = 150, c = size / 2;
+    const double pi = 3.14159265358979323846;
+    auto isSky = [](QColor q) { return q.blue() > q.red() + 40 && q.blue() > 90; };
+    auto isGround = [](QColor q) { return q.red() > q.blue() + 20 && q.green() > q.blue(); };
+    const std::pair<double, double> cases[] = {{0, 0}, {30, 0}, {-60, 20}, {135, -40}, {180, 0},
+                                               {90, 10}, {10, 100}, {-170, -75}};
+    for (const double dpr : {1.0, 2.0}) {
+        attitude::Painter painter;
+        QImage image(int(size * dpr), int(size * dpr), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        for (const auto &[roll, pitch] : cases) {
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                painter.paint(p, size, Inputs{roll, pitch, 0, 0, std::nullopt, std::nullopt}, 0);
+            }
+            const double theta = -roll * pi / 180, y = attitude::horizonY(pitch, size);
+            int sky = 0, ground = 0;
+            for (double px = 0.5; px < size; px += 1) {
+                for (double py = 0.5; py < size; py += 1) {
+                    const double dx = px - c, dy = py - c, radius = std::hypot(dx, dy);
+                    const double v = c - std::sin(theta) * dx + std::cos(theta) * dy; // in the turned frame
+                    if (radius < 21 || radius > 36 || std::abs(dx) < 3 || std::abs(dy) < 3 || std::abs(v - c) < 7 ||
+                        std::abs(v - y) < 6)
+                        continue;
+                    const QColor q = image.pixelColor(int(px * dpr), int(py * dpr));
+                    const bool wantSky = v < y;
+                    EXPECT_TRUE(wantSky ? isSky(q) : isGround(q))
+                        << "roll " << roll << " pitch " << pitch << " x" << dpr << " at " << px << "," << py << ": "
+                        << q.name().toStdString();
+                    (wantSky ? sky : ground) += 1;
+                    if (HasFailure())
+                        return;
+                }
+            }
+            EXPECT_GT(sky + ground, 500) << roll << " " << pitch;
+            // The diamonds sit 0.2 of the side either way along the turned horizontal axis.
+            for (const double side : {-1.0, 1.0}) {
+                const double mx = c + side * 0.2 * size * std::cos(theta), my = c + side * 0.2 * size * std::sin(theta);
+                const QColor q = image.pixelColor(int(mx * dpr), int(my * dpr));
+                EXPECT_GT(std::min({q.red(), q.green(), q.blue()}), 150)
+                    << "diamond, roll " << roll << " x" << dpr << ": " << q.name().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace

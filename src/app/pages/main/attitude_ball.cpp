@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -165,6 +166,75 @@ void blurPass(QImage &image, const std::vector<float> &kernel, bool horizontal) 
     }
 }
 
+// Arithmetic on packed premultiplied ARGB pixels, two channels at a time in the 16-bit halves of
+// a 32-bit word. x * a / 255 on every channel.
+inline quint32 mulAlpha(quint32 x, quint32 a) {
+    quint32 rb = (x & 0x00ff00ffu) * a;
+    rb = (rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8;
+    quint32 ag = ((x >> 8) & 0x00ff00ffu) * a;
+    ag = ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u;
+    return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
+}
+
+// (x * a + y * (256 - a)) / 256 on every channel, a in 0..256.
+inline quint32 mix256(quint32 x, quint32 y, quint32 a) {
+    const quint32 b = 256 - a;
+    const quint32 rb = (((x & 0x00ff00ffu) * a + (y & 0x00ff00ffu) * b) >> 8) & 0x00ff00ffu;
+    const quint32 ag = (((x >> 8) & 0x00ff00ffu) * a + ((y >> 8) & 0x00ff00ffu) * b) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// src over dst.
+inline quint32 over(quint32 src, quint32 dst) { return src + mulAlpha(dst, 255 - (src >> 24)); }
+
+// A column of a layer as colours, one per pixel row: the layer's gradient sampled at row centres.
+std::vector<QRgb> gradientColumn(int side, double dpr, const QGradient &gradient) {
+    QImage column(1, side, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(dpr);
+    column.fill(Qt::transparent);
+    {
+        QPainter p(&column);
+        p.fillRect(QRectF(0, 0, 1.0 / dpr, side / dpr), gradient);
+    }
+    std::vector<QRgb> values(static_cast<size_t>(side));
+    for (int y = 0; y < side; ++y)
+        values[size_t(y)] = reinterpret_cast<const QRgb *>(column.constScanLine(y))[0];
+    return values;
+}
+
+// A gradient from the top of the canvas (0) to its bottom (h).
+QLinearGradient verticalGradient(double h, std::initializer_list<std::pair<double, quint32>> stops) {
+    QLinearGradient g(0, 0, 0, h);
+    for (const auto &[t, colour] : stops)
+        g.setColorAt(t, argb(colour));
+    return g;
+}
+
+QLinearGradient skyGradient(double h) {
+    return verticalGradient(h, {{0, 0xFF0A1A45}, {0.3, 0xFF1A3A80}, {0.6, 0xFF3060B0}, {1, 0xFF5090E0}});
+}
+
+QLinearGradient groundGradient(double h) {
+    return verticalGradient(h, {{0, 0xFF7A6030}, {0.4, 0xFF5A4520}, {0.7, 0xFF403015}, {1, 0xFF302010}});
+}
+
+// Linear interpolation of a per-row table at a position measured in rows (row i's centre is at
+// i + 0.5), clamped at both ends.
+template <typename T, typename Lerp>
+auto sampleRows(const std::vector<T> &rows, double at, Lerp lerp) {
+    const double t = std::clamp(at - 0.5, 0.0, double(rows.size() - 1));
+    const size_t i = size_t(t);
+    const size_t j = std::min(i + 1, rows.size() - 1);
+    return lerp(rows[i], rows[j], t - double(i));
+}
+
+// The profile of the horizon holds this many samples per device pixel across the turned frame.
+constexpr int kProfileSteps = 4;
+// The profile starts this far (device pixels) above the canvas.
+constexpr double kProfileStart = -2;
+// Half the height of the glow sprite, logical pixels.
+constexpr double kGlowHalf = 8;
+
 } // namespace
 
 double ballSize(const QString &setting) {
@@ -273,7 +343,7 @@ void Painter::ensureLayers(double size, qreal dpr) {
     });
 
     // The horizon's glow: one blurred line across the canvas, centred on the sprite's middle row.
-    const double glowHeight = 16;
+    const double glowHeight = 2 * kGlowHalf;
     m_horizonGlow = QImage(int(std::ceil(w * dpr)), int(std::ceil(glowHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
     m_horizonGlow.setDevicePixelRatio(dpr);
     m_horizonGlow.fill(Qt::transparent);
@@ -401,7 +471,24 @@ void Painter::ensureLayers(double size, qreal dpr) {
     }
     blur(m_planeGlow, 2.0);
 
-    // 9. The bezel ring (the yaw mark is drawn per picture).
+    // 9. The yaw mark at yaw 0 (centred on 3 o'clock) in a small sprite, turned into place per
+    // picture; and the bezel ring.
+    const double markLeft = std::floor((r - 1) * std::cos(0.15) - 4); // from the centre
+    const double markRight = r + 2; // the ring's radius, half the width and a pixel to spare
+    const double markHalf = (r - 1) * std::sin(0.15) + 4;
+    m_yawMark = QImage(int(std::ceil((markRight - markLeft) * dpr)), int(std::ceil(2 * markHalf * dpr)),
+                       QImage::Format_ARGB32_Premultiplied);
+    m_yawMark.setDevicePixelRatio(dpr);
+    m_yawMark.fill(Qt::transparent);
+    {
+        QPainter p(&m_yawMark);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-markLeft, markHalf); // the canvas centre
+        p.setPen(roundPen(argb(0x60FFFFFF), 4.0));
+        p.drawArc(QRectF(-(r - 1), -(r - 1), 2 * (r - 1), 2 * (r - 1)), qtAngle(-0.15), qtAngle(0.3));
+    }
+    m_yawMarkCorner = QPointF(markLeft, -markHalf);
+
     m_bezel = layer(size, dpr);
     {
         QPainter p(&m_bezel);
@@ -421,82 +508,221 @@ void Painter::ensureLayers(double size, qreal dpr) {
         p.drawImage(QPointF(0, 0), m_badge);
         p.drawImage(QPointF(0, 0), m_bezel);
     }
-    m_roseTurned = QImage();
+    makeHorizonTables(size, dpr);
+    m_coverValid = false;
+}
+
+// What the horizon disc needs besides the angles: the gradients and the glow per pixel row, the
+// disc's coverage, and where the reference marks lie. The disc is computed pixel by pixel from
+// these; the painter's own clipped, turned fills cost several times as much, most of it spent
+// handing the many edge spans of the anti-aliased clip to worker threads and waiting for them.
+void Painter::makeHorizonTables(double size, qreal dpr) {
+    const double w = size, h = size;
+    const QPointF c(w / 2, h / 2);
+    const double r = std::min(w, h) / 2;
+    m_side = int(std::ceil(size * dpr));
+
+    m_skyColumn = gradientColumn(m_side, dpr, skyGradient(h));
+    m_groundColumn = gradientColumn(m_side, dpr, groundGradient(h));
+    const int glowRows = m_horizonGlow.height();
+    m_glowColumn.resize(size_t(glowRows));
+    for (int y = 0; y < glowRows; ++y)
+        m_glowColumn[size_t(y)] =
+            float(qAlpha(reinterpret_cast<const QRgb *>(m_horizonGlow.constScanLine(y))[m_horizonGlow.width() / 2])) / 255.0f;
+
+    // The disc as an anti-aliased fill gives the same coverage as the clip path it replaces.
+    QImage disc(m_side, m_side, QImage::Format_ARGB32_Premultiplied);
+    disc.setDevicePixelRatio(dpr);
+    disc.fill(Qt::transparent);
+    {
+        QPainter p(&disc);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(c, r - 4, r - 4);
+    }
+    m_disc.assign(size_t(m_side) * size_t(m_side), 0);
+    m_discRuns.clear();
+    for (int y = 0; y < m_side; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(disc.constScanLine(y));
+        int x0 = -1, x1 = -1;
+        for (int x = 0; x < m_side; ++x) {
+            const quint8 a = quint8(qAlpha(line[x]));
+            m_disc[size_t(y) * size_t(m_side) + size_t(x)] = a;
+            if (a) {
+                if (x0 < 0)
+                    x0 = x;
+                x1 = x + 1;
+            }
+        }
+        if (x0 >= 0)
+            m_discRuns.push_back({y, x0, x1});
+    }
+
+    // The reference marks in the turned frame, device pixels: the line's ends, which are also the
+    // diamonds' centres, and its height.
+    m_markLeft = 0.3 * w * dpr;
+    m_markRight = 0.7 * w * dpr;
+    m_markY = h / 2 * dpr;
+
+    m_profile.assign(size_t((m_side + 4) * kProfileSteps + 2), 0);
+    m_frame = QImage(m_side, m_side, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(dpr);
+}
+
+// The rose turned by the device heading with the overlay on it, and the frame outside the disc.
+// Kept until the heading moves, which on a desktop is rare.
+void Painter::turnRose(double turn) {
+    const QPointF c(m_size / 2, m_size / 2);
+    m_roseTurn = turn;
+    m_cover = QImage(m_rose.size(), QImage::Format_ARGB32_Premultiplied);
+    m_cover.setDevicePixelRatio(m_dpr);
+    m_cover.fill(Qt::transparent);
+    {
+        QPainter p(&m_cover);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(c);
+        p.rotate(turn);
+        p.translate(-c);
+        p.drawImage(QPointF(0, 0), m_rose);
+        p.resetTransform();
+        p.drawImage(QPointF(0, 0), m_overlay);
+    }
+    // Outside the disc the frame is the sphere under the cover; drawHorizon writes the disc.
+    m_frame.fill(Qt::transparent);
+    {
+        QPainter p(&m_frame);
+        p.drawImage(QPointF(0, 0), m_background);
+        p.drawImage(QPointF(0, 0), m_cover);
+    }
+    m_coverValid = true;
+}
+
+// The clipped horizon group of one picture into the frame's disc: sky and ground, the horizon
+// line and its glow, and the reference marks, all turned by the roll, then the cover over them.
+void Painter::drawHorizon(double roll, double pitch) {
+    const double dpr = m_dpr;
+    const int side = m_side;
+    const double h = m_size;
+
+    // 1. The colours along the turned frame's vertical axis, kProfileSteps samples per pixel.
+    const double y = horizonY(pitch, h);
+    const double yDev = y * dpr;
+    const bool lineShown = y >= 0 && y <= h;
+    const double lineHalf = 0.9 * dpr; // the line is 1.8 px wide
+    const double lineAlpha = double(0xE0) / 255.0;
+    const auto lerpRgb = [](QRgb a, QRgb b, double t) {
+        return std::array<double, 3>{qRed(a) + (qRed(b) - qRed(a)) * t, qGreen(a) + (qGreen(b) - qGreen(a)) * t,
+                                     qBlue(a) + (qBlue(b) - qBlue(a)) * t};
+    };
+    const auto lerpFloat = [](float a, float b, double t) { return double(a) + (double(b) - double(a)) * t; };
+    for (size_t k = 0; k < m_profile.size(); ++k) {
+        const double v = kProfileStart + double(k) / kProfileSteps;
+        const double d = v - yDev;
+        const std::array<double, 3> sky = sampleRows(m_skyColumn, v, lerpRgb);
+        const std::array<double, 3> ground = sampleRows(m_groundColumn, v, lerpRgb);
+        // The part of this pixel row above the horizon is sky.
+        const double skyShare = y < 0 ? 0.0 : y > h ? 1.0 : std::clamp(0.5 - d, 0.0, 1.0);
+        std::array<double, 3> rgb;
+        for (int i = 0; i < 3; ++i)
+            rgb[size_t(i)] = sky[size_t(i)] * skyShare + ground[size_t(i)] * (1 - skyShare);
+        if (lineShown) {
+            const double line = lineAlpha * std::clamp(std::min(d + 0.5, lineHalf) - std::max(d - 0.5, -lineHalf), 0.0, 1.0);
+            const double glowAt = d + kGlowHalf * dpr;
+            const double glow = glowAt < 0 || glowAt > double(m_glowColumn.size()) ? 0.0 : sampleRows(m_glowColumn, glowAt, lerpFloat);
+            for (double &ch : rgb) {
+                ch = ch * (1 - line) + 255 * line;
+                ch = ch * (1 - glow) + 255 * glow;
+            }
+        }
+        const auto byte = [](double x) { return quint32(std::clamp(int(x + 0.5), 0, 255)); };
+        m_profile[k] = 0xFF000000u | (byte(rgb[0]) << 16) | (byte(rgb[1]) << 8) | byte(rgb[2]);
+    }
+
+    // 2. Every pixel of the disc: its place in the turned frame, the profile there, the marks over
+    // it, the sphere at the disc's soft edge, and the cover on top. Positions in 16.16 fixed point.
+    const double theta = -roll * kPi / 180;
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    const double cx = m_size / 2 * dpr, cy = cx;
+    const auto fixed = [](double x) { return qint32(std::lround(x * 65536.0)); };
+    const qint32 stepK = fixed(-sn * kProfileSteps); // profile index per pixel to the right
+    // The marks are computed from their distance, so they stay as sharp as drawn at any roll: a
+    // band 7 px around them is looked at, the rest skips them with two comparisons.
+    const double band = 7 * dpr;
+    const qint32 stepMx = fixed(cs), stepMy = fixed(-sn);
+    const qint32 bandW = fixed(m_markRight - m_markLeft + 2 * band), bandH = fixed(2 * band);
+    const double lineReach = 0.75 * dpr + 0.5; // half the 1.5 px width, plus half a pixel of smoothing
+    const double diamond = 5 * dpr;
+    const double left = m_markLeft, right = m_markRight, markY = m_markY;
+    // The reference line (white 0xE0, round caps) and over it the two diamonds (white 0xB0), each
+    // with its coverage from the distance to its edge.
+    const auto marksOver = [=](quint32 colour, double u, double v) {
+        const double du = u - std::clamp(u, left, right), dv = v - markY;
+        const double line = std::clamp(lineReach - std::sqrt(du * du + dv * dv), 0.0, 1.0);
+        const double l1 = std::min(std::abs(u - left), std::abs(u - right)) + std::abs(dv);
+        const double dia = std::clamp((diamond - l1) * (1 / std::sqrt(2.0)) + 0.5, 0.0, 1.0);
+        const auto white = [](double a) {
+            const quint32 x = quint32(a * 255 + 0.5);
+            return (x << 24) | (x << 16) | (x << 8) | x;
+        };
+        if (line > 0)
+            colour = over(white(line * (0xE0 / 255.0)), colour);
+        if (dia > 0)
+            colour = over(white(dia * (0xB0 / 255.0)), colour);
+        return colour;
+    };
+    const QRgb *profile = m_profile.data();
+    const qint32 lastK = qint32(m_profile.size()) - 2;
+    const QRgb *background = reinterpret_cast<const QRgb *>(m_background.constBits());
+    const QRgb *cover = reinterpret_cast<const QRgb *>(m_cover.constBits());
+    QRgb *frame = reinterpret_cast<QRgb *>(m_frame.bits());
+    const qsizetype stride = m_frame.bytesPerLine() / 4;
+    for (const Run &run : m_discRuns) {
+        const double dx = run.x0 + 0.5 - cx, dy = run.y + 0.5 - cy;
+        const double u = cx + cs * dx + sn * dy, v = cy - sn * dx + cs * dy;
+        qint32 k = fixed((v - kProfileStart) * kProfileSteps);
+        qint32 mx = fixed(u - (left - band)), my = fixed(v - (markY - band));
+        const quint8 *coverage = &m_disc[size_t(run.y) * size_t(side)];
+        const qsizetype row = qsizetype(run.y) * stride;
+        for (int x = run.x0; x < run.x1; ++x, k += stepK, mx += stepMx, my += stepMy) {
+            const qint32 ki = std::clamp(k >> 16, 0, lastK);
+            quint32 colour = mix256(profile[ki + 1], profile[ki], quint32((k >> 8) & 0xff));
+            if (quint32(mx) < quint32(bandW) && quint32(my) < quint32(bandH))
+                colour = marksOver(colour, mx / 65536.0 + left - band, my / 65536.0 + markY - band);
+            const quint32 a = coverage[x];
+            if (a != 255)
+                colour = mix256(colour, background[row + x], a + (a >> 7));
+            const quint32 top = cover[row + x];
+            frame[row + x] = top ? over(top, colour) : colour;
+        }
+    }
 }
 
 QPointF Painter::paint(QPainter &p, double size, const Inputs &in, int rotation) {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     ensureLayers(size, dpr);
-    const double w = size, h = size;
-    const QPointF c(w / 2, h / 2);
-    const double r = std::min(w, h) / 2;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double w = size;
+    const QPointF c(w / 2, w / 2);
 
-    // 1.
-    p.drawImage(QPointF(0, 0), m_background);
-
-    // 2-4. Horizon group, clipped to the ball and turned by the roll.
-    p.save();
-    QPainterPath clip;
-    clip.addEllipse(c, r - 4, r - 4);
-    p.setClipPath(clip);
-    p.translate(c);
-    p.rotate(-in.roll);
-    p.translate(-c);
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, argb(0xFF0A1A45));
-    sky.setColorAt(0.3, argb(0xFF1A3A80));
-    sky.setColorAt(0.6, argb(0xFF3060B0));
-    sky.setColorAt(1, argb(0xFF5090E0));
-    QLinearGradient ground(0, 0, 0, h);
-    ground.setColorAt(0, argb(0xFF7A6030));
-    ground.setColorAt(0.4, argb(0xFF5A4520));
-    ground.setColorAt(0.7, argb(0xFF403015));
-    ground.setColorAt(1, argb(0xFF302010));
-    const double y = horizonY(in.pitch, h);
-    if (y < 0) {
-        p.fillRect(QRectF(0, 0, w, h), ground);
-    } else if (y > h) {
-        p.fillRect(QRectF(0, 0, w, h), sky);
-    } else {
-        p.fillRect(QRectF(0, 0, w, y), sky);
-        p.fillRect(QRectF(0, y, w, h - y), ground);
-        p.setPen(roundPen(argb(0xE0FFFFFF), 1.8));
-        p.drawLine(QPointF(0, y), QPointF(w, y));
-        p.drawImage(QPointF(0, y - m_horizonGlow.height() / dpr / 2), m_horizonGlow);
-    }
-    p.setPen(roundPen(argb(0xE0FFFFFF), 1.5));
-    p.drawLine(QPointF(0.3 * w, h / 2), QPointF(0.7 * w, h / 2));
-    static const QPainterPath marker = referenceMarker();
-    p.setPen(Qt::NoPen);
-    p.setBrush(argb(0xB0FFFFFF));
-    p.drawPath(marker.translated(0.3 * w, h / 2));
-    p.drawPath(marker.translated(0.7 * w, h / 2)); // the diamond is its own mirror image
-    p.restore();
-
-    // 6. The rose turned by the device heading; the turned picture is kept until the heading
-    // moves, which on a desktop is rare.
+    // 1-7 and the bezel ring of 9 into the kept frame: the rose and the overlay change only with
+    // the device heading, the disc with every picture.
     const double roseTurn = -in.deviceHeading + rotation;
-    if (m_roseTurned.isNull() || roseTurn != m_roseTurn) {
-        m_roseTurn = roseTurn;
-        m_roseTurned = QImage(m_rose.size(), QImage::Format_ARGB32_Premultiplied);
-        m_roseTurned.setDevicePixelRatio(dpr);
-        m_roseTurned.fill(Qt::transparent);
-        QPainter rp(&m_roseTurned);
-        rp.setRenderHint(QPainter::SmoothPixmapTransform);
-        rp.translate(c);
-        rp.rotate(roseTurn);
-        rp.translate(-c);
-        rp.drawImage(QPointF(0, 0), m_rose);
-    }
-    p.drawImage(QPointF(0, 0), m_roseTurned);
+    if (!m_coverValid || roseTurn != m_roseTurn)
+        turnRose(roseTurn);
+    drawHorizon(in.roll, in.pitch);
 
-    // 5, 7 and the bezel ring of 9 (see ensureLayers).
-    p.drawImage(QPointF(0, 0), m_overlay);
+    // Smooth pixmap transformation would take even an unturned image down the slow path of the
+    // raster engine, which splits it into spans and hands them to worker threads; the frame is
+    // laid down pixel for pixel.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QPointF(0, 0), m_frame);
 
-    // 8. The aircraft relative to home, in the rose's frame.
+    // 8. The aircraft relative to home, in the rose's frame. The sprites below are turned with
+    // smoothing but without anti-aliased edges: their borders are transparent, and a hard-edged
+    // turned rectangle is one span per row, small enough for the raster engine to keep on this
+    // thread.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QPointF plane;
     if (in.aircraft && in.home) {
         plane = planeOffset(in, w);
@@ -506,7 +732,9 @@ QPointF Painter::paint(QPainter &p, double size, const Inputs &in, int rotation)
         p.rotate(roseTurn);
         p.translate(plane);
         p.rotate(in.yaw);
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawImage(QPointF(-20, -20), m_planeGlow);
+        p.setRenderHint(QPainter::Antialiasing, true);
         QLinearGradient fill(QPointF(0, -10), QPointF(0, 10));
         fill.setColorAt(0, argb(0xFFFFC864));
         fill.setColorAt(1, argb(0xFFFF9632));
@@ -516,11 +744,11 @@ QPointF Painter::paint(QPainter &p, double size, const Inputs &in, int rotation)
         p.restore();
     }
 
-    // 9. The yaw mark, measured from 3 o'clock.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(roundPen(argb(0x60FFFFFF), 4.0));
-    const double start = in.yaw * kPi / 180 - 0.15;
-    p.drawArc(QRectF(c.x() - (r - 1), c.y() - (r - 1), 2 * (r - 1), 2 * (r - 1)), qtAngle(start), qtAngle(0.3));
+    // 9. The yaw mark, measured clockwise from 3 o'clock.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(c);
+    p.rotate(in.yaw);
+    p.drawImage(m_yawMarkCorner, m_yawMark);
     p.restore();
     return plane;
 }

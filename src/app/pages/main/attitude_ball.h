@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -49,14 +50,20 @@ bool needsRepaint(const Inputs &painted, QPointF paintedPlane, const Inputs &nex
 void blur(QImage &image, double sigma);
 
 // Paints the whole instrument on a size x size canvas at (0, 0). The still layers come from a
-// cache made once per size and rotation; only the horizon, the symbol and the yaw mark are drawn
-// per picture. Returns the symbol's offset as painted.
+// cache made once per size and pixel ratio. Per picture the horizon disc is computed straight
+// into a kept frame (one pass over its pixels, no clip path, no per-picture allocation) and the
+// frame is laid down with one blit; only the symbol and the yaw mark are drawn by the painter.
+// Returns the symbol's offset as painted.
 class Painter {
 public:
     QPointF paint(QPainter &p, double size, const Inputs &in, int rotation);
 
 private:
     void ensureLayers(double size, qreal dpr);
+    void makeHorizonTables(double size, qreal dpr);
+    void turnRose(double turn);
+    void drawHorizon(double roll, double pitch);
+
     double m_size = 0;
     qreal m_dpr = 0;
     QImage m_background; // sphere and highlight
@@ -66,9 +73,25 @@ private:
     QImage m_badge; // the "H" badge
     QImage m_planeGlow; // the blurred symbol outline
     QImage m_bezel; // the outer ring
+    QImage m_yawMark; // the yaw mark at yaw 0
+    QPointF m_yawMarkCorner; // its top-left corner, from the centre
     QImage m_overlay; // rings, badge and bezel in one
-    QImage m_roseTurned; // the rose as last turned
+    QImage m_cover; // the rose as last turned with the overlay on it: everything above the horizon
     double m_roseTurn = 0;
+    bool m_coverValid = false;
+
+    // The horizon disc, in device pixels.
+    int m_side = 0; // canvas side
+    std::vector<QRgb> m_skyColumn, m_groundColumn; // the two gradients, one value per pixel row
+    std::vector<float> m_glowColumn; // the glow line's alpha (0..1), one value per sprite row
+    std::vector<quint8> m_disc; // coverage of the clipped disc, side x side
+    struct Run {
+        int y, x0, x1; // pixels x0 <= x < x1 of row y have some coverage
+    };
+    std::vector<Run> m_discRuns;
+    double m_markLeft = 0, m_markRight = 0, m_markY = 0; // the reference marks, turned frame
+    std::vector<QRgb> m_profile; // the horizon's colours across the turned frame, per picture
+    QImage m_frame; // sphere, horizon disc, rose and overlay as last composed
 };
 
 } // namespace attitude
