@@ -1,5 +1,6 @@
 #include "attitude_ball_item.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
 namespace {
@@ -70,9 +71,12 @@ void AttitudeBallItem::paint(QPainter *painter) {
     const double side = std::min(width(), height());
     if (side <= 0)
         return;
+    QElapsedTimer clock;
+    clock.start();
     m_paintedInputs = inputs();
     m_paintedPlane = m_painter.paint(*painter, side, m_paintedInputs, m_rotation);
     m_hasPicture = true;
+    m_paintNanoseconds += clock.nsecsElapsed();
     ++m_paintCount;
     QMetaObject::invokeMethod(this, &AttitudeBallItem::painted, Qt::QueuedConnection);
 }

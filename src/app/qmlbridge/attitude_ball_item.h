@@ -22,8 +22,9 @@ class AttitudeBallItem : public QQuickPaintedItem {
     Q_PROPERTY(QGeoCoordinate aircraftPosition READ aircraftPosition WRITE setAircraftPosition NOTIFY inputsChanged)
     Q_PROPERTY(QGeoCoordinate homePosition READ homePosition WRITE setHomePosition NOTIFY inputsChanged)
     Q_PROPERTY(int deviceRotation READ deviceRotation WRITE setDeviceRotation NOTIFY inputsChanged)
-    // Pictures painted so far.
+    // Pictures painted so far, and the time spent painting them (microseconds).
     Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
+    Q_PROPERTY(qint64 paintMicroseconds READ paintMicroseconds NOTIFY painted)
 
 public:
     explicit AttitudeBallItem(QQuickItem *parent = nullptr);
@@ -39,6 +40,7 @@ public:
     QGeoCoordinate homePosition() const { return m_home; }
     int deviceRotation() const { return m_rotation; }
     int paintCount() const { return m_paintCount.load(); }
+    qint64 paintMicroseconds() const { return m_paintNanoseconds.load() / 1000; }
 
     void setRoll(double v);
     void setPitch(double v);
@@ -88,4 +90,5 @@ private:
     bool m_hasPicture = false;
     // Painting may run on the render thread (with this thread waiting).
     std::atomic<int> m_paintCount{0};
+    std::atomic<qint64> m_paintNanoseconds{0};
 };

@@ -2,7 +2,10 @@
 // user folders, past the privacy page, optionally linked over TCP to a simulated vehicle, and then
 // at the route given, so a page can be looked at (and clicked through) under Xvfb:
 //   skyvane-app-look [--route /fc_calibration] [--tcp PORT] [--status-bar top|left|right] [--quit-after MS]
-// With --tcp the route is opened once the vehicle's parameter list has arrived.
+//                    [--ball-stats]
+// With --tcp the route is opened once the vehicle's parameter list has arrived. --ball-stats prints,
+// once a second after that, the attitude ball's pictures and painting time in that second and the
+// CPU time of the user-interface thread and of the whole process.
 #include "platform_plugins.h"
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
@@ -21,7 +24,19 @@
 #include <QQmlApplicationEngine>
 #include <QTimer>
 
+#include <memory>
+
 #include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+} // namespace
 
 int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -39,7 +54,9 @@ int main(int argc, char **argv) {
                                     QStringLiteral("place"));
     const QCommandLineOption rtspOpt(QStringLiteral("rtsp"), QStringLiteral("Open the RTSP window on URL."),
                                      QStringLiteral("url"));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt});
+    const QCommandLineOption ballOpt(QStringLiteral("ball-stats"),
+                                     QStringLiteral("Print the attitude ball's repaints and CPU time every second."));
+    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt});
     cli.process(app);
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
 
@@ -49,6 +66,38 @@ int main(int argc, char **argv) {
 
     const QString route = cli.value(routeOpt);
     const int port = cli.isSet(tcpOpt) ? cli.value(tcpOpt).toInt() : 0;
+    // Once a second: the ball's pictures and painting time, and the CPU time of this (the
+    // user-interface) thread and of the process, each over the last second.
+    const auto startBallStats = [&app, &engine] {
+        struct Last {
+            int count = -1;
+            qint64 micros = 0;
+            double thread = 0, process = 0;
+        };
+        auto last = std::make_shared<Last>();
+        auto *timer = new QTimer(&app);
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, &app, [&engine, last] {
+            QObject *ball = nullptr;
+            for (QObject *root : engine.rootObjects())
+                if ((ball = root->findChild<QObject *>(QStringLiteral("attitudeBall"))))
+                    break;
+            if (!ball) {
+                std::printf("skyvane-app-look: ball-stats: no attitude ball on screen\n");
+                return;
+            }
+            const int count = ball->property("paintCount").toInt();
+            const qint64 micros = ball->property("paintMicroseconds").toLongLong();
+            const double thread = cpuSeconds(RUSAGE_THREAD), process = cpuSeconds(RUSAGE_SELF);
+            if (last->count >= 0)
+                std::printf("skyvane-app-look: ball-stats: %d pictures/s, painting %lld us/s, ui thread cpu %.1f ms/s, "
+                            "process cpu %.1f ms/s\n",
+                            count - last->count, micros - last->micros, (thread - last->thread) * 1000,
+                            (process - last->process) * 1000);
+            *last = {count, micros, thread, process};
+        });
+        timer->start();
+    };
     auto *poll = new QTimer(&app);
     poll->setInterval(100);
     enum class Stage { shell, linking, done } stage = Stage::shell;
@@ -91,6 +140,8 @@ int main(int argc, char **argv) {
                 VideoWindowService::instance().openRtsp(cli.value(rtspOpt));
             stage = Stage::done;
             poll->stop();
+            if (cli.isSet(ballOpt))
+                startBallStats();
         }
     });
     poll->start();
