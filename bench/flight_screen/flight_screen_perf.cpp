@@ -4,8 +4,11 @@
 // --connect     opens a TCP link to the simulated vehicle once the flight screen is shown;
 // --measure S   after the link is up, measures S seconds: per-frame sync+render+swap time,
 //               frames, CPU time of the process and its memory; prints one line per figure;
-// --quit-after  ends the run (else it runs until the window is closed).
-// Always prints the time from process start to the first painted flight screen.
+// --quit-after  ends the run (else it runs until the window is closed);
+// --first-paint-only  ends the run once the first painted flight screen is reported.
+// Always prints the time from process start to the first painted flight screen: the first frame
+// the window swaps with the map stack visible in it.
+#include "process_clock.h"
 #include "skyvane_main.h"
 
 #include "services/connection/connection_service.h"
@@ -28,23 +31,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's start time of the process.
-double msSinceProcessStart() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22: starttime
-    const double up = uptime.readAll().split(' ').value(0).toDouble();
-    return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
+using flight_bench::msSinceProcessStart;
+using flight_bench::threadCpuMs;
 
 double cpuSeconds() {
     rusage u{};
@@ -107,7 +101,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption track(QStringLiteral("track"), QStringLiteral("Track points"), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption measure(QStringLiteral("measure"), QStringLiteral("Seconds measured"), QStringLiteral("S"), QStringLiteral("0"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Seconds"), QStringLiteral("S"), QStringLiteral("0"));
-    cli.addOptions({connectTo, track, measure, quitAfter});
+    const QCommandLineOption firstPaintOnly(QStringLiteral("first-paint-only"),
+                                            QStringLiteral("Quit once the first paint is reported"));
+    cli.addOptions({connectTo, track, measure, quitAfter, firstPaintOnly});
     cli.addHelpOption();
     cli.process(app);
 
@@ -117,6 +113,7 @@ int main(int argc, char **argv) {
     const int trackPoints = cli.value(track).toInt();
     const int measureSeconds = cli.value(measure).toInt();
     std::atomic<bool> firstPaintSeen{false};
+    double guiCpuAtFirstPaint = 0;
     bool stackInFrame = false;
     QMutex frameMutex;
     bool measuring = false;
@@ -169,22 +166,23 @@ int main(int argc, char **argv) {
         }
     };
 
-    // The window appears once the start-up has run; hook its frames then.
-    QTimer *hook = new QTimer(&app);
-    hook->setInterval(5);
-    QObject::connect(hook, &QTimer::timeout, &app, [&, hook] {
-        if (engine.rootObjects().isEmpty())
-            return;
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    // The window is created inside the engine's load, and its first frame can be rendered before
+    // the event loop runs any timer: hook it the moment the engine hands it over.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&](QObject *root) {
+        auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
-        hook->stop();
         if (trackPoints > 0) {
             if (auto *t = sv::ServiceRegistry::instance().find<TelemetryService>())
                 seedTrack(t->telemetryData(), trackPoints, 22.5428, 113.9589);
         }
         // The render thread reports each frame; the GUI thread is blocked while a frame is
         // synchronised, so the items may be looked at then.
+        // The GUI thread's CPU time when it last handed a frame over.
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+            if (!firstPaintSeen)
+                guiCpuAtFirstPaint = threadCpuMs();
+        });
         QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&, window] {
             frameClock.start();
             if (!stackInFrame) {
@@ -201,15 +199,21 @@ int main(int argc, char **argv) {
             }
             if (stackInFrame && !firstPaintSeen.exchange(true)) {
                 const double startMs = msSinceProcessStart();
-                QMetaObject::invokeMethod(&app, [&, startMs] {
+                const double renderCpuMs = threadCpuMs();
+                const double processCpuMs = cpuSeconds() * 1000.0;
+                QMetaObject::invokeMethod(&app, [&, startMs, renderCpuMs, processCpuMs] {
                     std::printf("start to first painted flight screen: %.0f ms\n", startMs);
+                    std::printf("cpu by then: GUI thread %.0f ms, render thread %.0f ms, process %.0f ms\n",
+                                guiCpuAtFirstPaint, renderCpuMs, processCpuMs);
                     std::fflush(stdout);
-                    startLinkAndMeasure();
+                    if (cli.isSet(firstPaintOnly))
+                        QCoreApplication::quit();
+                    else
+                        startLinkAndMeasure();
                 }, Qt::QueuedConnection);
             }
         }, Qt::DirectConnection);
     });
-    hook->start();
 
     if (const int quit = cli.value(quitAfter).toInt(); quit > 0)
         QTimer::singleShot(quit * 1000, &app, &QCoreApplication::quit);

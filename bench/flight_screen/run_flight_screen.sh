@@ -6,8 +6,13 @@
 #   run_flight_screen.sh shots LOCALE [DIR] one screenshot per arrangement (top, left, right)
 #                                           for LOCALE (en_US or zh_CN), the plane switching to
 #                                           AUTO part way
-#   run_flight_screen.sh start [LOCALE]     start-to-first-paint only, five runs
-# Environment: DISPLAY_NUM (55), SIM_PORT (11500), TILE_PORT (11501), BUILD (build/default).
+#   run_flight_screen.sh start [LOCALE]     start-to-first-paint only: one run with empty caches
+#                                           (a first start), then RUNS (7) runs with the caches it
+#                                           left (an ordinary start); each figure, the median of
+#                                           the ordinary starts and the load average; alongside,
+#                                           the same for a window with one label (the floor of
+#                                           this machine's Qt Quick stack), run in turn with them
+# Environment: DISPLAY_NUM (55), SIM_PORT (11500), TILE_PORT (11501), BUILD (build/default), RUNS (7).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 mode="${1:-measure}"
@@ -76,9 +81,25 @@ measure)
   ;;
 start)
   settings top
-  for _ in 1 2 3 4 5; do
-    LANG="$locale.UTF-8" "$bin/flight_screen_perf" --quit-after 3 2>/dev/null | grep "first painted"
+  firstPaint() {
+    LANG="$locale.UTF-8" "$bin/flight_screen_perf" --first-paint-only --quit-after 30 2>/dev/null |
+      sed -n 's/^start to first painted flight screen: \([0-9]*\) ms$/\1/p'
+  }
+  floor() {
+    "$bin/empty_window_start" 2>/dev/null | sed -n 's/^start to first painted empty window: \([0-9]*\) ms$/\1/p'
+  }
+  median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "first start (empty caches): $(firstPaint) ms; empty window: $(floor) ms"
+  figures=()
+  floors=()
+  for _ in $(seq "${RUNS:-7}"); do
+    figures+=("$(firstPaint)")
+    floors+=("$(floor)")
   done
+  echo "flight screen, ordinary starts: ${figures[*]} ms, median $(median "${figures[@]}") ms"
+  echo "empty window, same turns:       ${floors[*]} ms, median $(median "${floors[@]}") ms"
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
   ;;
 shots)
   mkdir -p "$shotdir"

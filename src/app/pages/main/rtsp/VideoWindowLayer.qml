@@ -11,12 +11,22 @@ Item {
     Component.onCompleted: VideoWindows.attachOverlay(layer)
     Component.onDestruction: VideoWindows.detachOverlay(layer)
 
+    // The window, and the multimedia module it is built on, are loaded when a stream is opened,
+    // not while the shell starts.
     Loader {
+        id: rtspWindow
         objectName: "rtspWindowLoader"
         anchors.fill: parent
-        active: VideoWindows.rtsp !== null
-        sourceComponent: RtspFloatingWindow {
-            controller: VideoWindows.rtsp
+        function follow() {
+            if (VideoWindows.rtsp)
+                setSource("RtspFloatingWindow.qml", { controller: VideoWindows.rtsp })
+            else
+                source = ""
+        }
+        Component.onCompleted: follow()
+        Connections {
+            target: VideoWindows
+            function onRtspChanged() { rtspWindow.follow() }
         }
     }
 }
