@@ -77,6 +77,7 @@ void MainController::initServices() {
         throw std::runtime_error("TelemetryService is not registered");
     m_telemetry = telemetry;
     m_statusBar.attach(telemetry);
+    m_totals.attach(&telemetry->telemetryData(), m_env.connectionState);
     TelemetryData *d = &telemetry->telemetryData();
     connect(d, &TelemetryData::paramProgressChanged, this, &MainController::paramBannerChanged);
     connect(d, &TelemetryData::parameterListCompleteChanged, this, &MainController::paramBannerChanged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/main/flight_totals.h"
 #include "pages/main/map_view_controller.h"
 #include "pages/main/openipc/openipc_floating_controller.h"
 #include "pages/main/status_bar_controller.h"
@@ -35,6 +36,7 @@ class MainController : public QObject {
     Q_PROPERTY(TelemetryData *telemetry READ telemetry NOTIFY servicesReadyChanged)
     Q_PROPERTY(ConnectionState *connectionState READ connectionState CONSTANT)
     Q_PROPERTY(OpenipcFloatingController *openIpcWindow READ openIpcWindow CONSTANT)
+    Q_PROPERTY(FlightTotals *flightTotals READ flightTotals CONSTANT)
 
 public:
     // Where the controller finds what it works with; unset members come from the registry and
@@ -79,6 +81,8 @@ public:
     ConnectionState *connectionState() const { return m_env.connectionState; }
     // The OpenIPC window's controller; its close button hides the window again.
     OpenipcFloatingController *openIpcWindow() { return &m_openIpc; }
+    // The totals of the flight under way, counted from the record since the link came up.
+    FlightTotals *flightTotals() { return &m_totals; }
 
     // The banner's close button: hidden for the rest of the run.
     Q_INVOKABLE void closeParamProgress();
@@ -107,6 +111,7 @@ private:
     MapViewController m_map;
     StatusBarController m_statusBar;
     OpenipcFloatingController m_openIpc;
+    FlightTotals m_totals;
     TelemetryService *m_telemetry = nullptr;
     QString m_initError;
     bool m_started = false;
