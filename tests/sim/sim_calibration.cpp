@@ -78,11 +78,7 @@ void SensorCalibration::sendPosition(int position) {
 }
 
 void SensorCalibration::statusText(const QString &text, uint8_t severity) {
-    mavlink::Statustext s;
-    s.severity = severity;
-    const QByteArray bytes = text.toLatin1().left(int(s.text.size()));
-    std::memcpy(s.text.data(), bytes.constData(), size_t(bytes.size()));
-    m_vehicle.send(s);
+    m_vehicle.sendStatusText(text, severity);
 }
 
 void SensorCalibration::sendRcChannels(uint32_t bootMs) {

@@ -96,6 +96,10 @@ int main(int argc, char **argv) {
                                      QStringLiteral("Send RC_CHANNELS with the first N sticks sweeping end to end."),
                                      QStringLiteral("N"));
     cli.addOption(rcSweep);
+    const QCommandLineOption statusTexts(QStringLiteral("status-texts"),
+                                         QStringLiteral("Send a sample STATUSTEXT every MS milliseconds."),
+                                         QStringLiteral("MS"));
+    cli.addOption(statusTexts);
     cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
                     ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, armed, modeAfter,
                     quitAfter, compassCalMs});
@@ -107,6 +111,7 @@ int main(int argc, char **argv) {
     sim::Options options;
     options.systemId = static_cast<uint8_t>(cli.value(sysid).toInt());
     options.streamTelemetry = !cli.isSet(noTelemetry);
+    options.statusTextIntervalMs = cli.value(statusTexts).toLongLong();
     options.replyWithMissionItem = cli.isSet(replyItem);
     options.requestWithMissionRequest = cli.isSet(requestLegacy);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace sim {
 
@@ -134,10 +136,35 @@ void Vehicle::start() {
     if (m_options.streamTelemetry && !m_telemetryTimer.isActive())
         m_telemetryTimer =
             sv::Scheduler::current().periodic(m_options.telemetryIntervalMs, this, [this] { tickTelemetry(); });
+    if (m_options.statusTextIntervalMs > 0 && !m_statusTextTimer.isActive())
+        m_statusTextTimer = sv::Scheduler::current().periodic(m_options.statusTextIntervalMs, this, [this] {
+            // What a plane says on the ground and in the air, every severity once per turn.
+            static const std::pair<uint8_t, const char *> kTexts[] = {
+                {6, "EKF3 IMU0 is using GPS"},
+                {4, "GPS 1: detected u-blox at 230400 baud"},
+                {3, "PreArm: Compass not calibrated"},
+                {5, "Mode FBWA"},
+                {7, "<b>sim</b> tick & <i>markup</i> stays text"},
+                {2, "Battery 1 is low 14.10V used 1250 mAh"},
+                {1, "Failsafe. Long event on: type=1/reason=3"},
+                {0, "Crash: Disarming"},
+            };
+            const auto &[severity, text] = kTexts[m_statusTextNext++ % std::size(kTexts)];
+            sendStatusText(QString::fromLatin1(text), severity);
+        });
+}
+
+void Vehicle::sendStatusText(const QString &text, uint8_t severity) {
+    mavlink::Statustext s;
+    s.severity = severity;
+    const QByteArray bytes = text.toLatin1().left(int(s.text.size()));
+    std::memcpy(s.text.data(), bytes.constData(), size_t(bytes.size()));
+    send(s);
 }
 
 void Vehicle::stop() {
     m_telemetryTimer.cancel();
+    m_statusTextTimer.cancel();
     m_paramTimer.cancel();
     m_uploadTimer.cancel();
 }

@@ -67,6 +67,9 @@ struct Options {
     // GPS and mission progress every fifth tick. Off in most protocol tests.
     bool streamTelemetry = true;
     int64_t telemetryIntervalMs = 200;
+    // One STATUSTEXT of a sample set every this many ms, the severities 0 to 7 in a mixed turn;
+    // 0: none (the vehicle then speaks only while calibrating).
+    int64_t statusTextIntervalMs = 0;
     // Answer MISSION_REQUEST_INT with MISSION_ITEM (degrees) instead of MISSION_ITEM_INT.
     bool replyWithMissionItem = false;
     // Ask for uploaded items with MISSION_REQUEST instead of MISSION_REQUEST_INT.
@@ -170,6 +173,8 @@ public:
             mavlink::encodeV2(message, {m_sequence++, m_options.systemId, m_options.componentId});
         emitFrame(M::kId, QByteArray(reinterpret_cast<const char *>(frame.bytes.data()), qsizetype(frame.size)));
     }
+    // A STATUSTEXT; text beyond the frame's 50 characters is cut.
+    void sendStatusText(const QString &text, uint8_t severity);
     void sendParamValue(int index);
     // Sends the current parameter list's PARAM_VALUE of `name` if it exists.
     void sendParamValue(const QString &name);
@@ -223,6 +228,8 @@ private:
 
     sv::TimerHandle m_telemetryTimer;
     int m_tick = 0;
+    sv::TimerHandle m_statusTextTimer;
+    size_t m_statusTextNext = 0;
     uint32_t m_customMode = 5; // FBWA
     bool m_armed = false;
     int64_t m_startMs = 0;

@@ -228,6 +228,27 @@ TEST_F(InMemory, StreamsTelemetryAndAnswersCommands) {
     EXPECT_EQ(probe.counts.value(mavlink::CommandAck::kId), 2);
 }
 
+// With the option set, the vehicle speaks every severity once per turn of its sample texts.
+TEST_F(InMemory, SendsSampleStatusTextsOfEverySeverity) {
+    options.statusTextIntervalMs = 100;
+    make();
+    std::vector<int> severities;
+    Probe texts;
+    link->setGroundReceiver([&](const QByteArray &b) {
+        texts.parser.parse(std::span(reinterpret_cast<const uint8_t *>(b.constData()), size_t(b.size())),
+                           [&](const mavlink::Frame &f) {
+                               if (f.messageId == mavlink::Statustext::kId)
+                                   severities.push_back(mavlink::decode<mavlink::Statustext>(f).severity);
+                           });
+    });
+    time.clock.advance(850);
+    ASSERT_EQ(severities.size(), 8u);
+    EXPECT_EQ(QSet<int>(severities.begin(), severities.end()), (QSet<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    time.clock.advance(100);
+    EXPECT_EQ(severities.size(), 9u);
+    EXPECT_EQ(severities.back(), severities.front()) << "the turn starts again";
+}
+
 // The mission protocol seen from a bare ground station.
 TEST_F(InMemory, MissionBothWaysWithAckErrorAndItemLoss) {
     sim::FaultPlan faults;
