@@ -47,3 +47,9 @@ void MainFixture::setParamProgress(int progress, bool complete) {
     d.updateParamProgress(progress);
     d.updateParameterListComplete(complete);
 }
+
+void MainFixture::addStatusText(const QString &text, int severity) {
+    m_telemetry->telemetryData().updateStatusText(text, severity);
+}
+
+void MainFixture::clearRecord() { m_telemetry->clearData(); }

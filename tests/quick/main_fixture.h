@@ -22,6 +22,10 @@ public:
     Q_INVOKABLE MainController *controller();
     Q_INVOKABLE void setConnected(bool connected);
     Q_INVOKABLE void setParamProgress(int progress, bool complete);
+    // A status text received from the vehicle now.
+    Q_INVOKABLE void addStatusText(const QString &text, int severity);
+    // The record as after a lost link.
+    Q_INVOKABLE void clearRecord();
 
 private:
     class NoKeepAwake : public KeepAwake {

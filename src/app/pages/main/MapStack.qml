@@ -13,7 +13,9 @@ Item {
     // Components of the later screens; nothing is shown while one is unset.
     property Component attitudeBall: Component { AttitudeBall { controller: root.controller } }
     property Component openIpcWindow: null
-    property Component statusMessagesDialog: null
+    property Component statusMessagesDialog: Component {
+        Item { StatusMessagesDialog { controller: root.controller; Component.onCompleted: open() } }
+    }
     property Component moreDataDialog: null
 
     MapArea {
@@ -65,6 +67,8 @@ Item {
             UiUtil.show("info", I18n.t("unsupported_operation"))
             return
         }
+        // A dialog opens as it is made: the one shown last goes first, also when it is the same.
+        dialogLoader.sourceComponent = null
         dialogLoader.sourceComponent = component
     }
 }
