@@ -43,6 +43,14 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor yellow MEMBER yellow CONSTANT)
     Q_PROPERTY(QColor lightRed MEMBER lightRed CONSTANT)
     Q_PROPERTY(QColor lightGrey MEMBER lightGrey CONSTANT)
+    Q_PROPERTY(QColor mapBackground MEMBER mapBackground CONSTANT)
+    Q_PROPERTY(QColor waypoint MEMBER waypoint CONSTANT)
+    Q_PROPERTY(QColor currentWaypoint MEMBER currentWaypoint CONSTANT)
+    Q_PROPERTY(QColor markerShadow MEMBER markerShadow CONSTANT)
+    Q_PROPERTY(QColor markerLabelShade MEMBER markerLabelShade CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
+    Q_PROPERTY(QColor onScrim MEMBER onScrim CONSTANT)
+    Q_PROPERTY(QColor scrimTrack MEMBER scrimTrack CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -101,6 +109,16 @@ public:
     const QColor yellow{QColor::fromRgba(0xFFFBC02D)};
     const QColor lightRed{QColor::fromRgba(0xFFEF5350)};   // a destructive text action
     const QColor lightGrey{QColor::fromRgba(0xFFBDBDBD)};  // the icon of an empty list
+    // The flight map's markings.
+    const QColor mapBackground{QColor::fromRgba(0xFFE0E0E0)};        // where no tile is drawn (yet)
+    const QColor waypoint{QColor::fromRgba(0xFFFF9800)};             // mission pins and the mission line
+    const QColor currentWaypoint{QColor::fromRgba(0xFFF44336)};      // the pin of the current mission item
+    const QColor markerShadow{QColor::fromRgbF(0.f, 0.f, 0.f, 0.3f)};     // a pin's shadow
+    const QColor markerLabelShade{QColor::fromRgbF(0.f, 0.f, 0.f, 0.8f)}; // the raised edge of a pin's number
+    // A dark box over the map (the parameter banner), its text and icons, and a track drawn on it.
+    const QColor scrim{QColor::fromRgbF(0.f, 0.f, 0.f, 0.85f)};
+    const QColor onScrim{QColor::fromRgba(0xFFFFFFFF)};
+    const QColor scrimTrack{QColor::fromRgbF(1.f, 1.f, 1.f, 0.2f)};
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;

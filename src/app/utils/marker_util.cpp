@@ -56,7 +56,7 @@ MapMarkerSpec MarkerUtil::createWaypointMarker(const LatLng &position, int seq, 
     m.position = position;
     m.label = QString::number(seq);
     m.current = current;
-    m.color = current ? QColor::fromRgba(0xFFF44336) : QColor::fromRgba(0xFFFF9800);
+    m.color = current ? AppTheme::lightTheme().currentWaypoint : AppTheme::lightTheme().waypoint;
     return m;
 }
 
@@ -71,7 +71,7 @@ sv::map::MapPolylineSpec MarkerUtil::createTrackLine(const QList<LatLng> &points
 sv::map::MapPolylineSpec MarkerUtil::createWaypointLine(const QList<LatLng> &points) {
     sv::map::MapPolylineSpec s;
     s.points = toGeo(points);
-    s.color = QColor::fromRgba(0xFFFF9800);
+    s.color = AppTheme::lightTheme().waypoint;
     s.width = 3;
     s.dashPattern = {8.0, 4.0};
     return s;

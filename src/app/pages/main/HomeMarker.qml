@@ -21,7 +21,7 @@ Item {
         width: 36
         height: 36
         radius: 18
-        color: "white"
+        color: Theme.surface
         border.width: 2
         border.color: root.color
         AppIcon { anchors.centerIn: parent; name: "home"; size: 20; color: root.color }

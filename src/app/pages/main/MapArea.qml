@@ -14,7 +14,7 @@ Rectangle {
     readonly property MapState mapState: map.mapState
     readonly property TelemetryData telemetry: controller.telemetry
     readonly property bool showMap: mapState.mapController !== null && controller.mapReady
-    color: "white"
+    color: Theme.surface
 
     BusyIndicator {
         anchors.centerIn: parent
@@ -46,7 +46,7 @@ Rectangle {
             initialZoom: root.mapState.zoom
             minZoom: MapUtil.minZoomFor(AppState.mapSource)
             maxZoom: MapUtil.maxZoomFor(AppState.mapSource)
-            backgroundColor: "#E0E0E0"
+            backgroundColor: Theme.mapBackground
             focus: true
             onLongPressed: (position, coordinate) => root.map.onMapLongPress(coordinate)
 
@@ -70,7 +70,7 @@ Rectangle {
                 objectName: "missionLine"
                 visible: root.map.missionLineVisible
                 path: root.map.missionPins.path
-                color: "#FF9800"
+                color: Theme.waypoint
                 lineWidth: 3
                 dashPattern: [8, 4]
             }

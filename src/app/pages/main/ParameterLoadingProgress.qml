@@ -13,7 +13,7 @@ Rectangle {
     visible: controller.paramBannerVisible
     implicitHeight: row.implicitHeight + 20
     radius: 10
-    color: Qt.rgba(0, 0, 0, 0.85)
+    color: Theme.scrim
 
     RowLayout {
         id: row
@@ -31,14 +31,14 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: I18n.t("loading.parameters")
-                    color: "white"
+                    color: Theme.onScrim
                     font.pixelSize: 14
                     font.weight: Font.Medium
                 }
                 Label {
                     objectName: "paramProgressText"
                     text: root.controller.paramProgress + "%"
-                    color: "white"
+                    color: Theme.onScrim
                     font.pixelSize: 14
                 }
             }
@@ -46,7 +46,7 @@ Rectangle {
                 Layout.fillWidth: true
                 height: 4
                 radius: 2
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: Theme.scrimTrack
                 Rectangle {
                     objectName: "paramProgressBar"
                     width: parent.width * Math.max(0, Math.min(1, root.controller.paramProgress / 100))
@@ -60,7 +60,7 @@ Rectangle {
             objectName: "paramProgressClose"
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
-            contentItem: AppIcon { name: "close"; size: 20; color: "white" }
+            contentItem: AppIcon { name: "close"; size: 20; color: Theme.onScrim }
             background: Item {}
             onClicked: root.controller.closeParamProgress()
         }

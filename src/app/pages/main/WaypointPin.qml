@@ -19,12 +19,12 @@ Item {
             y: 1
             name: "place"
             size: 40
-            color: Qt.rgba(0, 0, 0, 0.3)
+            color: Theme.markerShadow
         }
         AppIcon {
             name: "place"
             size: 40
-            color: root.current ? "#F44336" : "#FF9800"
+            color: root.current ? Theme.currentWaypoint : Theme.waypoint
         }
         Text {
             x: 10
@@ -32,13 +32,13 @@ Item {
             width: 20
             height: 14
             text: String(root.seq)
-            color: "white"
+            color: Theme.onPrimary
             font.pixelSize: 10
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             style: Text.Raised
-            styleColor: Qt.rgba(0, 0, 0, 0.8)
+            styleColor: Theme.markerLabelShade
         }
     }
 }
