@@ -5,6 +5,7 @@
 #include "link_fixture.h"
 #include "route_fixture.h"
 #include "mission_fixture.h"
+#include "video_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
@@ -27,6 +28,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "RouteFixture", new RouteFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FlightRecordsFixture", new FlightRecordsFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MissionFixture", new MissionFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VideoFixture", new VideoFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

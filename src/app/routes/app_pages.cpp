@@ -12,6 +12,7 @@
 #include "pages/main/main_controller.h"
 #include "pages/mission/bindings/mission_planning_binding.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
+#include "pages/openipc_view_page/openipc_view_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
@@ -87,8 +88,9 @@ std::vector<sv::RouteDef> AppPages::routes() {
          &AirspeedCalibrationBinding::dependencies, {}, QStringLiteral("default"),
          sv::routeController<AirspeedCalibrationController>()},
     };
-    sv::RouteDef openipc{"/openipc_view", placeholder, nullptr, {}};
-    openipc.transition = QStringLiteral("fade");
+    sv::RouteDef openipc{"/openipc_view", areaPage("openipc_view_page/OpenipcViewPage.qml"),
+                         &OpenipcViewBinding::dependencies, {}, QStringLiteral("fade"),
+                         sv::routeController<OpenipcViewController>()};
 
     return {
         {"/home", areaPage("main/MainView.qml"), &MainBinding::dependencies, {}, QStringLiteral("default"),

@@ -2,10 +2,11 @@
 // user folders, past the privacy page, optionally linked over TCP to a simulated vehicle, and then
 // at the route given, so a page can be looked at (and clicked through) under Xvfb:
 //   skyvane-app-look [--route /fc_calibration] [--tcp PORT] [--status-bar top|left|right] [--quit-after MS]
-//                    [--ball-stats]
+//                    [--rtsp URL] [--openipc-window] [--ball-stats]
 // With --tcp the route is opened once the vehicle's parameter list has arrived. --ball-stats prints,
 // once a second after that, the attitude ball's pictures and painting time in that second and the
 // CPU time of the user-interface thread and of the whole process.
+#include "pages/main/main_controller.h"
 #include "platform_plugins.h"
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
@@ -56,7 +57,10 @@ int main(int argc, char **argv) {
                                      QStringLiteral("url"));
     const QCommandLineOption ballOpt(QStringLiteral("ball-stats"),
                                      QStringLiteral("Print the attitude ball's repaints and CPU time every second."));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt});
+    const QCommandLineOption openIpcOpt(QStringLiteral("openipc-window"),
+                                        QStringLiteral("Show the flight screen's OpenIPC window (no control of the "
+                                                       "screen shows it)."));
+    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt, openIpcOpt});
     cli.process(app);
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
 
@@ -138,6 +142,10 @@ int main(int argc, char **argv) {
             // What the main menu does with the RTSP sheet's answer.
             if (cli.isSet(rtspOpt))
                 VideoWindowService::instance().openRtsp(cli.value(rtspOpt));
+            if (cli.isSet(openIpcOpt)) {
+                if (auto *home = registry.find<MainController>(); home && !home->showOpenIpcWindow())
+                    home->toggleOpenIpcWindow();
+            }
             stage = Stage::done;
             poll->stop();
             if (cli.isSet(ballOpt))

@@ -36,6 +36,7 @@ Item {
         id: stack
         objectName: "mapStack"
         controller: root.controller
+        openIpcWindow: Component { OpenipcFloatingWindow { controller: root.controller.openIpcWindow } }
         x: root.vertical && root.barOnLeft ? bar.width : 0
         y: root.vertical ? 0 : bar.height
         width: root.vertical ? root.width - bar.width : root.width

@@ -3,10 +3,12 @@ import QtQuick.Controls.Basic
 import Skyvane
 import Skyvane.Core
 
-// A page's flat title bar: the title centred, a back arrow while there is a page to go back to.
+// A page's flat title bar: the title centred, a back arrow while there is a page to go back to,
+// and the page's own action buttons (`actions`) at the right.
 ToolBar {
     id: bar
     property string title
+    property alias actions: actionRow.data
 
     implicitHeight: 56
     background: Rectangle {
@@ -31,5 +33,12 @@ ToolBar {
         font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
         color: Theme.onSurface
+    }
+
+    Row {
+        id: actionRow
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
     }
 }

@@ -20,21 +20,9 @@ Item {
     Component.onCompleted: attachSink()
     Connections {
         target: root.controller
-        function onIsFullScreenChanged() {
-            root.attachSink()
-            const w = root.Window.window
-            if (!w)
-                return
-            if (root.controller.isFullScreen) {
-                root.previousVisibility = w.visibility
-                w.showFullScreen()
-            } else if (w.visibility === Window.FullScreen) {
-                if (root.previousVisibility === Window.Maximized) w.showMaximized()
-                else w.showNormal()
-            }
-        }
+        function onIsFullScreenChanged() { root.attachSink() }
     }
-    property int previousVisibility: Window.Windowed
+    FullScreenWindowMode { active: root.controller.isFullScreen }
 
     // Shadow under the box.
     Rectangle {

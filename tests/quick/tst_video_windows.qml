@@ -1,0 +1,115 @@
+import QtQuick
+import QtTest
+import Skyvane
+import Skyvane.Core
+import Skyvane.Test
+
+// The floating video windows as the user sees them: the RTSP window on a fake player (header,
+// error layer and retry, close) and the OpenIPC window and page (notice, settings dialog, full
+// screen, close; start and stop on the page).
+TestCase {
+    id: test
+    name: "VideoWindows"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    Component { id: rtspComp; RtspFloatingWindow { width: 800; height: 600 } }
+    Component { id: openipcComp; OpenipcFloatingWindow { width: 800; height: 600 } }
+    Component { id: pageComp; OpenipcViewPage { width: 800; height: 600 } }
+
+    function child(root, name) {
+        let found = null
+        tryVerify(function() { found = findChild(root, name); return found !== null }, 2000, name)
+        return found
+    }
+
+    function test_rtspHeaderPlaysAndCloses() {
+        const c = VideoFixture.rtsp("")
+        const w = createTemporaryObject(rtspComp, test, { controller: c })
+        tryCompare(c, "isPlaying", true)
+        const header = child(w, "rtspHeader")
+        verify(header.visible)
+        compare(header.height, 32)
+        const box = child(w, "rtspBox")
+        compare(box.x, 20)
+        compare(box.width, 240)
+        verify(!child(w, "rtspError").visible)
+        verify(!child(w, "rtspSpinner").visible)
+
+        const closed = signalSpy.createObject(test, { target: c, signalName: "closed" })
+        mouseClick(child(w, "rtspClose"))
+        compare(closed.count, 1)
+        compare(VideoFixture.playerCalls(), ["initialize", "volume:0", "play", "pause", "release"])
+    }
+
+    function test_rtspErrorLayerAndRetry() {
+        const c = VideoFixture.rtsp("Could not open resource")
+        const w = createTemporaryObject(rtspComp, test, { controller: c })
+        const error = child(w, "rtspError")
+        tryCompare(error, "visible", true)
+        compare(child(w, "rtspErrorText").text, "初始化播放器错误: Could not open resource")
+        verify(!child(w, "rtspSpinner").visible)
+
+        mouseClick(child(w, "rtspRetry"))
+        tryCompare(c, "isPlaying", true)
+        compare(VideoFixture.playerCount, 2) // a new player after the failed one
+        verify(!error.visible)
+
+        // The stream drops: the error layer again, with the fixed text.
+        VideoFixture.playerError("Connection lost")
+        tryCompare(error, "visible", true)
+        compare(child(w, "rtspErrorText").text, "播放错误")
+        mouseClick(child(w, "rtspRetry"))
+        tryCompare(error, "visible", false)
+        compare(VideoFixture.playerCount, 2) // the player that came up is played again
+    }
+
+    function test_openipcWindowSettingsFullScreenAndClose() {
+        const c = VideoFixture.openipcWindow()
+        const w = createTemporaryObject(openipcComp, test, { controller: c })
+        verify(c.videoView !== null) // started by its first showing
+        const box = child(w, "openipcBox")
+        compare(Qt.point(box.x, box.y), Qt.point(20, 20))
+        compare(box.width, 240)
+        compare(child(box, "openipcNotice").text, "当前平台不支持OpenIPC视图")
+
+        mouseClick(child(w, "openipcSettings"))
+        const dialog = child(w, "openipcSettingsDialog")
+        tryCompare(dialog, "opened", true)
+        verify(c.settingsDialog !== null)
+        mouseClick(child(dialog.contentItem, "openipcSettingsCancel"))
+        tryCompare(dialog, "visible", false)
+        compare(c.settingsDialog, null)
+
+        mouseClick(child(w, "openipcFullScreen"))
+        const page = child(w, "openipcFullScreenPage")
+        tryCompare(page, "opened", true)
+        verify(!box.visible)
+        mouseClick(child(page.contentItem, "openipcExitFullScreen"))
+        tryCompare(page, "visible", false)
+        verify(box.visible)
+        compare(Qt.point(box.x, box.y), Qt.point(20, 20))
+
+        mouseClick(child(w, "openipcClose"))
+        compare(VideoFixture.closeCount, 1)
+    }
+
+    function test_openipcPageStartAndStopFollowIsPlaying() {
+        const c = VideoFixture.openipcPage()
+        const page = createTemporaryObject(pageComp, test, { controller: c })
+        const start = child(page, "openipcStartButton")
+        const stop = child(page, "openipcStopButton")
+        verify(start.enabled)
+        verify(!stop.enabled)
+        mouseClick(start)
+        verify(!start.enabled)
+        verify(stop.enabled)
+        mouseClick(stop)
+        verify(start.enabled)
+        compare(child(page, "openipcNotice").visible, true)
+    }
+
+    Component { id: signalSpy; SignalSpy { } }
+}
