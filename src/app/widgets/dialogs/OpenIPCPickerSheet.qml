@@ -32,6 +32,7 @@ Popup {
     y: parent ? parent.height - height : 0
     padding: 0
     topPadding: 8
+    bottomPadding: 8
 
     background: Rectangle {
         color: Theme.surface
