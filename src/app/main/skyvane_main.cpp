@@ -14,6 +14,7 @@
 #include "qmlbridge/attitude_ball_item.h"
 #include "pages/main/main_menu_controller.h"
 #include "pages/main/status_messages_controller.h"
+#include "pages/main/more_data_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "qmlbridge/track_line_feed.h"
 #include "pages/usb_test/usb_test_page_state.h"
@@ -164,6 +165,10 @@ void registerQmlTypes() {
                                                  QStringLiteral("made by its controller"));
     qmlRegisterUncreatableType<OpenipcSettingsState>("Skyvane.Core", 1, 0, "OpenipcSettingsState",
                                                      QStringLiteral("opened by openSettings"));
+    // The more-data dialog: its controller, its cards and the flight totals it shows.
+    qmlRegisterType<MoreDataController>("Skyvane.Core", 1, 0, "MoreDataController");
+    qmlRegisterUncreatableType<MoreDataSection>("Skyvane.Core", 1, 0, "MoreDataSection", byHome);
+    qmlRegisterUncreatableType<FlightTotals>("Skyvane.Core", 1, 0, "FlightTotals", byHome);
     // Route controllers, handed to their pages by the router.
     const QString byRoute = QStringLiteral("created by its route");
     qmlRegisterUncreatableType<AccelerometerCalibrationController>("Skyvane.Core", 1, 0,

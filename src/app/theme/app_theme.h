@@ -28,6 +28,9 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
     Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
+    Q_PROPERTY(QColor critical MEMBER critical CONSTANT)
+    Q_PROPERTY(QColor primaryContainer MEMBER primaryContainer CONSTANT)
+    Q_PROPERTY(QColor noticeBackground MEMBER noticeBackground CONSTANT)
     Q_PROPERTY(QColor disabledFill MEMBER disabledFill CONSTANT)
     Q_PROPERTY(QColor editFill MEMBER editFill CONSTANT)
     Q_PROPERTY(QColor strongText MEMBER strongText CONSTANT)
@@ -93,6 +96,9 @@ public:
     const QColor grey{QColor::fromRgba(0xFF9E9E9E)};
     const QColor success{QColor::fromRgba(0xFF4CAF50)}; // green: done, confirmed
     const QColor warning{QColor::fromRgba(0xFFFF9800)}; // orange: take care, reversed
+    const QColor critical{QColor::fromRgba(0xFFF44336)}; // red: a value past its limit
+    const QColor primaryContainer{QColor::fromRgba(0xFFD1E4FF)}; // a light tint of primary behind small controls
+    const QColor noticeBackground{QColor::fromRgba(0x8A000000)}; // black at 54 %: a notice at the window's bottom
     const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)}; // a filled button that cannot be pressed
     const QColor editFill{QColor::fromRgba(0xFF039BE5)};     // the light-blue edit button
     const QColor strongText{QColor::fromRgba(0xDD000000)};   // near-black text on white tiles

@@ -16,7 +16,7 @@ Item {
     property Component statusMessagesDialog: Component {
         Item { StatusMessagesDialog { controller: root.controller; Component.onCompleted: open() } }
     }
-    property Component moreDataDialog: null
+    property Component moreDataDialog: Component { MoreDataDialog { controller: root.controller } }
 
     MapArea {
         id: mapArea
