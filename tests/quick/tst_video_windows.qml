@@ -19,6 +19,10 @@ TestCase {
     Component { id: openipcComp; OpenipcFloatingWindow { width: 800; height: 600 } }
     Component { id: pageComp; OpenipcViewPage { width: 800; height: 600 } }
 
+    // The windows' fixed texts are checked in Chinese, as the app shows them there.
+    function init() { Translator.setLocaleName("zh_CN") }
+    function cleanup() { Translator.setLocaleName("en_US") }
+
     function child(root, name) {
         let found = null
         tryVerify(function() { found = findChild(root, name); return found !== null }, 2000, name)
@@ -109,6 +113,12 @@ TestCase {
         mouseClick(stop)
         verify(start.enabled)
         compare(child(page, "openipcNotice").visible, true)
+        compare(start.text, "开始视频")
+        // The same page in English.
+        Translator.setLocaleName("en_US")
+        compare(start.text, "Start Video")
+        compare(stop.text, "Stop Video")
+        compare(child(page, "openipcNotice").text, "OpenIPC video is not supported on this platform")
     }
 
     Component { id: signalSpy; SignalSpy { } }

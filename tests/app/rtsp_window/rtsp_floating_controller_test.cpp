@@ -75,6 +75,7 @@ TEST(RtspController, StartsSilentAndPlays) {
 }
 
 TEST(RtspController, InitFailureShowsTheErrorAndRetryStartsANewPlayer) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     Players players;
     players.prepare = [](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "Could not open resource"); };
     RtspFloatingController c(kUrl, players.factory());
@@ -94,9 +95,17 @@ TEST(RtspController, InitFailureShowsTheErrorAndRetryStartsANewPlayer) {
     EXPECT_TRUE(c.errorMessage().isEmpty());
     EXPECT_TRUE(c.isInitialized());
     EXPECT_TRUE(c.isPlaying());
+    // In English the same failure reads in English.
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+    players.prepare = [](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "Could not open resource"); };
+    RtspFloatingController english(kUrl, players.factory());
+    english.onStart();
+    settle();
+    EXPECT_EQ(english.errorMessage(), QStringLiteral("Player initialisation error: Could not open resource"));
 }
 
 TEST(RtspController, PlayerValueDrivesPlayingLoadingAndErrors) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     Players players;
     RtspFloatingController c(kUrl, players.factory());
     c.onStart();
@@ -148,6 +157,7 @@ TEST(RtspController, CloseDuringStartReleasesOnceAndIgnoresLateAnswers) {
 }
 
 TEST(RtspController, AddressesOtherThanRtspAreNeverOpened) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     for (const QString &address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("http://example.org/v"),
                                    QStringLiteral("rtsp://"), QStringLiteral("not a url")}) {
         SCOPED_TRACE(address.toStdString());

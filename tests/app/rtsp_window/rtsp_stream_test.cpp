@@ -3,6 +3,7 @@
 // back plays again. Bounded waits of a few seconds.
 #include "pages/main/rtsp/rtsp_floating_controller.h"
 #include "support/rtsp_server.h"
+#include "translations/app_translations.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs) {
 }
 
 TEST(RtspStream, PlaysStopsWithTheServerAndRetriesAfterItIsBack) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     testsupport::RtspServer::Options small;
     small.width = 320;
     small.height = 240;

@@ -16,7 +16,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 16)
         visible: !root.viewState || !root.viewState.hasNativeView
-        text: "当前平台不支持OpenIPC视图"
+        text: I18n.t("openipc.view.unsupported")
         color: Theme.onVideo
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter

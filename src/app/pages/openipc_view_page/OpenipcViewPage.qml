@@ -15,13 +15,13 @@ Page {
 
     background: Rectangle { color: Theme.background }
     header: PageTitleBar {
-        title: "OpenIPC 视图"
+        title: I18n.t("openipc.view.title")
         actions: [
             ToolButton {
                 objectName: "openipcUsbButton"
                 contentItem: AppIcon { name: "usb"; size: 24; color: Theme.onSurface }
                 ToolTip.visible: hovered
-                ToolTip.text: "检查USB设备"
+                ToolTip.text: I18n.t("openipc.view.check_usb")
                 onClicked: page.controller.checkUsbDevices()
             },
             ToolButton {
@@ -48,14 +48,14 @@ Page {
             Item { Layout.fillWidth: true }
             FilledButton {
                 objectName: "openipcStartButton"
-                text: "开始视频"
+                text: I18n.t("openipc.view.start")
                 enabled: !page.controller.isPlaying
                 onClicked: page.controller.startVideo()
             }
             Item { Layout.fillWidth: true }
             FilledButton {
                 objectName: "openipcStopButton"
-                text: "停止视频"
+                text: I18n.t("openipc.view.stop")
                 enabled: page.controller.isPlaying
                 onClicked: page.controller.stopVideo()
             }

@@ -82,7 +82,7 @@ Page {
                         visible: page.controller.isCalibrating
                         tint: Theme.error
                         iconName: "stop"
-                        text: "停止"
+                        text: I18n.t("common.stop")
                         onClicked: page.controller.stopCalibration()
                     }
                 }

@@ -148,7 +148,7 @@ Item {
             Label {
                 anchors.centerIn: parent
                 visible: root.controller.videoView === null
-                text: "视频组件未初始化"
+                text: I18n.t("openipc.window.no_view")
                 color: Theme.onVideo
             }
             VideoIconButton {

@@ -47,7 +47,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: Math.max(60, contentItem.implicitWidth + 16)
             implicitHeight: 24
-            text: "重试"
+            text: I18n.t("common.retry")
             font.pixelSize: 12
             onClicked: layers.controller.startVideo()
         }

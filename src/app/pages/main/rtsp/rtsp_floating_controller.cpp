@@ -1,5 +1,6 @@
 #include "rtsp_floating_controller.h"
 
+#include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
 #include "video/gst_video_player.h"
@@ -9,6 +10,11 @@
 #include <algorithm>
 
 using sv::video::NetworkVideoPlayer;
+
+namespace {
+// The window shows its errors in the user's language ("初始化播放器错误: " and "播放错误" in Chinese).
+QString initErrorPrefix() { return AppTranslations::tr(QStringLiteral("video.rtsp.init_error")); }
+} // namespace
 
 RtspFloatingController::RtspFloatingController(QString url, sv::video::PlayerFactory factory, QObject *parent)
     : QObject(parent), m_url(std::move(url)),
@@ -46,12 +52,12 @@ void RtspFloatingController::initializePlayer() {
     const QUrl address(m_url, QUrl::StrictMode);
     if (!sv::video::isStreamAddress(address)) {
         // Only RTSP streams: the media engine would open local files or other protocols too.
-        fail(QStringLiteral("初始化播放器错误: ") + QStringLiteral("not an rtsp:// or rtsps:// address: ") + m_url);
+        fail(initErrorPrefix() + QStringLiteral("not an rtsp:// or rtsps:// address: ") + m_url);
         return;
     }
     m_player = m_factory(address, playerOptions());
     if (!m_player) {
-        fail(QStringLiteral("初始化播放器错误: ") + QStringLiteral("no video player"));
+        fail(initErrorPrefix() + QStringLiteral("no video player"));
         return;
     }
     if (m_sink)
@@ -66,7 +72,7 @@ void RtspFloatingController::initializePlayer() {
         if (error.isEmpty())
             return false;
         m_initFailed = true;
-        fail(QStringLiteral("初始化播放器错误: ") + error);
+        fail(initErrorPrefix() + error);
         return true;
     };
     whenFinished(player->initialize(), this, [this, player, generation, failed](QFuture<void> f) {
@@ -100,7 +106,7 @@ void RtspFloatingController::onPlayerValue() {
     if (v.hasError()) {
         setPlaying(false);
         setLoading(false);
-        setErrorMessage(QStringLiteral("播放错误"));
+        setErrorMessage(AppTranslations::tr(QStringLiteral("video.rtsp.play_error")));
         LogUtil::d(QStringLiteral("Video player error: ") + v.errorDescription);
     }
     setLoading(v.isBuffering);
