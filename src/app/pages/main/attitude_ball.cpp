@@ -69,22 +69,14 @@ QConicalGradient clockwiseSweep(QPointF centre, std::initializer_list<std::pair<
     return g;
 }
 
-QPainterPath planeOutline() {
+// The aircraft symbol: an arrowhead pointing up, s px from the origin to its tip and wing ends,
+// notched at half that below the origin (s = 10 for the glow's outline, 8 for the body).
+QPainterPath planeArrow(double s) {
     QPainterPath path;
-    path.moveTo(0, -10);
-    path.lineTo(10, 10);
-    path.lineTo(0, 5);
-    path.lineTo(-10, 10);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath planeBody() {
-    QPainterPath path;
-    path.moveTo(0, -8);
-    path.lineTo(8, 8);
-    path.lineTo(0, 4);
-    path.lineTo(-8, 8);
+    path.moveTo(0, -s);
+    path.lineTo(s, s);
+    path.lineTo(0, s / 2);
+    path.lineTo(-s, s);
     path.closeSubpath();
     return path;
 }
@@ -467,7 +459,7 @@ void Painter::ensureLayers(double size, qreal dpr) {
         p.translate(20, 20);
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0x4DFFFFFF));
-        p.drawPath(planeOutline());
+        p.drawPath(planeArrow(10));
     }
     blur(m_planeGlow, 2.0);
 
@@ -726,7 +718,7 @@ QPointF Painter::paint(QPainter &p, double size, const Inputs &in, int rotation)
     QPointF plane;
     if (in.aircraft && in.home) {
         plane = planeOffset(in, w);
-        static const QPainterPath body = planeBody();
+        static const QPainterPath body = planeArrow(8);
         p.save();
         p.translate(c);
         p.rotate(roseTurn);
