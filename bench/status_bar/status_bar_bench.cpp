@@ -20,6 +20,20 @@ public:
     bool setBool(const QString &, bool) override { return true; }
 };
 
+// The bar attached to a live record with a 3D fix, as on the flight screen.
+struct LiveBar {
+    LiveBar() {
+        bar.attach(&telemetry);
+        data().updateGpsStatus(12);
+    }
+    TelemetryData &data() { return telemetry.telemetryData(); }
+
+    std::unique_ptr<AppState> app = AppState::createForTest();
+    MemoryStore store;
+    TelemetryService telemetry;
+    StatusBarController bar{app.get(), &store};
+};
+
 void BM_FixedOneDecimal(benchmark::State &state) {
     double v = 12.345;
     for (auto _ : state) {
@@ -31,13 +45,8 @@ BENCHMARK(BM_FixedOneDecimal);
 
 // One altitude change of the record, with a 10,000-point track behind it.
 void BM_TelemetryChangeToItems(benchmark::State &state) {
-    auto app = AppState::createForTest();
-    MemoryStore store;
-    TelemetryService telemetry;
-    StatusBarController bar(app.get(), &store);
-    bar.attach(&telemetry);
-    TelemetryData &d = telemetry.telemetryData();
-    d.updateGpsStatus(12);
+    LiveBar live;
+    TelemetryData &d = live.data();
     for (int i = 0; i < 10000; ++i)
         d.updatePosition(QGeoCoordinate(39.9 + i * 0.0001, 116.4));
     double alt = 100;
@@ -45,25 +54,20 @@ void BM_TelemetryChangeToItems(benchmark::State &state) {
         alt += 0.1;
         d.setRelativeAltitude(alt);
     }
-    benchmark::DoNotOptimize(bar.items()->rowCount());
+    benchmark::DoNotOptimize(live.bar.items()->rowCount());
 }
 BENCHMARK(BM_TelemetryChangeToItems);
 
 // One new track point: both distances carried along, not recounted.
 void BM_TrackPointToItems(benchmark::State &state) {
-    auto app = AppState::createForTest();
-    MemoryStore store;
-    TelemetryService telemetry;
-    StatusBarController bar(app.get(), &store);
-    bar.attach(&telemetry);
-    TelemetryData &d = telemetry.telemetryData();
-    d.updateGpsStatus(12);
+    LiveBar live;
+    TelemetryData &d = live.data();
     double lat = 39.9;
     for (auto _ : state) {
         lat += 0.0001;
         d.updatePosition(QGeoCoordinate(lat, 116.4));
     }
-    benchmark::DoNotOptimize(bar.items()->rowCount());
+    benchmark::DoNotOptimize(live.bar.items()->rowCount());
 }
 BENCHMARK(BM_TrackPointToItems);
 
