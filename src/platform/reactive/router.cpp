@@ -3,9 +3,18 @@
 #include <QJSEngine>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <utility>
+
 namespace sv {
 
 Router::Router(ServiceRegistry &registry, QObject *parent) : QObject(parent), m_registry(registry) {}
+
+Router::~Router() {
+    for (const auto &services : std::exchange(m_closing, {}))
+        services->close();
+    m_retiring = 0;
+}
 
 QString Router::joinRouteName(const QString &parent, const QString &segment) {
     QString name = parent + segment;
@@ -88,13 +97,23 @@ void Router::retire(const Entry &entry) {
 
 void Router::finishLater(std::shared_ptr<DetachedServices> services) {
     // From the event loop, so no call of the route's services is still running.
+    m_closing.push_back(services);
     QMetaObject::invokeMethod(
         this,
-        [this, services] {
-            --m_retiring;
-            services->close();
+        [this, weak = std::weak_ptr<DetachedServices>(services)] {
+            if (const auto held = weak.lock())
+                closeRetired(held);
         },
         Qt::QueuedConnection);
+}
+
+void Router::closeRetired(const std::shared_ptr<DetachedServices> &services) {
+    const auto it = std::find(m_closing.begin(), m_closing.end(), services);
+    if (it == m_closing.end())
+        return;
+    m_closing.erase(it);
+    --m_retiring;
+    services->close();
 }
 
 bool Router::toNamed(const QString &name, const QVariant &arguments) {

@@ -67,6 +67,8 @@ public:
     };
 
     explicit Router(ServiceRegistry &registry, QObject *parent = nullptr);
+    // Closes the services of routes that left and were not closed yet.
+    ~Router() override;
 
     // Flattens the table: a child is registered as parent name + segment, doubled "/" collapsed.
     void setRoutes(const std::vector<RouteDef> &routes);
@@ -108,8 +110,14 @@ private:
     Entry open(const FlatRoute &route, const QVariant &arguments);
     void retire(const Entry &entry);
     void finishLater(std::shared_ptr<DetachedServices> services);
+    void closeRetired(const std::shared_ptr<DetachedServices> &services);
 
     ServiceRegistry &m_registry;
+    // Services of routes that left, waiting for their close from the event loop. The router owns
+    // them, never the queued call: Qt deletes calls still queued when the application object goes,
+    // with the thread's event queue locked, and a service deleted there that posts anything (a
+    // queued connection to its destroyed signal does) would hang the exit for ever.
+    std::vector<std::shared_ptr<DetachedServices>> m_closing;
     std::vector<FlatRoute> m_routes;
     std::vector<Entry> m_stack;
     int m_nextId = 1;

@@ -176,6 +176,28 @@ TEST(RouterSafeClose, ControllerClosingItsOwnRouteFinishesItsCallAndIsDeletedAft
     EXPECT_EQ(router.retiringCount(), 0);
 }
 
+TEST(RouterSafeClose, AQueuedCloseDroppedUnrunDeletesNothingAndTheRouterClosesTheRestWhenItGoes) {
+    // Qt drops calls still queued when the application object goes, with the event queue locked;
+    // a service deleted from there that posts anything would hang the exit.
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    QPointer<QObject> controller;
+    {
+        sv::Router router(reg);
+        router.setRoutes(controllerTable(router));
+        router.offAllNamed("/home");
+        router.toNamed("/own");
+        controller = reg.find<SelfClosingController>();
+        ASSERT_TRUE(controller);
+        router.back();
+        QCoreApplication::removePostedEvents(&router); // the queued close, dropped unrun
+        EXPECT_TRUE(controller) << "deleted by a queued call that never ran";
+        EXPECT_EQ(g_log, "create;");
+    }
+    EXPECT_FALSE(controller);
+    EXPECT_EQ(g_log, "create;close;delete;");
+}
+
 TEST(RouterSafeClose, WhatALazyControllerRegistersClosesWithItsRoute) {
     g_log.clear();
     sv::ServiceRegistry reg;
