@@ -2,6 +2,7 @@
 
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
+#include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
 #include <QDateTime>
@@ -11,9 +12,7 @@
 
 FlightRecordsFixture::FlightRecordsFixture(QObject *parent) : QObject(parent) {
     // The harness looks at the map with tiles from the loopback tile server.
-    const QString tiles = qEnvironmentVariable("SKYVANE_TILE_URL");
-    if (!tiles.isEmpty())
-        StorageUtil::setString(QStringLiteral("map_topo_url"), tiles);
+    testenv::mapTilesFrom(qEnvironmentVariable("SKYVANE_TILE_URL"));
     reset();
 }
 

@@ -8,6 +8,7 @@
 #include "video_fixture.h"
 #include "skyvane_main.h"
 #include "support/test_env.h"
+#include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
 #include <QQmlEngine>
@@ -20,6 +21,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         testenv::isolateUserDirs();
+        testenv::mapTilesFrom();
         skyvane::registerQmlTypes();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));

@@ -2,6 +2,7 @@
 
 #include "app/link/fake_adapter.h"
 #include "utils/location_util.h"
+#include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
 #include <QQmlEngine>
@@ -24,8 +25,7 @@ MainController *MainFixture::controller() {
         m_controller->onClose();
         m_previous.push_back(std::move(m_controller));
     }
-    // No tile request leaves the machine: the topographic layer points at a closed port.
-    StorageUtil::setString(QStringLiteral("map_topo_url"), QStringLiteral("http://127.0.0.1:9"));
+    testenv::mapTilesFrom(); // no tile request leaves the machine
     MainController::Environment env;
     env.connectionState = &m_connection;
     env.findTelemetry = [this] { return m_telemetry.get(); };

@@ -4,6 +4,7 @@
 #include "app/mission_page/mission_items.h"
 #include "pages/main/map_component_camera.h"
 #include "utils/location_util.h"
+#include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
@@ -24,10 +25,9 @@ MissionFixture::~MissionFixture() {
 }
 
 MissionPlanningController *MissionFixture::planner() {
-    // No tile request leaves the machine: the topographic layer points at a closed loopback port,
-    // or at the loopback tile server named by SKYVANE_LOOK_TILES for a look by eye.
-    const QString tiles = qEnvironmentVariable("SKYVANE_LOOK_TILES");
-    StorageUtil::setString(QStringLiteral("map_topo_url"), tiles.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : tiles);
+    // No tile request leaves the machine: a closed loopback port, or the loopback tile server
+    // named by SKYVANE_LOOK_TILES for a look by eye.
+    testenv::mapTilesFrom(qEnvironmentVariable("SKYVANE_LOOK_TILES"));
     MissionPlanningController::Environment env;
     env.telemetry = m_telemetry.get();
     env.database = m_database.get();

@@ -3,7 +3,7 @@
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "startup/app_startup.h"
-#include "utils/storage_util.h"
+#include "support/map_tiles.h"
 #include "states/connection_state.h"
 
 #include <reactive/service_registry.h>
@@ -16,7 +16,10 @@
 
 AppSimFixture::~AppSimFixture() { disconnectSim(); }
 
-bool AppSimFixture::initApplication() { return AppStartup::initBasicServices(AppStartup::platformSteps()); }
+bool AppSimFixture::initApplication() {
+    testenv::mapTilesFrom(); // no tile request leaves the machine
+    return AppStartup::initBasicServices(AppStartup::platformSteps());
+}
 
 bool AppSimFixture::connectSim(const QStringList &args) {
     disconnectSim();
@@ -83,7 +86,4 @@ QString AppSimFixture::env(const QString &name, const QString &fallback) const {
     return qEnvironmentVariable(name.toUtf8().constData(), fallback);
 }
 
-void AppSimFixture::useTileServer(const QString &url) {
-    for (const char *key : {"map_wmts_url", "map_street_url", "map_street_mirror_url", "map_topo_url"})
-        StorageUtil::setString(QString::fromLatin1(key), url);
-}
+void AppSimFixture::useTileServer(const QString &url) { testenv::mapTilesFrom(url); }

@@ -14,6 +14,7 @@
 #include "services/video/video_window_service.h"
 #include "states/app_state.h"
 #include "skyvane_main.h"
+#include "support/map_tiles.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char **argv) {
     const QString home = testenv::isolateUserDirs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Skyvane"));
+    testenv::mapTilesFrom(); // no tiles, and no request leaves the machine
     QCommandLineParser cli;
     cli.addHelpOption();
     const QCommandLineOption routeOpt(QStringLiteral("route"), QStringLiteral("Route to open."), QStringLiteral("name"));
