@@ -363,6 +363,26 @@ TestCase {
         compare(title.lineCount, 1)
     }
 
+    // The main menu's tile at its size in a 400 px menu: a long title wraps, the subtitle is cut.
+    Component {
+        id: menuTileComp
+        MainMenuTile {
+            width: 180; height: 82; iconName: "link"; title: "Connection Settings"
+            subtitle: "Configure system parameters and preferences"
+        }
+    }
+
+    function test_main_menu_tile_wraps_its_title_and_cuts_its_subtitle() {
+        const tile = createTemporaryObject(menuTileComp, test)
+        const title = findChild(tile, "tileTitle"), subtitle = findChild(tile, "tileSubtitle")
+        tryCompare(title, "truncated", false)
+        compare(title.lineCount, 2)
+        verify(subtitle.truncated)
+        compare(subtitle.lineCount, 1)
+        const bottom = subtitle.mapToItem(tile, 0, subtitle.height).y
+        verify(title.mapToItem(tile, 0, 0).y >= 0 && bottom <= tile.height, "inside the tile: " + bottom)
+    }
+
     function test_number_tile_scales_down_never_up() {
         const small = createTemporaryObject(numberComp, test, { text: "5", subtitle: "s" })
         compare(small.width, 52)

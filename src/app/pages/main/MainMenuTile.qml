@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Skyvane
 import Skyvane.Core
 
-// One tile of the main menu: icon, title and a one-line subtitle. A dimmed tile stays tappable.
+// One tile of the main menu: icon, a title of up to two lines (long English titles wrap instead of
+// being cut at 400 px) and a one-line subtitle. A dimmed tile stays tappable.
 AbstractButton {
     id: tile
     property string iconName
@@ -36,11 +37,15 @@ AbstractButton {
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
             Label {
+                objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.title
                 color: Theme.onSurface
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
+                lineHeight: 0.95
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             Label {
