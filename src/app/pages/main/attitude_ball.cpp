@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace attitude {
@@ -348,9 +349,9 @@ void Painter::ensureLayers(double size, qreal dpr) {
     blur(m_horizonGlow, 1.0);
 
     // 5. Inner rings: equal dashes and gaps, and four spokes.
-    m_rings = layer(size, dpr);
+    QImage rings = layer(size, dpr);
     {
-        QPainter p(&m_rings);
+        QPainter p(&rings);
         p.setRenderHint(QPainter::Antialiasing);
         const double d = 0.25 * b;
         const int n = dashCount(size);
@@ -416,14 +417,14 @@ void Painter::ensureLayers(double size, qreal dpr) {
     }
 
     // 7. The home badge.
-    m_badge = layer(size, dpr);
-    blurred(m_badge, 1.5, [&](QPainter &p) {
+    QImage badge = layer(size, dpr);
+    blurred(badge, 1.5, [&](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0x20FFFFFF));
         p.drawEllipse(c, 14, 14);
     });
     {
-        QPainter p(&m_badge);
+        QPainter p(&badge);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0x40000000));
@@ -438,13 +439,13 @@ void Painter::ensureLayers(double size, qreal dpr) {
     }
     const QFont hFont = labelFont(16, true);
     const QRectF hBox(c.x() - 12, c.y() - 12, 24, 24);
-    blurred(m_badge, sigmaOfRadius(3), [&](QPainter &p) {
+    blurred(badge, sigmaOfRadius(3), [&](QPainter &p) {
         p.setFont(hFont);
         p.setPen(argb(0x80000000));
         p.drawText(hBox, Qt::AlignCenter, QStringLiteral("H"));
     }, QPointF(1, 1));
     {
-        QPainter p(&m_badge);
+        QPainter p(&badge);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(hFont);
         p.setPen(Qt::white);
@@ -481,9 +482,9 @@ void Painter::ensureLayers(double size, qreal dpr) {
     }
     m_yawMarkCorner = QPointF(markLeft, -markHalf);
 
-    m_bezel = layer(size, dpr);
+    QImage bezel = layer(size, dpr);
     {
-        QPainter p(&m_bezel);
+        QPainter p(&bezel);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QBrush(clockwiseSweep(
@@ -494,11 +495,11 @@ void Painter::ensureLayers(double size, qreal dpr) {
 
     // Rings, badge and bezel never overlap the rose or the symbol's reach (at most 0.4 of the
     // side plus the symbol from the centre), so one image drawn after the rose serves all three.
-    m_overlay = m_rings;
+    m_overlay = std::move(rings);
     {
         QPainter p(&m_overlay);
-        p.drawImage(QPointF(0, 0), m_badge);
-        p.drawImage(QPointF(0, 0), m_bezel);
+        p.drawImage(QPointF(0, 0), badge);
+        p.drawImage(QPointF(0, 0), bezel);
     }
     makeHorizonTables(size, dpr);
     m_coverValid = false;

@@ -68,14 +68,11 @@ private:
     qreal m_dpr = 0;
     QImage m_background; // sphere and highlight
     QImage m_horizonGlow; // one blurred line across the canvas
-    QImage m_rings; // inner rings and spokes
     QImage m_rose; // ticks, glows and labels, north up
-    QImage m_badge; // the "H" badge
     QImage m_planeGlow; // the blurred symbol outline
-    QImage m_bezel; // the outer ring
     QImage m_yawMark; // the yaw mark at yaw 0
     QPointF m_yawMarkCorner; // its top-left corner, from the centre
-    QImage m_overlay; // rings, badge and bezel in one
+    QImage m_overlay; // inner rings and spokes, the "H" badge and the outer ring, in one
     QImage m_cover; // the rose as last turned with the overlay on it: everything above the horizon
     double m_roseTurn = 0;
     bool m_coverValid = false;

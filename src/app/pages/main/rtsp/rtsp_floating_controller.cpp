@@ -1,5 +1,6 @@
 #include "rtsp_floating_controller.h"
 
+#include "pages/main/floating_window_bounds.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pages/main/floating_window_bounds.h"
 #include "video/network_video_player.h"
 
 #include <reactive/observable.h>
@@ -28,8 +27,6 @@ class RtspFloatingController : public QObject {
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY aspectRatioChanged)
 
 public:
-    static constexpr double kHeaderHeight = floating_window::kHeaderHeight;
-
     explicit RtspFloatingController(QString url, sv::video::PlayerFactory factory = {}, QObject *parent = nullptr);
     ~RtspFloatingController() override;
 
@@ -57,14 +54,11 @@ public:
     Q_INVOKABLE void toggleFullScreen();
     // Pauses and releases the player and asks for the window to go (closed()).
     Q_INVOKABLE void closeWindow();
-    // A drag of the window inside an area of the given size: the header stays at least partly
-    // inside it (kKeepVisible pixels of its width, its whole height), so the window can always be
-    // grabbed again.
+    // A drag of the window inside an area of the given size: the header stays reachable
+    // (floating_window::keepHeaderReachable), so the window can always be grabbed again.
     Q_INVOKABLE void dragBy(double dx, double dy, double areaWidth, double areaHeight);
     // Where the frames go (a QVideoSink, e.g. VideoOutput.videoSink).
     Q_INVOKABLE void setVideoSink(QObject *sink);
-
-    static constexpr double kKeepVisible = floating_window::kKeepVisible;
 
 signals:
     void isPlayingChanged();
