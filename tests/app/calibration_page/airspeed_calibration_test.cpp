@@ -59,7 +59,9 @@ TEST_F(AirspeedTest, LogOrderForSuccessFinishAndCancel) {
     h.data().setStatusText(QStringLiteral("before open")); // not logged: the page was not open
     h.data().updateSpeed(36.0, 18.0);
     c.onStart();
-    EXPECT_EQ(c.airspeed(), 0.0); // values found at opening are not copied
+    // A steady flight sends no change: the page shows what the record holds at opening.
+    EXPECT_EQ(c.airspeed(), 18.0);
+    EXPECT_EQ(c.groundspeed(), 36.0);
     h.data().updateSpeed(40.0, 20.0);
     EXPECT_EQ(c.airspeed(), 20.0);
     EXPECT_EQ(c.groundspeed(), 40.0);

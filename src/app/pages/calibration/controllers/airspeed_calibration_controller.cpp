@@ -30,6 +30,9 @@ void AirspeedCalibrationController::onStart() {
     connect(data, &TelemetryData::airSpeedChanged, this, [this, data] { setAirspeed(data->airSpeed()); });
     connect(data, &TelemetryData::groundSpeedChanged, this, [this, data] { setGroundspeed(data->groundSpeed()); });
     connect(data, &TelemetryData::statusTextChanged, this, [this, data] { addStatusLog(data->statusText()); });
+    // The record's speeds change only when the vehicle's do: a steady flight shows them from the start.
+    setAirspeed(data->airSpeed());
+    setGroundspeed(data->groundSpeed());
 }
 
 void AirspeedCalibrationController::onClose() {
