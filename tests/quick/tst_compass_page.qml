@@ -94,7 +94,8 @@ TestCase {
         verify(!findChild(page, "progressBar3").visible)
 
         CompassFixture.progress(0, 50, 2, 1)
-        compare(findChild(page, "statusLine").text, "Calibration progress: 8.3%")
+        // The overall figure follows the bars: compass 1 at 50 %, compass 2 at 0 %.
+        compare(findChild(page, "statusLine").text, "Calibration progress: 25.0%")
         CompassFixture.report(0, 4, 1, 4.2)
         CompassFixture.report(1, 4, 1, 6.8)
         tryVerify(() => findChild(page, "acceptButton").visible)

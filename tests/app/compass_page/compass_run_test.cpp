@@ -96,18 +96,19 @@ TEST_F(CompassRun, AFailedStartRequestCancels) {
 }
 
 TEST_F(CompassRun, ProgressFormulaAndStepTwo) {
-    // One compass enabled: 50 % shows 16.7 in step one, 66.7 in step two.
+    // One compass enabled: the overall figure is its bar's, in either step (the vehicle's
+    // figure already spans both).
     h.setParam(QStringLiteral("COMPASS_USE2"), 0);
     auto &c = started();
     data().updateMagCalProgress(progress(0, 50));
     EXPECT_EQ(c.compass1Progress(), 50);
     EXPECT_DOUBLE_EQ(c.calibrationProgress(), 50.0);
-    EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 16.7%"));
+    EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 50.0%"));
     data().updateMagCalProgress(progress(0, 100));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepTwo);
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration step two: Fine calibrating"));
     data().updateMagCalProgress(progress(0, 50));
-    EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 66.7%"));
+    EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 50.0%"));
     // No way back to step one.
     data().updateMagCalProgress(progress(0, 100, {{QStringLiteral("attempt"), 2}}));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepTwo);
@@ -115,6 +116,10 @@ TEST_F(CompassRun, ProgressFormulaAndStepTwo) {
 
 TEST_F(CompassRun, TwoCompassesAverageAndUnknownIdsOnlyAddLines) {
     auto &c = started();
+    // Bars of 86 % and 77 %: the overall figure lies between them.
+    data().updateMagCalProgress(progress(0, 86));
+    data().updateMagCalProgress(progress(1, 77));
+    EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 81.5%"));
     data().updateMagCalProgress(progress(1, 40));
     data().updateMagCalProgress(progress(0, 100));
     EXPECT_DOUBLE_EQ(c.calibrationProgress(), 70.0);
@@ -141,9 +146,9 @@ TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
                                           {QStringLiteral("direction_y"), 0.0},
                                           {QStringLiteral("direction_z"), 0.0}}));
     const QStringList expected{
-        QStringLiteral("Compass 0 Progress:20% Attempt:1"),
-        QStringLiteral("Compass 0 Status: Running step one"),
-        QStringLiteral("Compass 0 Sampling Status:"),
+        QStringLiteral("Compass 1 Progress:20% Attempt:1"),
+        QStringLiteral("Compass 1 Status: Running step one"),
+        QStringLiteral("Compass 1 Sampling Status:"),
         QStringLiteral("  ✓Front (255)"),
         QStringLiteral("  ○Back (0)"),
         QStringLiteral("  ✓Right (3)"),
@@ -152,10 +157,10 @@ TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
         QStringLiteral("  ○Down (0)"),
         QStringLiteral("Completed Directions: Front, Right"),
         QStringLiteral("Pending Directions: Back, Left, Up, Down"),
-        QStringLiteral("Compass 0 Suggested Direction Vector: X:1.00, Y:0.00, Z:0.00"),
+        QStringLiteral("Compass 1 Suggested Direction Vector: X:1.00, Y:0.00, Z:0.00"),
         QStringLiteral("Suggested Angles: Pitch 0.0°, Yaw 0.0°"),
         QStringLiteral("Movement Suggestion: Please move towards Forward"),
-        QStringLiteral("Compass 0 Calibration Mask: 00000101"),
+        QStringLiteral("Compass 1 Calibration Mask: 00000101"),
     };
     EXPECT_EQ(QStringList(c.calibrationResults().begin(), c.calibrationResults().end()), expected);
 
@@ -169,7 +174,7 @@ TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
     const QStringList second(c.calibrationResults().begin(), c.calibrationResults().end());
     EXPECT_TRUE(second.contains(QStringLiteral("Pending Directions: Back, Right")));
     EXPECT_FALSE(second.join(QLatin1Char('\n')).contains(QStringLiteral("Vector")));
-    EXPECT_EQ(second.last(), QStringLiteral("Compass 1 Calibration Mask: 111111111"));
+    EXPECT_EQ(second.last(), QStringLiteral("Compass 2 Calibration Mask: 111111111"));
 }
 
 TEST_F(CompassRun, AcceptableWhenEveryEnabledCompassAutosaved) {
@@ -183,7 +188,7 @@ TEST_F(CompassRun, AcceptableWhenEveryEnabledCompassAutosaved) {
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration complete, please review results and accept"));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepOne);
     EXPECT_EQ(c.calibrationResults().last(),
-              QStringLiteral("Compass 1: Offset(12.3, -5.0, 100.1), Fitness: 4.50, Status: Success"));
+              QStringLiteral("Compass 2: Offset(12.3, -5.0, 100.1), Fitness: 4.50, Status: Success"));
 
     c.acceptCalibration();
     h.settle();

@@ -44,7 +44,8 @@ TEST_F(CompassUtilsTest, DeviceIdsDecodeToNamesAndCardLines) {
     EXPECT_FALSE(CompassDeviceUtils::getDetailedDeviceInfo(-1).isEmpty());
     EXPECT_EQ(CompassDeviceUtils::getBusTypeString(-2), QStringLiteral("Unknown(-2)"));
     EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0), QStringLiteral("Auto assigned"));
-    EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09), QStringLiteral("Prio ID: 0xD0D09"));
+    EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09), QStringLiteral("0xD0D09")); // the card puts "Priority ID: " before it
+    EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09), QStringLiteral("0xD0D09"));
 }
 
 TEST_F(CompassUtilsTest, HealthColours) {
@@ -106,12 +107,15 @@ TEST_F(CompassUtilsTest, Texts) {
 
 TEST_F(CompassUtilsTest, MovementSuggestion) {
     EXPECT_EQ(CompassUtils::generateMovementSuggestion(0.5, -0.31, 0.3),
-              QStringLiteral("Movement Suggestion: Please move towards Forward、Left"));
+              QStringLiteral("Movement Suggestion: Please move towards Forward, Left"));
     EXPECT_EQ(CompassUtils::generateMovementSuggestion(0.3, 0, -0.3), QString());
     EXPECT_EQ(CompassUtils::generateMovementSuggestion(-1, 1, -1),
-              QStringLiteral("Movement Suggestion: Please move towards Backward、Right、Down"));
+              QStringLiteral("Movement Suggestion: Please move towards Backward, Right, Down"));
     EXPECT_EQ(CompassUtils::generateMovementSuggestion(std::nan(""), 0, 0.9),
               QStringLiteral("Movement Suggestion: Please move towards Up"));
+    // Each language joins the directions with its own list comma.
+    AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
+    EXPECT_EQ(CompassUtils::generateMovementSuggestion(0.5, -0.31, 0.3), QStringLiteral("移动建议: 请向前、左方向移动"));
 }
 
 TEST_F(CompassUtilsTest, OrientationLabelsKeepTheirFirstLanguage) {

@@ -29,6 +29,9 @@ QString fill(QString text, const char *placeholder, const QString &value) {
 
 QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
+// The vehicle counts its compasses from 0; the page's cards, bars and lines count from 1.
+QString shownNumber(int64_t compassId) { return QString::number(compassId + 1); }
+
 // A parameter value as a whole number: truncated toward zero, kept within int.
 int wholeNumber(double v) {
     if (!std::isfinite(v))
@@ -780,7 +783,7 @@ void CompassCalibrationController::updateCalibrationProgress(const QVariantMap &
 void CompassCalibrationController::addCalibrationProgressInfo(int64_t attempt, int64_t calMask, int64_t calStatus,
                                                               int64_t compassId, const QVariantList *completionMask,
                                                               int64_t completionPct, const double *direction) {
-    const QString id = QString::number(compassId);
+    const QString id = shownNumber(compassId);
     appendResult(fill(fill(fill(trKey("page.compass_calibration.progress_info"), "%id%", id), "%progress%",
                            QString::number(completionPct)),
                       "%attempt%", QString::number(attempt)));
@@ -797,7 +800,7 @@ void CompassCalibrationController::addCalibrationProgressInfo(int64_t attempt, i
 }
 
 void CompassCalibrationController::addSamplingAnalysis(int64_t compassId, const QVariantList &mask) {
-    appendResult(fill(trKey("page.compass_calibration.sampling_status"), "%id%", QString::number(compassId)));
+    appendResult(fill(trKey("page.compass_calibration.sampling_status"), "%id%", shownNumber(compassId)));
     const QString names[6] = {
         trKey("page.compass_calibration.direction.front"), trKey("page.compass_calibration.direction.back"),
         trKey("page.compass_calibration.direction.right"), trKey("page.compass_calibration.direction.left"),
@@ -815,17 +818,17 @@ void CompassCalibrationController::addSamplingAnalysis(int64_t compassId, const 
     }
     if (!sampled.isEmpty())
         appendResult(fill(trKey("page.compass_calibration.completed_directions"), "%directions%",
-                          sampled.join(QStringLiteral(", "))));
+                          sampled.join(trKey("page.compass_calibration.list_separator"))));
     if (!pending.isEmpty())
         appendResult(fill(trKey("page.compass_calibration.pending_directions"), "%directions%",
-                          pending.join(QStringLiteral(", "))));
+                          pending.join(trKey("page.compass_calibration.list_separator"))));
 }
 
 void CompassCalibrationController::addDirectionGuidance(int64_t compassId, double x, double y, double z) {
     const double r = std::sqrt(x * x + y * y + z * z);
     if (!(r > 0.1))
         return;
-    appendResult(fill(fill(fill(fill(trKey("page.compass_calibration.direction_vector"), "%id%", QString::number(compassId)),
+    appendResult(fill(fill(fill(fill(trKey("page.compass_calibration.direction_vector"), "%id%", shownNumber(compassId)),
                                 "%x%", fixed(x, 2)),
                            "%y%", fixed(y, 2)),
                       "%z%", fixed(z, 2)));
@@ -854,12 +857,10 @@ void CompassCalibrationController::updateTotalProgress() {
 
 void CompassCalibrationController::updateCalibrationStatusMessage(int64_t completionPct) {
     if (completionPct < 100) {
-        double shown = calibrationProgress();
-        if (m_calStatus == CompassCalStatus::runningStepOne)
-            shown = shown * 0.333;
-        else if (m_calStatus == CompassCalStatus::runningStepTwo)
-            shown = shown * 0.667 + 33.3;
-        setStatusMessage(fill(trKey("page.compass_calibration.status.progress"), "%progress%", fixed(shown, 1)));
+        // The vehicle's per-compass figures already cover both steps: the overall figure is their
+        // mean, so it always sits among the bars below it.
+        setStatusMessage(
+            fill(trKey("page.compass_calibration.status.progress"), "%progress%", fixed(calibrationProgress(), 1)));
         return;
     }
     if (m_calStatus == CompassCalStatus::runningStepOne) {
@@ -894,7 +895,7 @@ void CompassCalibrationController::handleCalibrationReport(const QVariantMap &re
                        .arg(autosaved));
         const QString statusText = CompassUtils::getCalibrationStatusText(status);
         QString line = trKey("page.compass_calibration.result_format");
-        line = fill(line, "%id%", QString::number(id));
+        line = fill(line, "%id%", shownNumber(id));
         line = fill(line, "%x%", fixed(x, 1));
         line = fill(line, "%y%", fixed(y, 1));
         line = fill(line, "%z%", fixed(z, 1));

@@ -107,7 +107,7 @@ QString CompassDeviceUtils::getDetailedDeviceInfo(int64_t id) {
 QString CompassDeviceUtils::getPriorityIdDescription(int64_t priorityId) {
     if (priorityId == 0)
         return trKey("page.compass_calibration.priority_id.auto");
-    return QStringLiteral("Prio ID: 0x") + hexUpper(priorityId);
+    return QStringLiteral("0x") + hexUpper(priorityId);
 }
 
 QColor CompassDeviceUtils::getHealthColor(const QString &healthStatus) {
@@ -207,5 +207,5 @@ QString CompassUtils::generateMovementSuggestion(double x, double y, double z) {
     if (words.isEmpty())
         return {};
     return trKey("page.compass_calibration.movement_suggestion")
-        .replace(QStringLiteral("%directions%"), words.join(QStringLiteral("、")));
+        .replace(QStringLiteral("%directions%"), words.join(trKey("page.compass_calibration.list_separator")));
 }
