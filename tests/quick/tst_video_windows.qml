@@ -37,7 +37,7 @@ TestCase {
         verify(header.visible)
         compare(header.height, 32)
         const box = child(w, "rtspBox")
-        compare(box.x, 20)
+        compare(Qt.point(box.x, box.y), Qt.point(20, 68)) // under the status bar across the top
         compare(box.width, 240)
         verify(!child(w, "rtspError").visible)
         verify(!child(w, "rtspSpinner").visible)
@@ -48,12 +48,35 @@ TestCase {
         compare(VideoFixture.playerCalls(), ["initialize", "volume:0", "play", "pause", "release"])
     }
 
+    // The window opens clear of the status bar, wherever the bar is; a moved window stays.
+    function test_rtspOpensClearOfTheStatusBar() {
+        const cases = [{ vertical: false, left: true, at: Qt.point(20, 68) },
+                       { vertical: true, left: true, at: Qt.point(300, 20) },
+                       { vertical: true, left: false, at: Qt.point(20, 20) }]
+        for (let i = 0; i < cases.length; ++i) {
+            AppState.isVerticalStatusBar = cases[i].vertical
+            AppState.isStatusBarOnLeft = cases[i].left
+            const w = createTemporaryObject(rtspComp, test, { controller: VideoFixture.rtsp("") })
+            const box = child(w, "rtspBox")
+            compare(Qt.point(box.x, box.y), cases[i].at, "case " + i)
+            w.destroy()
+        }
+        AppState.isVerticalStatusBar = false
+        AppState.isStatusBarOnLeft = true
+        const c = VideoFixture.rtsp("")
+        c.dragBy(100, 50, 800, 600)
+        const w = createTemporaryObject(rtspComp, test, { controller: c })
+        compare(Qt.point(child(w, "rtspBox").x, child(w, "rtspBox").y), Qt.point(120, 70))
+    }
+
     function test_rtspErrorLayerAndRetry() {
         const c = VideoFixture.rtsp("Could not open resource")
         const w = createTemporaryObject(rtspComp, test, { controller: c })
         const error = child(w, "rtspError")
         tryCompare(error, "visible", true)
-        compare(child(w, "rtspErrorText").text, "初始化播放器错误: Could not open resource")
+        // A short reason in the user's language, whole (the engine's text only goes to the log).
+        compare(child(w, "rtspErrorText").text, "无法连接摄像头")
+        verify(!child(w, "rtspErrorText").truncated)
         verify(!child(w, "rtspSpinner").visible)
 
         mouseClick(child(w, "rtspRetry"))

@@ -20,7 +20,7 @@ RtspFloatingController *VideoFixture::rtsp(const QString &initError) {
     auto factory = [this](const QUrl &url, const sv::video::PlayerOptions &) {
         auto p = std::make_unique<sv::video::FakeNetworkVideoPlayer>(url);
         if (!m_initError.isEmpty())
-            p->failWith(QStringLiteral("initialize"), m_initError);
+            p->failWith(QStringLiteral("initialize"), m_initError, sv::video::PlayerFailure::unreachable);
         m_initError.clear(); // only the first player fails
         m_players.push_back(p.get());
         return p;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace sv::video {
 
@@ -51,7 +52,9 @@ public:
         emit valueChanged();
     }
     void hold(const QString &what) { m_held[what] = nullptr; }
-    void failWith(const QString &what, const QString &text) { m_failures[what] = text; }
+    void failWith(const QString &what, const QString &text, PlayerFailure kind = PlayerFailure::failed) {
+        m_failures[what] = {text, kind};
+    }
     // Finishes a held operation (with the error text when not empty).
     void finish(const QString &what, const QString &error = {}) {
         auto it = m_held.find(what);
@@ -78,7 +81,7 @@ private:
             return f;
         }
         if (auto it = m_failures.find(what); it != m_failures.end())
-            promise->setException(std::make_exception_ptr(std::runtime_error(it->second.toStdString())));
+            promise->setException(std::make_exception_ptr(PlayerError(it->second.second, it->second.first)));
         promise->finish();
         return f;
     }
@@ -88,7 +91,7 @@ private:
     double m_volume = 1.0;
     QStringList m_calls;
     std::map<QString, std::shared_ptr<QPromise<void>>> m_held;
-    std::map<QString, QString> m_failures;
+    std::map<QString, std::pair<QString, PlayerFailure>> m_failures;
 };
 
 } // namespace sv::video

@@ -27,12 +27,42 @@ QFuture<void> done() {
     return p.future();
 }
 
-QFuture<void> failed(const QString &text) {
+QFuture<void> failed(const QString &text, PlayerFailure kind = PlayerFailure::failed) {
     QPromise<void> p;
     p.start();
-    p.setException(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+    p.setException(std::make_exception_ptr(PlayerError(kind, text)));
     p.finish();
     return p.future();
+}
+
+// What an engine error means for the user: rtspsrc reports an unreachable or silent server as a
+// resource it could not open or read, a missing path as "not found", a refused login as "not
+// authorized"; decoders report formats they cannot handle as stream errors.
+PlayerFailure failureOfEngineError(const GError *err) {
+    if (!err)
+        return PlayerFailure::failed;
+    if (err->domain == GST_RESOURCE_ERROR) {
+        switch (err->code) {
+        case GST_RESOURCE_ERROR_NOT_FOUND: return PlayerFailure::notFound;
+        case GST_RESOURCE_ERROR_NOT_AUTHORIZED: return PlayerFailure::refused;
+        case GST_RESOURCE_ERROR_OPEN_READ:
+        case GST_RESOURCE_ERROR_OPEN_WRITE:
+        case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+        case GST_RESOURCE_ERROR_READ:
+        case GST_RESOURCE_ERROR_WRITE:
+        case GST_RESOURCE_ERROR_SEEK:
+        case GST_RESOURCE_ERROR_SYNC:
+        case GST_RESOURCE_ERROR_BUSY:
+        case GST_RESOURCE_ERROR_CLOSE:
+        case GST_RESOURCE_ERROR_SETTINGS: return PlayerFailure::unreachable;
+        default: return PlayerFailure::failed;
+        }
+    }
+    if (err->domain == GST_STREAM_ERROR)
+        return err->code == GST_STREAM_ERROR_FAILED ? PlayerFailure::failed : PlayerFailure::unsupported;
+    if (err->domain == GST_CORE_ERROR && err->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return PlayerFailure::unsupported;
+    return PlayerFailure::failed;
 }
 
 qint64 monotonicNs() { return static_cast<qint64>(g_get_monotonic_time()) * 1000; }
@@ -160,13 +190,14 @@ struct GstVideoPlayer::Gst {
             GError *err = nullptr;
             gst_message_parse_error(msg, &err, nullptr);
             const QString text = QString::fromUtf8(err ? err->message : "unknown error");
+            const PlayerFailure kind = failureOfEngineError(err);
             if (err)
                 g_error_free(err);
-            self->post([text](GstVideoPlayer &p) { p.onBusError(text); });
+            self->post([text, kind](GstVideoPlayer &p) { p.onBusError(text, kind); });
             break;
         }
         case GST_MESSAGE_EOS:
-            self->post([](GstVideoPlayer &p) { p.onBusError(QStringLiteral("The stream ended")); });
+            self->post([](GstVideoPlayer &p) { p.onBusError(QStringLiteral("The stream ended"), PlayerFailure::ended); });
             break;
         case GST_MESSAGE_BUFFERING: {
             gint percent = 100;
@@ -225,7 +256,8 @@ QFuture<void> GstVideoPlayer::initialize() {
             if (e)
                 gst_object_unref(e);
         m_gst.reset();
-        return failed(QStringLiteral("GStreamer elements missing (rtspsrc, decodebin, videoconvert, appsink)"));
+        return failed(QStringLiteral("GStreamer elements missing (rtspsrc, decodebin, videoconvert, appsink)"),
+                      PlayerFailure::unsupported);
     }
     gst_bin_add_many(GST_BIN(g.pipeline), g.source, g.decoder, convert, g.appsink, nullptr);
     GstCaps *rgba = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
@@ -257,17 +289,17 @@ QFuture<void> GstVideoPlayer::initialize() {
     QFuture<void> f = m_init->future();
     setValue({false, true, QString(), m_value.aspectRatio});
     if (gst_element_set_state(g.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        failInit(QStringLiteral("The stream could not be opened: ") + m_url.toString());
+        failInit(QStringLiteral("The stream could not be opened: ") + m_url.toString(), PlayerFailure::unreachable);
         return f;
     }
     QTimer::singleShot(kOpenTimeoutMs, this, [this] {
         if (m_init)
-            failInit(QStringLiteral("No picture within %1 s").arg(kOpenTimeoutMs / 1000));
+            failInit(QStringLiteral("No picture within %1 s").arg(kOpenTimeoutMs / 1000), PlayerFailure::unreachable);
     });
     return f;
 }
 
-void GstVideoPlayer::failInit(const QString &text) {
+void GstVideoPlayer::failInit(const QString &text, PlayerFailure kind) {
     if (!m_init)
         return;
     auto init = std::move(m_init);
@@ -275,7 +307,7 @@ void GstVideoPlayer::failInit(const QString &text) {
         gst_element_set_state(m_gst->pipeline, GST_STATE_NULL);
     m_gst.reset();
     setValue({false, false, QString(), m_value.aspectRatio});
-    init->setException(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+    init->setException(std::make_exception_ptr(PlayerError(kind, text)));
     init->finish();
 }
 
@@ -353,11 +385,11 @@ void GstVideoPlayer::onFrame(const QVideoFrame &frame, qint64 decodedAtNs) {
     }
 }
 
-void GstVideoPlayer::onBusError(const QString &text) {
+void GstVideoPlayer::onBusError(const QString &text, PlayerFailure kind) {
     if (m_released)
         return;
     if (m_init) {
-        failInit(text);
+        failInit(text, kind);
         return;
     }
     // The stream broke: stop it so play() (retry) starts it afresh.
@@ -365,7 +397,7 @@ void GstVideoPlayer::onBusError(const QString &text) {
         gst_element_set_state(m_gst->pipeline, GST_STATE_NULL);
         m_gst->run = Gst::nextRun();
     }
-    setValue({false, false, text, m_value.aspectRatio});
+    setValue({false, false, text, m_value.aspectRatio, kind});
 }
 
 void GstVideoPlayer::onPlayingChanged(bool playing) {

@@ -44,10 +44,10 @@ public:
 private:
     struct Gst;
     void onFrame(const QVideoFrame &frame, qint64 decodedAtNs);
-    void onBusError(const QString &text);
+    void onBusError(const QString &text, PlayerFailure kind);
     void onPlayingChanged(bool playing);
     void onBuffering(int percent);
-    void failInit(const QString &text);
+    void failInit(const QString &text, PlayerFailure kind);
     void setValue(const PlayerValue &v);
 
     QUrl m_url;

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QVideoSink;
 
@@ -21,12 +23,47 @@ struct PlayerOptions {
     bool allowBackgroundPlayback = false;
 };
 
+// Why a stream could not be shown, in the few kinds a user can act on. The engine's own text
+// goes with it as the detail (for the log).
+enum class PlayerFailure {
+    unreachable, // no answer, refused connection, no picture arriving
+    notFound,    // the server has no stream at that path
+    refused,     // the server wants credentials it did not get
+    ended,       // the sender ended the stream
+    unsupported, // a format or codec the player cannot decode
+    failed,      // anything else
+};
+
+// The exception a player's failed operation holds.
+class PlayerError : public std::runtime_error {
+public:
+    PlayerError(PlayerFailure kind, const QString &detail)
+        : std::runtime_error(detail.toStdString()), m_kind(kind) {}
+    PlayerFailure kind() const { return m_kind; }
+
+private:
+    PlayerFailure m_kind;
+};
+
+// The kind an operation's exception names: a PlayerError's own, else `failed`.
+inline PlayerFailure failureOf(const std::exception_ptr &error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const PlayerError &e) {
+        return e.kind();
+    } catch (...) {
+    }
+    return PlayerFailure::failed;
+}
+
 // The player's state as the window reads it.
 struct PlayerValue {
     bool isPlaying = false;
     bool isBuffering = false;
     QString errorDescription; // empty: no error
     double aspectRatio = 4.0 / 3.0;
+    PlayerFailure failure = PlayerFailure::failed; // with an error: its kind
     bool hasError() const { return !errorDescription.isEmpty(); }
 };
 

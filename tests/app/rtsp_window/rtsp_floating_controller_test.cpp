@@ -18,6 +18,7 @@
 #include <vector>
 
 using sv::video::FakeNetworkVideoPlayer;
+using sv::video::PlayerFailure;
 using sv::video::PlayerValue;
 
 namespace {
@@ -77,11 +78,14 @@ TEST(RtspController, StartsSilentAndPlays) {
 TEST(RtspController, InitFailureShowsTheErrorAndRetryStartsANewPlayer) {
     AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     Players players;
-    players.prepare = [](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "Could not open resource"); };
+    players.prepare = [](FakeNetworkVideoPlayer &p) {
+        p.failWith("initialize", "Could not open resource for reading and writing.", PlayerFailure::unreachable);
+    };
     RtspFloatingController c(kUrl, players.factory());
     c.onStart();
     settle();
-    EXPECT_EQ(c.errorMessage(), QStringLiteral("初始化播放器错误: Could not open resource"));
+    // A short reason in the user's language; the engine's text only goes to the log.
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("无法连接摄像头"));
     EXPECT_FALSE(c.isLoading());
     EXPECT_FALSE(c.isPlaying());
     EXPECT_FALSE(c.isInitialized());
@@ -95,13 +99,27 @@ TEST(RtspController, InitFailureShowsTheErrorAndRetryStartsANewPlayer) {
     EXPECT_TRUE(c.errorMessage().isEmpty());
     EXPECT_TRUE(c.isInitialized());
     EXPECT_TRUE(c.isPlaying());
-    // In English the same failure reads in English.
+    // Each kind of failure has its reason, in English too; an error of no known kind reads as a
+    // playback error.
     AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-    players.prepare = [](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "Could not open resource"); };
-    RtspFloatingController english(kUrl, players.factory());
-    english.onStart();
-    settle();
-    EXPECT_EQ(english.errorMessage(), QStringLiteral("Player initialisation error: Could not open resource"));
+    const struct {
+        PlayerFailure kind;
+        const char *shown;
+    } cases[] = {
+        {PlayerFailure::unreachable, "Cannot reach the camera"},
+        {PlayerFailure::notFound, "Stream not found"},
+        {PlayerFailure::refused, "The camera refused access"},
+        {PlayerFailure::ended, "The stream ended"},
+        {PlayerFailure::unsupported, "This stream cannot be played"},
+        {PlayerFailure::failed, "Playback error"},
+    };
+    for (const auto &k : cases) {
+        players.prepare = [&k](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "engine detail", k.kind); };
+        RtspFloatingController english(kUrl, players.factory());
+        english.onStart();
+        settle();
+        EXPECT_EQ(english.errorMessage(), QString::fromUtf8(k.shown));
+    }
 }
 
 TEST(RtspController, PlayerValueDrivesPlayingLoadingAndErrors) {
@@ -119,6 +137,8 @@ TEST(RtspController, PlayerValueDrivesPlayingLoadingAndErrors) {
     EXPECT_TRUE(c.isPlaying());
     p.setValue(PlayerValue{true, false, QStringLiteral("Connection lost"), 16.0 / 9});
     EXPECT_EQ(c.errorMessage(), QStringLiteral("播放错误"));
+    p.setValue(PlayerValue{true, false, QStringLiteral("The stream ended"), 16.0 / 9, PlayerFailure::ended});
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("视频流已结束"));
     EXPECT_FALSE(c.isPlaying());
     EXPECT_FALSE(c.isLoading());
     // Retry on a player that came up plays it again (no new player).
@@ -127,11 +147,11 @@ TEST(RtspController, PlayerValueDrivesPlayingLoadingAndErrors) {
     EXPECT_EQ(players.made.size(), 1u);
     EXPECT_EQ(p.count("play"), 2);
     EXPECT_TRUE(c.errorMessage().isEmpty());
-    // A retry that fails shows the error's own text.
-    p.failWith("play", "Stream gone");
+    // A retry that fails shows its reason, not the engine's text.
+    p.failWith("play", "Stream gone", PlayerFailure::notFound);
     c.startVideo();
     settle();
-    EXPECT_EQ(c.errorMessage(), QStringLiteral("Stream gone"));
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("找不到视频流"));
     EXPECT_FALSE(c.isLoading());
 }
 
@@ -166,7 +186,7 @@ TEST(RtspController, AddressesOtherThanRtspAreNeverOpened) {
         c.onStart();
         settle();
         EXPECT_TRUE(players.made.empty());
-        EXPECT_TRUE(c.errorMessage().startsWith(QStringLiteral("初始化播放器错误: "))) << c.errorMessage().toStdString();
+        EXPECT_EQ(c.errorMessage(), QStringLiteral("只能播放 rtsp:// 或 rtsps:// 视频流地址，未打开任何内容"));
         EXPECT_FALSE(c.isLoading());
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -54,7 +56,7 @@ TEST(RtspStream, PlaysStopsWithTheServerAndRetriesAfterItIsBack) {
     const int port = server.port();
     server.stop();
     ASSERT_TRUE(waitFor([&] { return !c.errorMessage().isEmpty(); }, 8000));
-    EXPECT_EQ(c.errorMessage(), QStringLiteral("播放错误"));
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("无法连接摄像头")); // no packets arrive any more
     EXPECT_FALSE(c.isPlaying());
 
     // Back on the same address: retry plays again.
@@ -67,6 +69,37 @@ TEST(RtspStream, PlaysStopsWithTheServerAndRetriesAfterItIsBack) {
         << c.errorMessage().toStdString() << " frames " << frames - before;
     EXPECT_TRUE(c.errorMessage().isEmpty());
     c.closeWindow();
+}
+
+// What the engine reports for a camera that is not there, and for a path the server does not
+// have, reaches the user as a short reason of its own.
+TEST(RtspStream, FailuresToOpenShowTheirReason) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    testsupport::RtspServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    QUrl missing(server.url());
+    missing.setPath(QStringLiteral("/no-such-stream"));
+
+    const struct {
+        QString address;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(nobody), QStringLiteral("Cannot reach the camera")},
+        {missing.toString(), QStringLiteral("Stream not found")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.address.toStdString());
+        RtspFloatingController c(k.address);
+        c.onStart();
+        ASSERT_TRUE(waitFor([&] { return !c.errorMessage().isEmpty(); }, 8000));
+        EXPECT_EQ(c.errorMessage(), k.shown);
+        EXPECT_FALSE(c.isLoading());
+        c.closeWindow();
+    }
 }
 
 } // namespace

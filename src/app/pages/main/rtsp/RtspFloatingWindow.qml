@@ -17,7 +17,10 @@ Item {
     function attachSink() {
         root.controller.setVideoSink(root.controller.isFullScreen ? fullVideo.videoSink : video.videoSink)
     }
-    Component.onCompleted: attachSink()
+    Component.onCompleted: {
+        root.controller.placeClearOfStatusBar(root.width)
+        attachSink()
+    }
     Connections {
         target: root.controller
         function onIsFullScreenChanged() { root.attachSink() }

@@ -34,6 +34,7 @@ Item {
         Label {
             objectName: "rtspErrorText"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: layers.controller.errorMessage
             color: Theme.onVideo
             font.pixelSize: 12

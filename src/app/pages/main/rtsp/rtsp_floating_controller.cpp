@@ -1,6 +1,7 @@
 #include "rtsp_floating_controller.h"
 
 #include "pages/main/floating_window_bounds.h"
+#include "states/app_state.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
@@ -11,10 +12,21 @@
 #include <algorithm>
 
 using sv::video::NetworkVideoPlayer;
+using sv::video::PlayerFailure;
 
 namespace {
-// The window shows its errors in the user's language ("初始化播放器错误: " and "播放错误" in Chinese).
-QString initErrorPrefix() { return AppTranslations::tr(QStringLiteral("video.rtsp.init_error")); }
+// The window shows a short reason in the user's language; the engine's own text goes to the log.
+QString reasonText(PlayerFailure kind) {
+    switch (kind) {
+    case PlayerFailure::unreachable: return AppTranslations::tr(QStringLiteral("video.error.unreachable"));
+    case PlayerFailure::notFound: return AppTranslations::tr(QStringLiteral("video.error.not_found"));
+    case PlayerFailure::refused: return AppTranslations::tr(QStringLiteral("video.error.refused"));
+    case PlayerFailure::ended: return AppTranslations::tr(QStringLiteral("video.error.ended"));
+    case PlayerFailure::unsupported: return AppTranslations::tr(QStringLiteral("video.error.unsupported"));
+    case PlayerFailure::failed: break;
+    }
+    return AppTranslations::tr(QStringLiteral("video.rtsp.play_error"));
+}
 } // namespace
 
 RtspFloatingController::RtspFloatingController(QString url, sv::video::PlayerFactory factory, QObject *parent)
@@ -53,12 +65,13 @@ void RtspFloatingController::initializePlayer() {
     const QUrl address(m_url, QUrl::StrictMode);
     if (!sv::video::isStreamAddress(address)) {
         // Only RTSP streams: the media engine would open local files or other protocols too.
-        fail(initErrorPrefix() + QStringLiteral("not an rtsp:// or rtsps:// address: ") + m_url);
+        fail(AppTranslations::tr(QStringLiteral("dialog.rtsp.invalid_address")),
+             QStringLiteral("not an rtsp:// or rtsps:// address: ") + m_url);
         return;
     }
     m_player = m_factory(address, playerOptions());
     if (!m_player) {
-        fail(initErrorPrefix() + QStringLiteral("no video player"));
+        fail(reasonText(PlayerFailure::failed), QStringLiteral("no video player"));
         return;
     }
     if (m_sink)
@@ -73,7 +86,7 @@ void RtspFloatingController::initializePlayer() {
         if (error.isEmpty())
             return false;
         m_initFailed = true;
-        fail(initErrorPrefix() + error);
+        fail(reasonText(sv::video::failureOf(futureException(f))), error);
         return true;
     };
     whenFinished(player->initialize(), this, [this, player, generation, failed](QFuture<void> f) {
@@ -92,11 +105,11 @@ void RtspFloatingController::initializePlayer() {
     });
 }
 
-void RtspFloatingController::fail(const QString &message) {
-    LogUtil::d(message);
+void RtspFloatingController::fail(const QString &shown, const QString &detail) {
+    LogUtil::e(QStringLiteral("Video player: ") + detail);
     setPlaying(false);
     setLoading(false);
-    setErrorMessage(message);
+    setErrorMessage(shown);
 }
 
 void RtspFloatingController::onPlayerValue() {
@@ -107,8 +120,8 @@ void RtspFloatingController::onPlayerValue() {
     if (v.hasError()) {
         setPlaying(false);
         setLoading(false);
-        setErrorMessage(AppTranslations::tr(QStringLiteral("video.rtsp.play_error")));
-        LogUtil::d(QStringLiteral("Video player error: ") + v.errorDescription);
+        setErrorMessage(reasonText(v.failure));
+        LogUtil::e(QStringLiteral("Video player: ") + v.errorDescription);
     }
     setLoading(v.isBuffering);
     if (v.aspectRatio > 0)
@@ -131,9 +144,7 @@ void RtspFloatingController::startVideo() {
             return;
         const QString error = futureErrorText(f);
         if (!error.isEmpty()) {
-            setPlaying(false);
-            setLoading(false);
-            setErrorMessage(error);
+            fail(reasonText(sv::video::failureOf(futureException(f))), error);
         } else if (m_player && !m_player->value().isBuffering) {
             setLoading(false);
         }
@@ -177,7 +188,15 @@ void RtspFloatingController::releasePlayer() {
     player.release()->deleteLater();
 }
 
+void RtspFloatingController::placeClearOfStatusBar(double areaWidth) {
+    if (m_moved)
+        return;
+    const AppState &app = AppState::instance();
+    setPosition(floating_window::openingPosition(app.isVerticalStatusBar(), app.isStatusBarOnLeft(), areaWidth));
+}
+
 void RtspFloatingController::dragBy(double dx, double dy, double areaWidth, double areaHeight) {
+    m_moved = true;
     setPosition(floating_window::keepHeaderReachable(m_position.get() + QPointF(dx, dy), size().width(), areaWidth,
                                                      areaHeight));
 }

@@ -57,6 +57,9 @@ public:
     // A drag of the window inside an area of the given size: the header stays reachable
     // (floating_window::keepHeaderReachable), so the window can always be grabbed again.
     Q_INVOKABLE void dragBy(double dx, double dy, double areaWidth, double areaHeight);
+    // The window's first place in an area of that width: clear of the status bar as the app
+    // state arranges it. A window the user has moved stays where it is.
+    Q_INVOKABLE void placeClearOfStatusBar(double areaWidth);
     // Where the frames go (a QVideoSink, e.g. VideoOutput.videoSink).
     Q_INVOKABLE void setVideoSink(QObject *sink);
 
@@ -75,7 +78,8 @@ private:
     void initializePlayer();
     void onPlayerValue();
     void releasePlayer();
-    void fail(const QString &message);
+    // Shows the short text and logs the detail.
+    void fail(const QString &shown, const QString &detail);
     void setPlaying(bool v);
     void setLoading(bool v);
     void setInitialized(bool v);
@@ -91,6 +95,7 @@ private:
     int m_generation = 0;
     bool m_initFailed = false;
     bool m_closed = false;
+    bool m_moved = false; // dragged by the user
 
     sv::Observable<bool> m_isPlaying{false};
     sv::Observable<bool> m_isLoading{true};
