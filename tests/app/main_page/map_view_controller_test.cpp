@@ -81,6 +81,34 @@ TEST(MapViewControllerTest, DeviceFixesMoveHomeAndCentreOnce) {
     EXPECT_TRUE(h.toasts.empty());
 }
 
+// Without follow, the first valid position of each link brings the aircraft into view once; the
+// user's panning afterwards is left alone, and the device's own fix no longer moves the map.
+TEST(MapViewControllerTest, FirstValidPositionOfALinkShowsTheAircraftOnce) {
+    Harness h;
+    h.map().onMapReady();
+    FakeCamera &cam = *h.camera;
+    ASSERT_FALSE(h.mapState().followAircraft());
+    h.link(QStringLiteral("mavlink"));
+    h.satellites(10); // a fix, but no position yet: the record's 0,0 is not shown
+    h.satellites(2);
+    h.position(22.50, 113.90); // no fix any more
+    EXPECT_TRUE(cam.moves.isEmpty());
+    h.satellites(10); // the fix makes the held position valid
+    EXPECT_EQ(cam.moves, QStringList{QStringLiteral("jump 22.5,113.9 z16")});
+    cam.place(MapCamera::Cause::drag, QGeoCoordinate(30, 100), 16);
+    h.position(22.51, 113.90);
+    h.location->fix(40.0, 116.0);
+    EXPECT_EQ(cam.moves.size(), 1) << "the user's panning wins";
+
+    // A new link: once more, at its first valid position.
+    h.connection.setIsConnected(false);
+    h.connection.setIsConnected(true);
+    h.satellites(10);
+    h.position(22.60, 113.90);
+    EXPECT_EQ(cam.moves.last(), QStringLiteral("jump 22.6,113.9 z16"));
+    EXPECT_EQ(cam.moves.size(), 2);
+}
+
 // Follow: each valid position moves the camera at the recorded zoom; only a scroll-wheel zoom is
 // recorded; an invalid position leaves the camera.
 TEST(MapViewControllerTest, FollowTable) {
@@ -184,7 +212,8 @@ TEST(MapViewControllerTest, SetHomeTable) {
             EXPECT_EQ(h.toasts[0].message, QStringLiteral("Home position has been set successfully"));
         } else {
             EXPECT_EQ(h.mapState().homePosition(), kStart);
-            EXPECT_TRUE(h.camera->moves.isEmpty());
+            // Only the link's first valid position brought the aircraft into view.
+            EXPECT_EQ(h.camera->moves, QStringList{QStringLiteral("jump 22.7,113.7 z16")});
             EXPECT_TRUE(h.toasts.empty());
         }
     }

@@ -1,5 +1,6 @@
 #include "mission_harness.h"
 
+#include "map/map_geometry.h"
 #include "models/saved_sets.h"
 #include "pages/mission/controllers/mission_geometry.h"
 #include "routes/app_pages.h"
@@ -18,6 +19,20 @@ namespace {
 
 using namespace missiontest;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Whether every located item of the plan lies inside the view the camera shows (800 x 600, the
+// size the planner assumes while its map has none).
+::testing::AssertionResult missionInView(const MissionPlanningController &planner, const MapCamera &camera) {
+    const sv::map::Camera view{{camera.center().latitude(), camera.center().longitude()}, camera.zoom(), QSizeF(800, 600)};
+    for (const Waypoint &w : planner.waypoints().items()) {
+        if (w.command == MissionPlanningController::kRtlCommand)
+            continue;
+        const QPointF p = view.toScreen({w.position.latitude(), w.position.longitude()});
+        if (p.x() < 0 || p.x() > 800 || p.y() < 0 || p.y() > 600)
+            return ::testing::AssertionFailure() << "item " << w.seq << " at " << p.x() << "," << p.y();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Adds by tapping: each step is (command to choose, whether add mode is still on afterwards).
 TEST(MissionPlanner, AddRenumberAndRtlBlocksTaps) {
@@ -202,6 +217,8 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
                                   item(2, 19, 5.1, 5, 650, 30, 1, 80, 1, 0), item(3, 21, 5.2, 5, 0, 5, 2, 0, 90, 3)},
                                  4);
         EXPECT_TRUE(h.planner->busyText().isEmpty());
+        EXPECT_TRUE(missionInView(*h.planner, *h.camera)) << "the downloaded mission is framed";
+        EXPECT_NEAR(h.camera->center().latitude(), 5.1, 0.01);
         EXPECT_EQ(h.commands(), (std::vector<int>{178, 19, 21}));
         EXPECT_EQ(h.seqs(), (std::vector<int>{0, 1, 2}));
         const Waypoint &speed = h.planner->waypoints().at(0);
@@ -233,6 +250,24 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         EXPECT_EQ(h.planner->waypointCount(), 1);
         EXPECT_EQ(h.toastTexts("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
     }
+}
+
+// Framing: the span of the located items fills the viewport less its margins; RTL items and a
+// lone item (framed at the closest zoom) behave as the planner needs.
+TEST(MissionPlanner, FramingFitsEveryLocatedItem) {
+    using mission_geometry::framing;
+    EXPECT_FALSE(framing({}, QSizeF(800, 600), 60, 18));
+    EXPECT_FALSE(framing({item(0, 20, 0, 0)}, QSizeF(800, 600), 60, 18)) << "RTL flies home: no place of its own";
+    const auto lone = framing({item(0, 16, 10, 20), item(1, 20, 0, 0)}, QSizeF(800, 600), 60, 18);
+    ASSERT_TRUE(lone);
+    EXPECT_EQ(lone->zoom, 18);
+    EXPECT_NEAR(lone->center.latitude(), 10, 1e-9);
+    EXPECT_NEAR(lone->center.longitude(), 20, 1e-9);
+    // 0.1 degrees of longitude on a 680 px wide free area: 680 / (0.1 / 360) px for the world.
+    const auto wide = framing({item(0, 16, 0, 0), item(1, 16, 0, 0.1)}, QSizeF(800, 600), 60, 18);
+    ASSERT_TRUE(wide);
+    EXPECT_NEAR(wide->zoom, std::log2(680 / (0.1 / 360) / 256), 1e-9);
+    EXPECT_NEAR(wide->center.longitude(), 0.05, 1e-9);
 }
 
 // The approach runs 300 m from the landing point against the aircraft's heading (south while no
@@ -332,7 +367,10 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
                                    {a.param4, b.param4}})
             EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << i << ": " << x << " vs " << y;
     }
-    EXPECT_EQ(h.camera->center(), QGeoCoordinate(47.1, 8.1)); // moved to the first item
+    // The whole set is framed, not just its first item: in view, and as close as fits.
+    EXPECT_TRUE(missionInView(*h.planner, *h.camera));
+    EXPECT_NEAR(h.camera->center().longitude(), 8.2, 1e-9);
+    EXPECT_GT(h.camera->zoom(), 11.0); // 0.2 degrees of latitude on 480 free pixels: 11.16
 
     h.planner->deleteSavedWaypoints(entry.id);
     h.settleDb();

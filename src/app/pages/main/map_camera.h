@@ -2,6 +2,7 @@
 
 #include <QGeoCoordinate>
 #include <QObject>
+#include <QSizeF>
 
 // The camera of the flight screen's map, as the map's controller drives it. One implementation
 // wraps the map component's camera controller; tests drive a fake.
@@ -18,6 +19,8 @@ public:
     virtual QObject *controller() = 0;
     virtual QGeoCoordinate center() const = 0;
     virtual double zoom() const = 0;
+    // The size of the view showing the camera; empty until the view is laid out.
+    virtual QSizeF viewport() const { return {}; }
     // Moves at once, without animation.
     virtual void jumpTo(const QGeoCoordinate &center, double zoom) = 0;
     // The flight screen's animated move (800 ms, ease-in-out), ending exactly at the target.

@@ -15,6 +15,7 @@ public:
     sv::map::MapController *mapController() const { return m_controller; }
     QGeoCoordinate center() const override;
     double zoom() const override;
+    QSizeF viewport() const override { return m_controller->viewportSize(); }
     void jumpTo(const QGeoCoordinate &center, double zoom) override;
     void flyTo(const QGeoCoordinate &center, double zoom) override;
 

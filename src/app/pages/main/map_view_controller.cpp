@@ -82,10 +82,20 @@ void MapViewController::initTelemetryListeners() {
     TelemetryData *d = &telemetry->telemetryData();
     connect(d, &TelemetryData::positionChanged, this,
             [this, telemetry, d] { updateAircraftPosition(d->position(), telemetry->isPositionValid()); });
-    connect(telemetry, &TelemetryService::isPositionValidChanged, this, [this] {
+    connect(telemetry, &TelemetryService::isPositionValidChanged, this, [this, telemetry, d] {
         emit aircraftVisibleChanged();
         emit canSetHomeChanged();
+        // A fix can come after the position itself: the valid flag is the first valid position
+        // then (following moves with the next position, as ever).
+        if (!m_state.followAircraft())
+            updateAircraftPosition(d->position(), telemetry->isPositionValid());
     });
+    // Each new link shows its aircraft once more.
+    if (m_env.connectionState)
+        connect(m_env.connectionState, &ConnectionState::isConnectedChanged, this, [this] {
+            if (m_env.connectionState->isConnected())
+                m_aircraftShown = false;
+        });
     connect(d, &TelemetryData::satelliteCountChanged, this, &MapViewController::canSetHomeChanged);
     connect(d, &TelemetryData::flightModeChanged, this, &MapViewController::missionVisibleChanged);
     connect(d, &TelemetryData::waypointsChanged, this, [this, d] {
@@ -125,8 +135,15 @@ bool MapViewController::canSetHome() const {
 }
 
 void MapViewController::updateAircraftPosition(const QGeoCoordinate &position, bool valid) {
-    if (!m_state.followAircraft() || !valid || !m_camera || !position.isValid())
+    if (!valid || !m_camera || !position.isValid())
         return;
+    // Following: every position. Otherwise the first valid one of a link brings the aircraft into
+    // view once (the record holds 0,0 until the vehicle sends a position); after that the camera
+    // is the user's.
+    const bool placeholder = position.latitude() == 0 && position.longitude() == 0;
+    if (!m_state.followAircraft() && (m_aircraftShown || placeholder))
+        return;
+    m_aircraftShown = true;
     m_camera->jumpTo(position, m_state.zoom());
 }
 
@@ -168,7 +185,8 @@ void MapViewController::initLocation() {
     connect(m_location.get(), &LocationStream::position, this, [this](double latitude, double longitude) {
         const QGeoCoordinate point(latitude, longitude);
         m_state.setHomePosition(point);
-        if (!m_state.initialPositionSet())
+        // The device's own place is only a start for a map that shows no aircraft yet.
+        if (!m_state.initialPositionSet() && !m_aircraftShown)
             updateInitialPosition(point);
     });
     connect(m_location.get(), &LocationStream::error, this, [](const QString &text) { LogUtil::d(text); });

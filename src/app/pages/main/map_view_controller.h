@@ -117,4 +117,5 @@ private:
     QString m_initError;
     bool m_started = false;
     bool m_mapListenersInstalled = false;
+    bool m_aircraftShown = false; // the camera went to the aircraft on this link
 };

@@ -1,5 +1,6 @@
 #include "mission_geometry.h"
 
+#include "map/map_geometry.h"
 #include "translations/app_translations.h"
 #include "utils/location_util.h"
 
@@ -48,6 +49,36 @@ std::vector<ApproachLine> approachLines(const QGeoCoordinate &landing, double he
     for (const double side : {back - kPi / 2, back + kPi / 2})
         lines.push_back({offset(landing, side, 20), offset(end, side, 20), 2});
     return lines;
+}
+
+std::optional<Framing> framing(const std::vector<Waypoint> &items, QSizeF viewport, double margin, double maxZoom) {
+    constexpr int kRtl = 20;
+    double minX = 1, maxX = 0, minY = 1, maxY = 0;
+    bool any = false;
+    for (const Waypoint &w : items) {
+        if (w.command == kRtl || !w.position.isValid())
+            continue;
+        const sv::map::WorldPoint p = sv::map::project({w.position.latitude(), w.position.longitude()});
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    const sv::map::GeoPoint mid = sv::map::unproject({(minX + maxX) / 2, (minY + maxY) / 2});
+    // Pixels the items may spread over, and the world size (px) that fits their span into them.
+    const double width = std::max(1.0, viewport.width() - 2 * margin);
+    const double height = std::max(1.0, viewport.height() - 2 * margin);
+    double zoom = maxZoom;
+    const double spanX = maxX - minX;
+    const double spanY = maxY - minY;
+    if (spanX > 0 || spanY > 0) {
+        const double world = std::min(spanX > 0 ? width / spanX : INFINITY, spanY > 0 ? height / spanY : INFINITY);
+        zoom = std::min(maxZoom, std::log2(world / sv::map::kTileSize));
+    }
+    return Framing{QGeoCoordinate(mid.lat, mid.lon), zoom};
 }
 
 } // namespace mission_geometry

@@ -3,8 +3,10 @@
 #include "models/waypoint/waypoint.h"
 
 #include <QGeoCoordinate>
+#include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The planner's plain arithmetic on a mission: distances, the pin drag, the landing approach
@@ -36,5 +38,14 @@ struct ApproachLine {
 // The three lines in front of a landing point: a 300 m centre line opposite to the aircraft's
 // heading (degrees) and two lines 20 m to either side of it.
 std::vector<ApproachLine> approachLines(const QGeoCoordinate &landing, double heading);
+
+// The camera that shows a whole mission: every located item (RTL items, which fly to home, are
+// left out) inside a viewport of the given size with `margin` pixels free along each edge, never
+// closer than maxZoom. None when no item has a position.
+struct Framing {
+    QGeoCoordinate center;
+    double zoom = 0;
+};
+std::optional<Framing> framing(const std::vector<Waypoint> &items, QSizeF viewport, double margin, double maxZoom);
 
 } // namespace mission_geometry

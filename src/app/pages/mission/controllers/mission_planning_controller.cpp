@@ -166,6 +166,15 @@ void MissionPlanningController::moveCamera(const QGeoCoordinate &c, double zoom)
         m_camera->flyTo(c, zoom);
 }
 
+void MissionPlanningController::frameMission() {
+    // Before the map is laid out its size is unknown: a modest window's size stands in.
+    QSizeF viewport = m_camera ? m_camera->viewport() : QSizeF();
+    if (viewport.isEmpty())
+        viewport = QSizeF(800, 600);
+    if (const auto f = mission_geometry::framing(m_waypoints.items(), viewport, kFrameMargin, kEditZoom))
+        moveCamera(f->center, f->zoom);
+}
+
 void MissionPlanningController::setCenter(const QGeoCoordinate &c) {
     if (m_center == c)
         return;
@@ -478,6 +487,7 @@ void MissionPlanningController::finishDownload(bool timedOut) {
     m_downloadHomeAltitude = missionHomeAltitude(mission);
     m_waypoints.assign(std::vector<Waypoint>(mission.begin() + 1, mission.end()));
     renumber();
+    frameMission();
     UiUtil::showSuccessSnackBar(trKey("mission.download.success"));
 }
 
@@ -537,7 +547,7 @@ QFuture<void> MissionPlanningController::loadWaypoints(const QString &id) {
         m_downloadHomeAltitude.reset(); // a set holds altitudes above home only
         m_waypoints.assign(std::move(items));
         renumber();
-        moveCamera(m_waypoints.at(0).position, m_zoom);
+        frameMission();
         UiUtil::showSuccessSnackBar(trKey("mission.waypoint.load.success"));
         done.complete();
     });

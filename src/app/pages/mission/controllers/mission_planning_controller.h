@@ -59,6 +59,8 @@ class MissionPlanningController : public QObject {
 public:
     static constexpr double kInitialZoom = 16;
     static constexpr double kEditZoom = 18;
+    // Pixels kept free around a framed mission (room for the pins and their labels).
+    static constexpr double kFrameMargin = 60;
     static constexpr double kNewItemAltitude = 120;
     static constexpr int kRtlCommand = 20;
     // How long a download may take before the planner gives up waiting (list and item requests
@@ -171,6 +173,8 @@ private:
     void setCenter(const QGeoCoordinate &c);
     void setZoom(double z);
     void moveCamera(const QGeoCoordinate &c, double zoom);
+    // Moves the camera so the whole mission is in view.
+    void frameMission();
     void setAddingMode(bool on);
     void setEditing(bool on, int index);
     void setDragging(bool on, int index);
