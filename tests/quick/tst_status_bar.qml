@@ -89,6 +89,12 @@ TestCase {
         settled(selector)
         const rtl = findChild(selector.contentItem, "modeTile_RTL")
         verify(rtl)
+        // In a 600 px window the tile may sit below the list's fold: scroll to it as a user would.
+        let list = rtl.parent
+        while (list && list.contentY === undefined)
+            list = list.parent
+        list.contentY = Math.max(0, Math.min(rtl.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height))
+        waitForRendering(selector.contentItem)
         mouseClick(rtl)
         compare(dialogs.kind, FlightDialogs.None)
         tryCompare(selector, "opened", false)

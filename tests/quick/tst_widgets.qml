@@ -355,12 +355,27 @@ TestCase {
         compare(String(findChild(off, "tileSubtitle").color), "#757575")
     }
 
-    function test_mode_tile_long_title_is_cut_on_one_line() {
-        const tile = createTemporaryObject(modeComp, test, { text: "Fly By Wire Altitude Hold" })
-        const title = findChild(tile, "tileTitle")
-        compare(tile.width, 100)
-        verify(title.truncated)
-        compare(title.lineCount, 1)
+    // Mode and option tiles show their whole texts, long ones set smaller, on at most two lines.
+    function test_tiles_show_long_texts_whole() {
+        const cases = [{ comp: modeComp, text: "Fly By Wire Altitude Hold" },
+                       { comp: modeComp, text: "QAUTOTUNE" },
+                       { comp: optionComp, text: "Relative Altitude", subtitle: "Above the home point" },
+                       { comp: optionComp, text: "Ground Speed", subtitle: "km/h" }]
+        for (let i = 0; i < cases.length; ++i) {
+            const tile = createTemporaryObject(cases[i].comp, test, { text: cases[i].text, subtitle: cases[i].subtitle || "" })
+            compare(tile.width, 100)
+            const texts = [findChild(tile, "tileTitle"), findChild(tile, "tileSubtitle")]
+            for (let k = 0; k < texts.length; ++k) {
+                const t = texts[k]
+                if (!t || t.text.length === 0)
+                    continue
+                tryVerify(() => !t.truncated, 1000, t.text + " is not cut")
+                verify(t.contentWidth <= t.width + 0.5, t.text + ": " + t.contentWidth + " > " + t.width)
+                verify(t.lineCount <= 2, t.text)
+                const bottom = t.mapToItem(tile, 0, t.height).y
+                verify(bottom <= tile.height, t.text + " inside the tile")
+            }
+        }
     }
 
     // The main menu's tile at its size in a 400 px menu: a long title wraps, the subtitle is cut.

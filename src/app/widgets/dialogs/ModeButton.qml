@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Skyvane
 
-// A mode tile, 100 px wide: the icon (icon.name), then the title on one line, cut with an ellipsis.
+// A mode tile, 100 px wide: the icon (icon.name), then the whole title on up to two lines, set
+// smaller when it is long.
 SelectableTile {
     id: tile
 
@@ -24,13 +25,19 @@ SelectableTile {
             Text {
                 objectName: "tileTitle"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: tile.text
+                // Two lines' room; a longer title is set smaller until all of it fits.
+                height: Math.ceil(titleMetrics.height * 2)
                 font.pixelSize: 14
                 font.weight: tile.titleWeight
                 color: tile.titleColor
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 8
+                FontMetrics { id: titleMetrics; font.pixelSize: 14 }
             }
         }
     }
