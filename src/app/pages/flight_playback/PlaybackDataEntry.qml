@@ -38,6 +38,7 @@ RowLayout {
         Label {
             objectName: "entryValue"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: entry.value
             font.pixelSize: 14
             font.weight: Font.DemiBold

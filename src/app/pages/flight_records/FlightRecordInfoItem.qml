@@ -32,6 +32,7 @@ ColumnLayout {
         Layout.leftMargin: 4
         Layout.rightMargin: 4
         horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
         text: item.value
         font.pixelSize: 15
         font.weight: Font.DemiBold

@@ -51,6 +51,7 @@ AbstractButton {
             Label {
                 objectName: "tileSubtitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.subtitle
                 color: Theme.onSurfaceVariant
                 font.pixelSize: 11

@@ -45,6 +45,7 @@ Rectangle {
             Label {
                 objectName: "cardTitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.section.title
                 color: Theme.primary
                 font.pixelSize: 15

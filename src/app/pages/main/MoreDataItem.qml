@@ -53,6 +53,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     // The copy button follows the value closely.
                     width: Math.min(implicitWidth, valueRow.width - (copyButton.visible ? copyButton.width + 4 : 0))
+                    textFormat: Text.PlainText
                     text: root.value
                     color: root.valueColor
                     font.pixelSize: 14

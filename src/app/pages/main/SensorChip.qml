@@ -53,6 +53,7 @@ Rectangle {
             Label {
                 objectName: "chipState"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.stateText
                 color: root.tint
                 font.pixelSize: 11

@@ -115,6 +115,7 @@ Popup {
                             Label {
                                 objectName: "deviceName"
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: row.name
                                 color: Theme.onSurface
                                 elide: Text.ElideRight

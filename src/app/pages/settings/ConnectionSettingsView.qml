@@ -110,6 +110,7 @@ Page {
                                 Label {
                                     objectName: "statusText"
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: st.statusText
                                     color: Theme.onSurfaceVariant
                                     wrapMode: Text.Wrap

@@ -37,6 +37,7 @@ Page {
             Layout.maximumWidth: parent.width
             Layout.topMargin: 8
             visible: usb.errorMessage.length > 0
+            textFormat: Text.PlainText
             text: usb.errorMessage
             color: Theme.error
             wrapMode: Text.Wrap

@@ -27,6 +27,7 @@ Popup {
         Text {
             objectName: "noticeTitle"
             width: parent.width
+            textFormat: Text.PlainText
             text: notice.title
             color: Theme.onPrimary
             font.pixelSize: 14
@@ -36,6 +37,7 @@ Popup {
         Text {
             objectName: "noticeMessage"
             width: parent.width
+            textFormat: Text.PlainText
             text: notice.message
             color: Theme.onPrimary
             font.pixelSize: 14

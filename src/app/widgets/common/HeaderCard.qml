@@ -36,6 +36,7 @@ Rectangle {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.title
                 font.pixelSize: 16
                 font.weight: Font.DemiBold

@@ -24,6 +24,7 @@ Rectangle {
         Label {
             objectName: "noticeText"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: notice.text
             color: notice.textColor
             wrapMode: Text.Wrap

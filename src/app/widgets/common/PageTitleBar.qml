@@ -29,6 +29,7 @@ ToolBar {
     Label {
         objectName: "pageTitle"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: bar.title
         font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold

@@ -33,6 +33,7 @@ Item {
         Label {
             objectName: "sectionTitle"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: root.title
             font.pixelSize: 16
             font.weight: Font.DemiBold

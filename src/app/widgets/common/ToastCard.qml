@@ -61,6 +61,7 @@ Item {
             Label {
                 objectName: "toastTitle"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: card.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -70,6 +71,7 @@ Item {
             Label {
                 objectName: "toastMessage"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: card.message
                 font.pixelSize: 13
                 color: Theme.onSurface

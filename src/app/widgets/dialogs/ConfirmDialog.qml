@@ -42,6 +42,7 @@ Dialog {
 
     header: Label {
         objectName: "confirmTitle"
+        textFormat: Text.PlainText
         text: dialog.title
         visible: text.length > 0
         padding: 24
@@ -54,6 +55,7 @@ Dialog {
 
     contentItem: Label {
         objectName: "confirmMessage"
+        textFormat: Text.PlainText
         text: dialog.message
         font.pixelSize: 15
         color: Theme.onSurfaceVariant

@@ -23,6 +23,7 @@ SelectableTile {
             Text {
                 objectName: "tileTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: tile.text
                 font.pixelSize: 15
                 font.weight: tile.titleWeight
@@ -33,6 +34,7 @@ SelectableTile {
                 objectName: "tileSubtitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: tile.subtitle
                 font.pixelSize: 10
                 lineHeight: 1.0

@@ -49,6 +49,7 @@ Popup {
             AppIcon { name: card.iconName; size: 22; color: Theme.primary }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.value
                 color: Theme.onSurface
                 font.pixelSize: 16

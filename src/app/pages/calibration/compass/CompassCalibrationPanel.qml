@@ -96,6 +96,7 @@ CompassCard {
                     Label {
                         objectName: "issueLine"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: modelData
                         color: card.controller.errorColor
                         wrapMode: Text.WordWrap
@@ -117,6 +118,7 @@ CompassCard {
             objectName: "statusLine"
             anchors.fill: parent
             anchors.margins: 10
+            textFormat: Text.PlainText
             text: card.controller.statusMessage.length > 0 ? card.controller.statusMessage
                                                           : I18n.t("page.compass_calibration.status.ready")
             font.weight: Font.Medium
@@ -237,6 +239,7 @@ CompassCard {
                 delegate: Label {
                     required property string line
                     width: ListView.view.width
+                    textFormat: Text.PlainText
                     text: line
                     font.family: "monospace"
                     font.pixelSize: 11

@@ -133,6 +133,7 @@ CompassCard {
                         Label {
                             id: nameLabel
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: item.modelData.name
                             font.bold: true
                             font.pixelSize: 12
@@ -141,6 +142,7 @@ CompassCard {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: item.modelData.type
                         font.weight: Font.DemiBold
                         color: Theme.onSurface
@@ -174,6 +176,7 @@ CompassCard {
                             spacing: 4
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: modelData.icon; size: 14; color: Theme.onSurfaceVariant }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.label + ": " + modelData.value
                                 font.pixelSize: 12
                                 color: Theme.onSurfaceVariant

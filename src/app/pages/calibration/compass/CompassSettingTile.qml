@@ -41,6 +41,7 @@ Item {
         Label {
             Layout.fillWidth: true
             visible: tile.subtitle.length > 0
+            textFormat: Text.PlainText
             text: tile.subtitle
             font.pixelSize: 12
             color: Theme.onSurfaceVariant

@@ -146,6 +146,7 @@ Page {
                     delegate: Label {
                         required property string display
                         width: log.width
+                        textFormat: Text.PlainText
                         text: display
                         wrapMode: Text.Wrap
                         font.family: "monospace"

@@ -56,6 +56,7 @@ Page {
                         Label {
                             objectName: "statusLine"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: page.controller.statusMessage !== "" ? page.controller.statusMessage
                                                                        : I18n.t("page.rc_calibration.status_ready")
                             wrapMode: Text.WordWrap
@@ -172,6 +173,7 @@ Page {
         title: page.controller.infoDialogTitle
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         contentItem: Label {
+            textFormat: Text.PlainText
             text: page.controller.infoDialogMessage
             wrapMode: Text.WordWrap
             color: Theme.onSurface

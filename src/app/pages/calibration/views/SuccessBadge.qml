@@ -34,6 +34,7 @@ ColumnLayout {
         objectName: "successMessage"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
         text: success.message
         wrapMode: Text.WordWrap
         font.pixelSize: 16

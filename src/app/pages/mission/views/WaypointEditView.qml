@@ -92,6 +92,7 @@ Page {
                             objectName: "kindDescription"
                             anchors.fill: parent
                             anchors.margins: 10
+                            textFormat: Text.PlainText
                             text: page.controller ? page.controller.description : ""
                             wrapMode: Text.Wrap
                             color: Theme.onSurface
