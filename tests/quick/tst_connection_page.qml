@@ -223,7 +223,9 @@ Item {
             compare(findChild(page, "pageTitle").text, "连接设置")
             compare(labelOf(button(page, "tcpConnectButton")), "连接")
             compare(findChild(findChild(page, "noPortsBox"), "noticeText").text, "没有可用串口")
-            compare(findChild(page, "statusText").text, "未连接")
+            compare(findChild(page, "statusHeadline").text, "未连接")
+            // The line under the headline says what to do, not the headline once more.
+            compare(findChild(page, "statusText").text, "请选择一种连接方式以连接飞行器")
         }
     }
 

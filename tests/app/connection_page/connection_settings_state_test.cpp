@@ -283,7 +283,9 @@ TEST_F(ConnectionPageTest, StatusTexts) {
         const char *status;
     };
     const std::vector<Case> cases = {
-        {ConnectionType::none, "en_US", "Disconnected"},
+        // The headline above already says "Disconnected": the line under it says what to do.
+        {ConnectionType::none, "en_US", "Choose a connection to reach the vehicle"},
+        {ConnectionType::none, "zh_CN", "请选择一种连接方式以连接飞行器"},
         {ConnectionType::tcp, "en_US", "Connected to TCP"},
         {ConnectionType::udp, "en_US", "Connected to UDP"},
         {ConnectionType::serial, "en_US", "Connected to Serial"},

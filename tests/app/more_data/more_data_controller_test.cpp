@@ -106,8 +106,8 @@ TEST(MoreDataController, ValuesWithoutALimitStayPlainAndFollowTheirFormats) {
     EXPECT_EQ(d.row(C::Flight, 4).value, "42%");
     EXPECT_EQ(d.row(C::Environment, 0).value, "3.5m/s");
     EXPECT_EQ(d.row(C::Environment, 1).value, "271.1°");
-    EXPECT_EQ(d.row(C::Gps, 2).value, "0.8m");
-    EXPECT_EQ(d.row(C::Gps, 3).value, "1.3m");
+    EXPECT_EQ(d.row(C::Gps, 2).value, "0.8"); // HDOP and VDOP are ratios
+    EXPECT_EQ(d.row(C::Gps, 3).value, "1.3");
     EXPECT_EQ(d.row(C::Gps, 4).value, "360.0°");
     // The record's start values, as a fresh link shows them.
     EXPECT_EQ(d.row(C::Gps, 0).value, "NO_GPS");

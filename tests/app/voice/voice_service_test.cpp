@@ -97,7 +97,7 @@ TEST_F(VoiceTest, ModeAndArmingAnnouncements) {
     data.updateFlightMode(QStringLiteral("AUTO")); // reported again unchanged: not news
     data.updateArmed(true);
     data.updateArmed(false);
-    EXPECT_EQ(engine->spoken(), (QStringList{"AUTOmode", "Aircraft armed", "Aircraft disarmed"}));
+    EXPECT_EQ(engine->spoken(), (QStringList{"AUTO mode", "Aircraft armed", "Aircraft disarmed"}));
 
     // Translated at the moment of speaking.
     engine->clear();
@@ -131,7 +131,7 @@ TEST_F(VoiceTest, LinkDropSpeaksNothing) {
     // The next link's news is spoken again.
     data.updateFlightMode(QStringLiteral("MANUAL"));
     data.updateCellVoltage(3.4);
-    EXPECT_EQ(engine->spoken(), (QStringList{"MANUALmode", "CELL 3.4"}));
+    EXPECT_EQ(engine->spoken(), (QStringList{"MANUAL mode", "CELL 3.4"}));
 }
 
 TEST_F(VoiceTest, AlertGate) {

@@ -1,5 +1,6 @@
 #include "more_data_controller.h"
 
+#include "pages/main/status_bar_controller.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
 #include "utils/number_format_util.h"
@@ -231,14 +232,16 @@ std::vector<Row> MoreDataController::buildRows(int section) const {
             row(trKey(QStringLiteral("data.satellites")),
                 QString::number(t.satelliteCount()) + trKey(QStringLiteral("display.unit.count")),
                 QStringLiteral("satellite_alt")),
-            row(trKey(QStringLiteral("data.hdop")), fixed(t.hdop(), 1) + QStringLiteral("m"), QStringLiteral("swap_horiz")),
-            row(trKey(QStringLiteral("data.vdop")), fixed(t.vdop(), 1) + QStringLiteral("m"), QStringLiteral("swap_vert")),
+            // Dilutions of precision are ratios: no unit.
+            row(trKey(QStringLiteral("data.hdop")), fixed(t.hdop(), 1), QStringLiteral("swap_horiz")),
+            row(trKey(QStringLiteral("data.vdop")), fixed(t.vdop(), 1), QStringLiteral("swap_vert")),
             row(trKey(QStringLiteral("data.ground_course")),
                 fixed(t.courseOverGround(), 1) + trKey(QStringLiteral("display.unit.degree")), QStringLiteral("navigation")),
         };
     case Flight:
         return {
-            row(trKey(QStringLiteral("data.flight_mode")), t.flightMode(), QStringLiteral("flight_takeoff")),
+            row(trKey(QStringLiteral("data.flight_mode")), StatusBarController::shownMode(t.flightMode()),
+                QStringLiteral("flight_takeoff")),
             t.armed() ? row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("unlocked")),
                             QStringLiteral("lock_open"), Caution)
                       : row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("locked")), QStringLiteral("lock"),

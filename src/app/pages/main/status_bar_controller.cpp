@@ -3,6 +3,7 @@
 #include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
 #include "theme/app_theme.h"
+#include "translations/app_translations.h"
 #include "utils/number_format_util.h"
 
 #include <cmath>
@@ -35,6 +36,8 @@ StatusBarController::StatusBarController(AppState *appState,
     connect(m_app, signal, this, &StatusBarController::rebuildItems);
   connect(m_app, &AppState::useRssiChanged, this,
           &StatusBarController::rcChanged);
+  connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this,
+          &StatusBarController::modeChanged);
   reloadLayout();
 }
 
@@ -166,7 +169,15 @@ QColor StatusBarController::armColor() const {
   return QColor::fromRgba(armed() ? 0xFF4CAF50 : 0xFFF44336);
 }
 QString StatusBarController::flightMode() const {
-  return m_data ? m_data->flightMode() : QStringLiteral("UNKNOWN");
+  return shownMode(m_data ? m_data->flightMode() : QString());
+}
+
+QString StatusBarController::shownMode(const QString &mode) {
+  // Mode names are the firmware's own and stay as they are; only "no mode known" is
+  // the app's word.
+  if (mode.isEmpty() || mode == QLatin1String("UNKNOWN"))
+    return AppTranslations::tr(QStringLiteral("status.mode_unknown"));
+  return mode;
 }
 
 QString StatusBarController::protocol() const {

@@ -70,6 +70,9 @@ public:
   static QColor statusColor(double value, const Thresholds &thresholds);
   static QString flightModeIcon(const QString &mode);
   static QColor flightModeColor(const QString &mode);
+  // A mode name as shown: the record's placeholder for no known mode in the
+  // user's language.
+  static QString shownMode(const QString &mode);
   // Horizontal form: side insets and the end gap by screen width.
   Q_INVOKABLE static int sideInset(double width) {
     return width >= 600 ? 16 : 12;

@@ -66,7 +66,8 @@ QtObject {
                      { icon: "height", label: I18n.t("mission.waypoint.approach_altitude"), value: fixed1(e.param3) + " " + m }]]
         default:
             return [[e.altitudeInfo],
-                    [{ icon: "timelapse", label: "Hold", value: fixed1(e.param1) + " s" },
+                    [{ icon: "timelapse", label: I18n.t("mission.waypoint.hold_time"),
+                       value: fixed1(e.param1) + " " + I18n.t("mission.waypoint.edit.hover_time.unit") },
                      { icon: "route", label: I18n.t("mission.waypoint.pass_radius"), value: fixed1(e.param3) + " m" }]]
         }
     }
