@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <QAnyStringView>
+#include <QUrl>
+
+#include <cmath>
 
 namespace sv::sql {
 
@@ -13,6 +16,19 @@ namespace {
     throw Error(code, message);
 }
 } // namespace
+
+bool Error::isDamage() const {
+    const int primary = m_code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool Error::isWriteRefused() const {
+    const int primary = m_code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_AUTH;
+}
+
+bool Error::isFull() const { return (m_code & 0xff) == SQLITE_FULL; }
 
 Statement::Statement(sqlite3 *db, const char *sql) : m_db(db) {
     const int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
@@ -48,6 +64,10 @@ Statement &Statement::bind(int index, const QString &value) {
         rc != SQLITE_OK)
         fail(rc);
     return *this;
+}
+
+Statement &Statement::bindQuantity(int index, double value) {
+    return std::isfinite(value) ? bind(index, value) : bindNull(index);
 }
 
 Statement &Statement::bindNull(int index) {
@@ -86,6 +106,9 @@ bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, co
 bool Statement::isText(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT; }
 long long Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+double Statement::realOrNaN(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(m_stmt, column);
+}
 
 QString Statement::text(int column) const {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -100,11 +123,21 @@ bool Statement::textEquals(int column, const QString &value) const {
     return QAnyStringView::equal(QUtf8StringView(p, n), value);
 }
 
-std::unique_ptr<Connection> Connection::open(const QString &path) {
+std::unique_ptr<Connection> Connection::open(const QString &path, Mode mode) {
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray name = file;
+    switch (mode) {
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::Immutable:
+        // The path as a URI (encoded, so that '?' or '#' in a folder name stay part of it).
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        break;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -138,6 +171,7 @@ StatementLease Connection::cached(const char *sql) {
 }
 
 int64_t Connection::changes() const { return sqlite3_changes64(m_db); }
+bool Connection::isReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
 
 int Connection::userVersion() {
     Statement s(m_db, "PRAGMA user_version");

@@ -22,6 +22,14 @@ class Error : public std::runtime_error {
 public:
     Error(int code, const std::string &message) : std::runtime_error(message), m_code(code) {}
     int code() const { return m_code; } // SQLite's extended result code
+    // The file is not a database, or its pages are damaged.
+    bool isDamage() const;
+    // Writing is refused by the file system or the file's permissions (read-only file or
+    // folder, a journal that cannot be created).
+    bool isWriteRefused() const;
+    // The disk or the file system is full.
+    bool isFull() const;
+
 private:
     int m_code;
 };
@@ -42,6 +50,8 @@ public:
         return bindInteger(index, static_cast<long long>(value));
     }
     Statement &bind(int index, double value);
+    // A measured quantity: NULL when it is not a finite number (NaN or an infinity).
+    Statement &bindQuantity(int index, double value);
     Statement &bind(int index, const QString &value);
     Statement &bindNull(int index);
 
@@ -58,6 +68,7 @@ public:
     bool isText(int column) const;
     long long int64(int column) const;
     double real(int column) const; // NULL reads as 0.0; callers check isNull where it matters
+    double realOrNaN(int column) const; // NULL (a missing quantity) reads as NaN
     QString text(int column) const;
     // Compares a text column with a value without building a QString.
     bool textEquals(int column, const QString &value) const;
@@ -88,8 +99,12 @@ private:
 
 class Connection {
 public:
-    // Opens (and creates when missing) the file for reading and writing.
-    static std::unique_ptr<Connection> open(const QString &path);
+    enum class Mode {
+        ReadWrite, // created when missing
+        ReadOnly,  // never writes the file; a WAL file still needs its shared-memory file
+        Immutable, // read-only without any lock or side file: for a file no one else changes
+    };
+    static std::unique_ptr<Connection> open(const QString &path, Mode mode = Mode::ReadWrite);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -101,6 +116,7 @@ public:
     StatementLease cached(const char *sql);
 
     int64_t changes() const;
+    bool isReadOnly() const;
     int userVersion();
     // The single text result of a pragma or query without parameters ("PRAGMA journal_mode=WAL").
     QString queryText(const char *sql);

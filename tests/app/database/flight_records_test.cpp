@@ -1,6 +1,7 @@
 #include "db_test_support.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -148,13 +149,62 @@ TEST_F(FlightRecords, SummariesComePagedWithTheCountInOneRead) {
     EXPECT_EQ(past.totalCount, 45);
 }
 
-TEST_F(FlightRecords, ANotANumberInARequiredColumnFailsAndReachesTheCaller) {
+// A sensor without a number (NaN, or an infinity) costs only that quantity: the point is kept,
+// the quantity is stored as NULL and read back as NaN, every other value as it was.
+TEST_F(FlightRecords, AMissingQuantityKeepsThePoint) {
+    struct Quantity {
+        const char *column;
+        double FlightDataPoint::*field;
+    };
+    const Quantity quantities[] = {
+        {"altitude", &FlightDataPoint::altitude},
+        {"relative_altitude", &FlightDataPoint::relativeAltitude},
+        {"ground_speed", &FlightDataPoint::groundSpeed},
+        {"air_speed", &FlightDataPoint::airSpeed},
+        {"heading", &FlightDataPoint::heading},
+        {"pitch", &FlightDataPoint::pitch},
+        {"roll", &FlightDataPoint::roll},
+        {"yaw", &FlightDataPoint::yaw},
+        {"battery_voltage", &FlightDataPoint::batteryVoltage},
+        {"battery_current", &FlightDataPoint::batteryCurrent},
+        {"vertical_speed", &FlightDataPoint::verticalSpeed},
+        {"distance_from_home", &FlightDataPoint::distanceFromHome},
+    };
+    const double missing[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     auto &db = service();
-    db.createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime());
-    FlightDataPoint p = point(QDateTime::currentDateTime(), 1);
-    p.altitude = std::nan("");
-    EXPECT_NE(errorOf(db.saveFlightDataPoint(QStringLiteral("f"), p)).find("NOT NULL"), std::string::npos);
-    EXPECT_TRUE(await(db.getFlightRecord(QStringLiteral("f")))->dataPoints.isEmpty());
+    const QDateTime t0 = local(2025, 6, 1, 10, 0, 0);
+    db.createFlightRecord(QStringLiteral("f"), t0, t0);
+    int n = 0;
+    for (const Quantity &q : quantities) {
+        for (double value : missing) {
+            FlightDataPoint p = point(t0.addSecs(n++), 47.0);
+            p.*(q.field) = value;
+            const std::string error = errorOf(db.saveFlightDataPoint(QStringLiteral("f"), p));
+            EXPECT_TRUE(error.empty()) << q.column << " " << value << ": " << error;
+        }
+    }
+    const auto flight = await(db.getFlightRecord(QStringLiteral("f")));
+    ASSERT_TRUE(flight.has_value());
+    ASSERT_EQ(flight->dataPoints.size(), n) << "every point is kept";
+    const FlightDataPoint full = point(t0, 47.0);
+    n = 0;
+    for (const Quantity &q : quantities) {
+        for (int k = 0; k < 3; ++k, ++n) {
+            SCOPED_TRACE(std::string(q.column) + " #" + std::to_string(k));
+            const FlightDataPoint &got = flight->dataPoints[n];
+            EXPECT_TRUE(std::isnan(got.*(q.field)));
+            for (const Quantity &other : quantities)
+                if (other.field != q.field)
+                    EXPECT_EQ(got.*(other.field), full.*(other.field)) << other.column;
+            EXPECT_EQ(got.position, full.position);
+            EXPECT_EQ(got.satelliteCount, full.satelliteCount);
+            EXPECT_EQ(got.flightMode, full.flightMode);
+        }
+    }
+    // Stored as NULL, not as a number standing in for one.
+    auto raw = this->raw();
+    EXPECT_EQ(scalar(*raw, "SELECT count(*) FROM flight_data_points WHERE air_speed IS NULL"), 3);
 }
 
 } // namespace

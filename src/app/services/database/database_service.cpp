@@ -2,8 +2,10 @@
 
 #include "database_store.h"
 #include "models/waypoint/altitude_reference.h"
+#include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
+#include "utils/ui_util.h"
 
 #include <reactive/scheduler.h>
 
@@ -49,16 +51,55 @@ DatabaseService::DatabaseService(QString path)
       m_worker(std::make_unique<sv::sql::SerialWorker>()) {
     // Told on the worker thread; the observable state changes on this object's thread, before
     // the future of the open is seen finished there.
-    m_store->onOpenResult = [this](const QString &error) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                setOpenError(error);
-                if (error.isEmpty())
-                    setIsInitialized(true);
-            },
-            Qt::QueuedConnection);
+    m_store->onOpenResult = [this](const DatabaseStatus &status) {
+        QMetaObject::invokeMethod(this, [this, status] { takeStatus(status); }, Qt::QueuedConnection);
     };
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &DatabaseService::statusChanged);
+}
+
+void DatabaseService::takeStatus(const DatabaseStatus &status) {
+    const bool opened = status.error.isEmpty();
+    m_status = status;
+    setOpenError(status.error);
+    if (opened)
+        setIsInitialized(true);
+    emit statusChanged();
+    if (!opened)
+        return;
+    // Told once, when the open ends: the records page keeps showing both.
+    if (!status.movedAside.isEmpty()) {
+        LogUtil::e(QStringLiteral("飞行数据库已损坏，已移至: ") + status.movedAside);
+        UiUtil::showWarningSnackBar(movedAsideText());
+    }
+    if (status.off != DatabaseStatus::Off::None) {
+        LogUtil::e(QStringLiteral("飞行记录已关闭: ") + recordingOffText());
+        UiUtil::showWarningSnackBar(recordingOffText());
+    }
+}
+
+QString DatabaseService::recordingOffText() const {
+    QString text;
+    switch (m_status.off) {
+    case DatabaseStatus::Off::None: return {};
+    case DatabaseStatus::Off::ReadOnlyLocation:
+        text = AppTranslations::tr(QStringLiteral("flight.database.off.read_only"));
+        break;
+    case DatabaseStatus::Off::NewerFile:
+        text = AppTranslations::tr(QStringLiteral("flight.database.off.newer_file"))
+                   .replace(QStringLiteral("{version}"), QString::number(m_status.fileVersion));
+        break;
+    case DatabaseStatus::Off::NoLocation:
+        text = AppTranslations::tr(QStringLiteral("flight.database.off.no_location"));
+        break;
+    }
+    return text.replace(QStringLiteral("{path}"), QDir::toNativeSeparators(m_path));
+}
+
+QString DatabaseService::movedAsideText() const {
+    if (m_status.movedAside.isEmpty())
+        return {};
+    return AppTranslations::tr(QStringLiteral("flight.database.moved_aside"))
+        .replace(QStringLiteral("{path}"), QDir::toNativeSeparators(m_status.movedAside));
 }
 
 DatabaseService::~DatabaseService() {
@@ -80,6 +121,8 @@ void DatabaseService::onClose() {
 }
 
 void DatabaseService::waitForIdle() { m_worker->drain(); }
+
+void DatabaseService::simulateFullDisk(bool on) { m_store->simulateFullDisk.store(on); }
 
 int DatabaseService::openCount() const {
     // Read after waitForIdle(); the worker is then at rest.
@@ -127,6 +170,17 @@ QFuture<T> DatabaseService::op(Fn fn) {
     });
 }
 
+// A write: refused (the future fails) when the file can only be read or not at all.
+template <typename Fn>
+QFuture<void> DatabaseService::write(Fn fn) {
+    return submit<void>([fn = std::move(fn)](DatabaseStore &store) {
+        store.ensureInitialized();
+        store.checkWritable();
+        if (store.db()) // after onClose a write does nothing
+            fn(store);
+    });
+}
+
 QFuture<void> DatabaseService::init() {
     return submit<void>([](DatabaseStore &store) { store.init(); });
 }
@@ -138,17 +192,21 @@ QFuture<void> DatabaseService::createFlightRecord(const QString &id, const QDate
     const qint64 start = startTime.toMSecsSinceEpoch();
     const qint64 end = endTime.toMSecsSinceEpoch();
     const qint64 now = nowMs();
-    return op<void>([=](DatabaseStore &store) { return store.createFlightRecord(id, name, start, end, now); });
+    return write([=](DatabaseStore &store) { store.createFlightRecord(id, name, start, end, now); });
 }
 
 QFuture<void> DatabaseService::saveFlightDataPoint(const QString &flightId, const FlightDataPoint &point) {
-    return op<void>([=](DatabaseStore &store) { return store.saveFlightDataPoint(flightId, point); });
+    return write([=](DatabaseStore &store) { store.saveFlightDataPoint(flightId, point); });
+}
+
+QFuture<void> DatabaseService::saveFlightDataPoints(const QList<PendingFlightPoint> &points) {
+    return write([=](DatabaseStore &store) { store.saveFlightDataPoints(points); });
 }
 
 QFuture<void> DatabaseService::updateFlightMetadata(const QString &id, const QDateTime &endTime, int duration,
                                                     double maxAltitude, double maxSpeed, double distance) {
     const qint64 end = endTime.toMSecsSinceEpoch();
-    return op<void>([=](DatabaseStore &store) { return store.updateFlightMetadata(id, end, duration, maxAltitude, maxSpeed, distance); });
+    return write([=](DatabaseStore &store) { store.updateFlightMetadata(id, end, duration, maxAltitude, maxSpeed, distance); });
 }
 
 QFuture<QList<FlightRecord>> DatabaseService::getAllFlightRecords() {
@@ -160,7 +218,7 @@ QFuture<std::optional<FlightRecord>> DatabaseService::getFlightRecord(const QStr
 }
 
 QFuture<void> DatabaseService::deleteFlightRecord(const QString &id) {
-    return op<void>([=](DatabaseStore &store) { return store.deleteFlightRecord(id); });
+    return write([=](DatabaseStore &store) { store.deleteFlightRecord(id); });
 }
 
 QFuture<FlightRecordPage> DatabaseService::getFlightRecordSummaries(int offset, int limit) {
@@ -173,7 +231,7 @@ QFuture<void> DatabaseService::saveWaypointSet(const QString &id, const QString 
     if (const auto refused = AltitudeReference::toAboveHome(items, homeAltitude))
         return failed<void>(std::make_exception_ptr(SavedSetError(refused->toStdString())));
     const qint64 now = nowMs();
-    return op<void>([=](DatabaseStore &store) { return store.saveWaypointSet(id, name, items, now); });
+    return write([=](DatabaseStore &store) { store.saveWaypointSet(id, name, items, now); });
 }
 
 QFuture<QList<SavedSetEntry>> DatabaseService::getSavedWaypointSets() {
@@ -185,7 +243,7 @@ QFuture<QList<SavedWaypointItem>> DatabaseService::loadWaypointSet(const QString
 }
 
 QFuture<void> DatabaseService::deleteSavedWaypointSet(const QString &setId) {
-    return op<void>([=](DatabaseStore &store) { return store.deleteSavedWaypointSet(setId); });
+    return write([=](DatabaseStore &store) { store.deleteSavedWaypointSet(setId); });
 }
 
 QFuture<bool> DatabaseService::isWaypointSetNameExists(const QString &name) {
@@ -195,7 +253,7 @@ QFuture<bool> DatabaseService::isWaypointSetNameExists(const QString &name) {
 QFuture<void> DatabaseService::saveParameterSet(const QString &id, const QString &name,
                                                 const QList<Parameter> &parameters) {
     const qint64 now = nowMs();
-    return op<void>([=](DatabaseStore &store) { return store.saveParameterSet(id, name, parameters, now); });
+    return write([=](DatabaseStore &store) { store.saveParameterSet(id, name, parameters, now); });
 }
 
 QFuture<QList<SavedSetEntry>> DatabaseService::getSavedParameterSets() {
@@ -207,7 +265,7 @@ QFuture<QList<SavedParameterItem>> DatabaseService::loadParameterSet(const QStri
 }
 
 QFuture<void> DatabaseService::deleteSavedParameterSet(const QString &setId) {
-    return op<void>([=](DatabaseStore &store) { return store.deleteSavedParameterSet(setId); });
+    return write([=](DatabaseStore &store) { store.deleteSavedParameterSet(setId); });
 }
 
 QFuture<bool> DatabaseService::isParameterSetNameExists(const QString &name) {

@@ -19,12 +19,16 @@
 #include <memory>
 #include <optional>
 
-class DatabaseStore;
+#include "services/database/database_store.h"
 
 // The one SQLite database of the system, "flight_records.db" in the per-user data folder's
 // "databases" directory: recorded flights with their data points, saved waypoint sets and saved
-// parameter sets. Schema version 3, WAL journal with synchronous=NORMAL, so a crash or a kill of
+// parameter sets. Schema version 4, WAL journal with synchronous=NORMAL, so a crash or a kill of
 // the program loses nothing that was written and never the file.
+//
+// Opening checks the file: a damaged one is moved aside under a dated name and a new one
+// started; one that cannot be written (a read-only folder, a file of a newer version of the
+// program) is read only, so its flights still show, and recording is off; the user is told.
 //
 // Every operation runs on one background connection, one at a time, in the order the calls
 // were made, and answers through its future (on failure, the database layer's error as the
@@ -34,9 +38,13 @@ class DatabaseService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
     Q_PROPERTY(QString openError READ openError NOTIFY openErrorChanged)
+    // Why nothing can be recorded, in the current language; empty while recording works.
+    Q_PROPERTY(QString recordingOffText READ recordingOffText NOTIFY statusChanged)
+    // What happened to a damaged file at the open, in the current language; empty when nothing.
+    Q_PROPERTY(QString movedAsideText READ movedAsideText NOTIFY statusChanged)
 
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static QString fileName() { return QStringLiteral("flight_records.db"); }
     // <per-user data folder>/databases/flight_records.db
     static QString defaultPath();
@@ -44,7 +52,8 @@ public:
     explicit DatabaseService(QString path = defaultPath());
     ~DatabaseService() override;
 
-    // Starts opening the file without waiting; a failure is logged and kept in openError.
+    // Starts opening the file without waiting; a failure is logged and kept in openError. When
+    // the open ends with recording off or a damaged file moved aside, the user is told.
     void onStart();
     // Closes the connection after the work already asked for.
     void onClose();
@@ -53,6 +62,9 @@ public:
     // Why the last open failed (empty once open).
     QString openError() const { return m_openError; }
     QString path() const { return m_path; }
+    const DatabaseStatus &status() const { return m_status; }
+    QString recordingOffText() const;
+    QString movedAsideText() const;
 
     // Opens, creates or upgrades the file once; later calls wait for the same connection.
     QFuture<void> init();
@@ -60,6 +72,8 @@ public:
     // Flights.
     QFuture<void> createFlightRecord(const QString &id, const QDateTime &startTime, const QDateTime &endTime);
     QFuture<void> saveFlightDataPoint(const QString &flightId, const FlightDataPoint &point);
+    // Points held back while writing failed: all in one transaction, or none.
+    QFuture<void> saveFlightDataPoints(const QList<PendingFlightPoint> &points);
     QFuture<void> updateFlightMetadata(const QString &id, const QDateTime &endTime, int duration,
                                        double maxAltitude, double maxSpeed, double distance);
     // Every flight, newest first, each with its points oldest first.
@@ -99,25 +113,32 @@ public:
     void waitForIdle();
     // How many connections were opened (tests: overlapping first calls share one).
     int openCount() const;
+    // Tests: every write fails as on a full disk ("database or disk is full") until turned off.
+    void simulateFullDisk(bool on);
 
 signals:
     void isInitializedChanged();
     void openErrorChanged();
+    void statusChanged();
 
 private:
     template <typename T, typename Fn>
     QFuture<T> submit(Fn fn);
     template <typename T, typename Fn>
     QFuture<T> op(Fn fn);
+    template <typename Fn>
+    QFuture<void> write(Fn fn);
     template <typename T>
     static QFuture<T> failed(std::exception_ptr error);
     void setIsInitialized(bool v);
     void setOpenError(const QString &v);
+    void takeStatus(const DatabaseStatus &status);
 
     QString m_path;
     std::shared_ptr<DatabaseStore> m_store;
     sv::Observable<bool> m_isInitialized{false};
     sv::Observable<QString> m_openError{QString()};
+    DatabaseStatus m_status;
     // Last: destroyed first, so queued work finishes while the store is still there.
     std::unique_ptr<sv::sql::SerialWorker> m_worker;
 };

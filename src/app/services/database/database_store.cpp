@@ -38,16 +38,17 @@ public:
         FlightDataPoint p;
         p.timestampMs = s.int64(c);
         p.position = QGeoCoordinate(s.real(c + 1), s.real(c + 2));
-        p.altitude = s.real(c + 3);
-        p.relativeAltitude = s.real(c + 4);
-        p.groundSpeed = s.real(c + 5);
-        p.airSpeed = s.real(c + 6);
-        p.heading = s.real(c + 7);
-        p.pitch = s.real(c + 8);
-        p.roll = s.real(c + 9);
-        p.yaw = s.real(c + 10);
-        p.batteryVoltage = s.real(c + 11);
-        p.batteryCurrent = s.real(c + 12);
+        // The measured quantities read back NaN where they were missing.
+        p.altitude = s.realOrNaN(c + 3);
+        p.relativeAltitude = s.realOrNaN(c + 4);
+        p.groundSpeed = s.realOrNaN(c + 5);
+        p.airSpeed = s.realOrNaN(c + 6);
+        p.heading = s.realOrNaN(c + 7);
+        p.pitch = s.realOrNaN(c + 8);
+        p.roll = s.realOrNaN(c + 9);
+        p.yaw = s.realOrNaN(c + 10);
+        p.batteryVoltage = s.realOrNaN(c + 11);
+        p.batteryCurrent = s.realOrNaN(c + 12);
         p.batteryRemaining = static_cast<int>(s.int64(c + 13));
         if (!s.textEquals(c + 14, m_mode))
             m_mode = s.text(c + 14);
@@ -56,8 +57,8 @@ public:
         p.satelliteCount = static_cast<int>(s.int64(c + 16));
         p.rssi = static_cast<int>(s.int64(c + 17));
         p.linkQuality = static_cast<int>(s.int64(c + 18));
-        p.verticalSpeed = s.real(c + 19);
-        p.distanceFromHome = s.real(c + 20);
+        p.verticalSpeed = s.realOrNaN(c + 19);
+        p.distanceFromHome = s.realOrNaN(c + 20);
         return p;
     }
 
@@ -119,7 +120,18 @@ void DatabaseStore::createFlightRecord(const QString &id, const QString &name, q
     s->run();
 }
 
-void DatabaseStore::saveFlightDataPoint(const QString &flightId, const FlightDataPoint &p) {
+void DatabaseStore::saveFlightDataPoint(const QString &flightId, const FlightDataPoint &p) { insertPoint(flightId, p); }
+
+void DatabaseStore::saveFlightDataPoints(const QList<PendingFlightPoint> &points) {
+    Transaction t(*m_db);
+    for (const PendingFlightPoint &p : points)
+        insertPoint(p.flightId, p.point);
+    t.commit();
+}
+
+// A quantity that is not a finite number (a sensor without a reading) is stored as NULL; the
+// point keeps its position and every other value.
+void DatabaseStore::insertPoint(const QString &flightId, const FlightDataPoint &p) {
     StatementLease s = m_db->cached(
         "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, relative_altitude, "
         "ground_speed, air_speed, heading, pitch, roll, yaw, battery_voltage, battery_current, battery_remaining, "
@@ -129,24 +141,24 @@ void DatabaseStore::saveFlightDataPoint(const QString &flightId, const FlightDat
         .bind(2, p.timestampMs)
         .bind(3, p.position.latitude())
         .bind(4, p.position.longitude())
-        .bind(5, p.altitude)
-        .bind(6, p.relativeAltitude)
-        .bind(7, p.groundSpeed)
-        .bind(8, p.airSpeed)
-        .bind(9, p.heading)
-        .bind(10, p.pitch)
-        .bind(11, p.roll)
-        .bind(12, p.yaw)
-        .bind(13, p.batteryVoltage)
-        .bind(14, p.batteryCurrent)
+        .bindQuantity(5, p.altitude)
+        .bindQuantity(6, p.relativeAltitude)
+        .bindQuantity(7, p.groundSpeed)
+        .bindQuantity(8, p.airSpeed)
+        .bindQuantity(9, p.heading)
+        .bindQuantity(10, p.pitch)
+        .bindQuantity(11, p.roll)
+        .bindQuantity(12, p.yaw)
+        .bindQuantity(13, p.batteryVoltage)
+        .bindQuantity(14, p.batteryCurrent)
         .bind(15, p.batteryRemaining)
         .bind(16, p.flightMode)
         .bind(17, p.armed)
         .bind(18, p.satelliteCount)
         .bind(19, p.rssi)
         .bind(20, p.linkQuality)
-        .bind(21, p.verticalSpeed)
-        .bind(22, p.distanceFromHome);
+        .bindQuantity(21, p.verticalSpeed)
+        .bindQuantity(22, p.distanceFromHome);
     s->run();
 }
 
