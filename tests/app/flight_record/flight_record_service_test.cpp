@@ -4,18 +4,23 @@
 #include "states/connection_state.h"
 #include "support/future_wait.h"
 #include "support/qt_printers.h"
+#include "translations/app_translations.h"
+#include "utils/ui_util.h"
 
 #include <reactive/scheduler.h>
 
 #include <GeographicLib/Geodesic.hpp>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -32,9 +37,15 @@ class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<DatabaseService>(dir.filePath(QStringLiteral("databases/flight_records.db")));
+        AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
+        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
+                         [this](const QString &kind, const QString &, const QString &message, int) {
+                             toasts << kind + QStringLiteral(": ") + message;
+                         });
+        db = std::make_unique<DatabaseService>(dbPath());
         startService();
     }
+    QString dbPath() const { return dir.filePath(QStringLiteral("databases/flight_records.db")); }
     void TearDown() override {
         recorder.reset();
         db.reset();
@@ -78,6 +89,8 @@ protected:
     void advance(int64_t ms) { clock.clock.advance(ms); }
 
     sv::ScopedManualClock clock;
+    QObject ctx;
+    QStringList toasts;
     QTemporaryDir dir;
     std::unique_ptr<DatabaseService> db;
     ConnectionState link;
@@ -256,6 +269,169 @@ TEST_F(RecorderTest, AFlightWithoutSamplesIsRemovedAtTheNextStart) {
     EXPECT_EQ(stored(kept).duration, 1);
     ASSERT_EQ(recorder->records().size(), 1);
     EXPECT_EQ(recorder->records().at(0).id, kept);
+}
+
+// A quantity the vehicle sends as NaN or an infinity costs neither the point nor the flight's
+// statistics: every sample is stored, the quantity read back as missing (NaN).
+TEST_F(RecorderTest, EveryRecordedQuantityMayBeMissing) {
+    using Setter = void (TelemetryData::*)(double);
+    struct Quantity {
+        const char *name;
+        Setter set;
+        double FlightDataPoint::*field;
+        double normal;
+    };
+    const Quantity quantities[] = {
+        {"altitude", &TelemetryData::setAbsoluteAltitude, &FlightDataPoint::altitude, 500},
+        {"relative altitude", &TelemetryData::setRelativeAltitude, &FlightDataPoint::relativeAltitude, 50},
+        {"ground speed", &TelemetryData::setGroundSpeed, &FlightDataPoint::groundSpeed, 60},
+        {"air speed", &TelemetryData::setAirSpeed, &FlightDataPoint::airSpeed, 62},
+        {"heading", &TelemetryData::setHeading, &FlightDataPoint::heading, 90},
+        {"pitch", &TelemetryData::setPitch, &FlightDataPoint::pitch, -2},
+        {"roll", &TelemetryData::setRoll, &FlightDataPoint::roll, 5},
+        {"yaw", &TelemetryData::setYaw, &FlightDataPoint::yaw, 91},
+        {"battery voltage", &TelemetryData::setBatteryVoltage, &FlightDataPoint::batteryVoltage, 16.2},
+        {"battery current", &TelemetryData::setCurrent, &FlightDataPoint::batteryCurrent, 10.5},
+        {"vertical speed", &TelemetryData::setVerticalSpeed, &FlightDataPoint::verticalSpeed, 0.5},
+        {"distance from home", &TelemetryData::setDistance, &FlightDataPoint::distanceFromHome, 1000},
+    };
+    const double missing[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    for (const Quantity &q : quantities)
+        (data.*q.set)(q.normal);
+    linkUp();
+    const QString id = recorder->activeFlight()->id;
+    int n = 0;
+    for (const Quantity &q : quantities) {
+        for (double value : missing) {
+            (data.*q.set)(value);
+            advance(100);
+            sample(47.0 + n * 1e-5, 8.0);
+            ++n;
+            (data.*q.set)(q.normal);
+        }
+    }
+    const ActiveFlightMeta meta = *recorder->activeFlight();
+    EXPECT_EQ(meta.maxSpeed, 60) << "an infinite speed is no maximum";
+    EXPECT_EQ(meta.maxAltitude, 50);
+    linkDown();
+    const FlightRecord r = stored(id);
+    ASSERT_EQ(r.dataPoints.size(), n) << "every point is kept";
+    EXPECT_EQ(r.maxSpeed, 60);
+    n = 0;
+    for (const Quantity &q : quantities) {
+        for (int k = 0; k < 3; ++k, ++n) {
+            SCOPED_TRACE(std::string(q.name) + " #" + std::to_string(k));
+            const FlightDataPoint &p = r.dataPoints[n];
+            EXPECT_TRUE(std::isnan(p.*q.field));
+            for (const Quantity &other : quantities)
+                if (other.field != q.field)
+                    EXPECT_EQ(p.*other.field, other.normal) << other.name;
+        }
+    }
+}
+
+// A full disk: the user is told once, the points stay in memory (also those of a flight that
+// starts meanwhile), and once writing works again they are all written and the user is told.
+TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
+    linkUp();
+    const QString first = recorder->activeFlight()->id;
+    sample(47.0, 8.0);
+    advance(1'000);
+    sample(47.001, 8.0);
+    waitForDatabase();
+    ASSERT_EQ(storedPointCount(first), 2);
+    EXPECT_TRUE(toasts.isEmpty());
+
+    db->simulateFullDisk(true);
+    for (int i = 2; i < 12; ++i) {
+        advance(1'000);
+        sample(47.0 + i * 0.001, 8.0);
+        waitForDatabase();
+    }
+    EXPECT_TRUE(recorder->isWriteFailing());
+    EXPECT_EQ(recorder->heldPointCount(), 10);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("error: Flight recording is failing: the data cannot be written (is "
+                                                 "the disk full?). Points are kept in memory and saved when writing "
+                                                 "works again.")});
+    // The link drops and comes back while the disk is still full: a second flight, in memory.
+    linkDown();
+    linkUp();
+    const QString second = recorder->activeFlight()->id;
+    for (int i = 0; i < 5; ++i) {
+        advance(1'000);
+        sample(46.0 + i * 0.001, 8.0);
+    }
+    // Tries that fail say nothing more.
+    advance(FlightRecordService::kRetryMs);
+    waitForDatabase();
+    EXPECT_EQ(toasts.size(), 1);
+    EXPECT_EQ(recorder->heldPointCount(), 15);
+
+    db->simulateFullDisk(false);
+    advance(FlightRecordService::kRetryMs);
+    waitForDatabase();
+    EXPECT_FALSE(recorder->isWriteFailing());
+    EXPECT_EQ(recorder->heldPointCount(), 0);
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1], QStringLiteral("success: Flight recording works again: the points kept in memory were saved."));
+    const FlightRecord a = stored(first);
+    EXPECT_EQ(a.dataPoints.size(), 12) << "nothing lost";
+    EXPECT_EQ(a.duration, 11);
+    EXPECT_EQ(a.dataPoints.last().position, QGeoCoordinate(47.011, 8.0));
+    EXPECT_EQ(stored(second).dataPoints.size(), 5);
+    // Writing goes straight on.
+    advance(1'000);
+    sample(46.1, 8.0);
+    linkDown();
+    EXPECT_EQ(stored(second).dataPoints.size(), 6);
+    EXPECT_EQ(stored(second).duration, 16);
+    EXPECT_EQ(toasts.size(), 2);
+}
+
+// Memory is bounded: beyond the limit the oldest held points go, and the user is told how many.
+TEST_F(RecorderTest, FullDiskHoldsAtMostTheLimitAndSaysWhatWasLost) {
+    recorder->setHeldPointLimit(4);
+    linkUp();
+    const QString id = recorder->activeFlight()->id;
+    db->simulateFullDisk(true);
+    for (int i = 0; i < 7; ++i) {
+        advance(1'000);
+        sample(47.0 + i * 0.001, 8.0);
+        waitForDatabase();
+    }
+    EXPECT_EQ(recorder->heldPointCount(), 4);
+    db->simulateFullDisk(false);
+    advance(FlightRecordService::kRetryMs);
+    waitForDatabase();
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1], QStringLiteral("success: Flight recording works again: the points kept in memory were saved; "
+                                        "3 older points did not fit in memory and were lost."));
+    const FlightRecord r = stored(id);
+    ASSERT_EQ(r.dataPoints.size(), 4);
+    EXPECT_EQ(r.dataPoints.first().position, QGeoCoordinate(47.003, 8.0)) << "the newest are kept";
+}
+
+// A database that cannot record (a newer program's file) leaves the connection unrecorded and
+// says so plainly, instead of failing silently.
+TEST_F(RecorderTest, RecordingOffIsToldAtConnection) {
+    recorder.reset();
+    db.reset();
+    {
+        auto raw = sv::sql::Connection::open(dbPath());
+        raw->exec("PRAGMA user_version = 9");
+    }
+    db = std::make_unique<DatabaseService>(dbPath());
+    startService();
+    toasts.clear();
+    link.setIsConnected(true);
+    waitForDatabase();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(recorder->activeFlight());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts[0].startsWith(QStringLiteral("warning: Recording is off: the flight database ")));
+    EXPECT_TRUE(toasts[0].contains(QStringLiteral("newer version of Skyvane (schema version 9)")));
+    EXPECT_FALSE(recorder->isWriteFailing()) << "nothing held for a file that will never be written";
 }
 
 // A link that drops while the flight's row is still being created ends that flight; the next

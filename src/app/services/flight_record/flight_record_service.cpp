@@ -3,18 +3,21 @@
 #include "models/telemetry_data.h"
 #include "services/database/database_service.h"
 #include "states/connection_state.h"
+#include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
 #include "utils/map_util.h"
-
-#include <reactive/scheduler.h>
+#include "utils/ui_util.h"
 
 #include <QPromise>
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 SV_OBSERVABLE_SETTER(FlightRecordService, setIsRecording, m_isRecording, bool, isRecordingChanged)
 SV_OBSERVABLE_SETTER(FlightRecordService, setHasMore, m_hasMore, bool, hasMoreChanged)
@@ -35,7 +38,7 @@ FlightRecordService::FlightRecordService(ConnectionState &connectionState, Telem
                                          DatabaseService &database)
     : m_connectionState(connectionState), m_telemetry(telemetry), m_database(database), m_cleanup(finishedVoid()) {}
 
-FlightRecordService::~FlightRecordService() = default;
+FlightRecordService::~FlightRecordService() { m_retryTimer.cancel(); }
 
 void FlightRecordService::onStart() {
     connect(&m_connectionState, &ConnectionState::isConnectedChanged, this, [this] {
@@ -51,8 +54,12 @@ void FlightRecordService::onStart() {
 void FlightRecordService::onClose() {
     disconnect(&m_connectionState, nullptr, this, nullptr);
     disconnect(&m_telemetry, nullptr, this, nullptr);
-    // The flight row's last update is queued before the database closes.
+    // The flight row's last update is queued before the database closes, and one last try
+    // is made for whatever writing failed on.
     stopRecording();
+    m_retryTimer.cancel();
+    if (m_writeFailing)
+        retryWrites();
 }
 
 bool FlightRecordService::isAcceptable(const QGeoCoordinate &position, int satelliteCount) {
@@ -82,9 +89,15 @@ QFuture<void> FlightRecordService::startRecording() {
     m_stopWhenStarted = false;
     emit activeFlightChanged();
 
-    Completer<void> settle;
     const QString id = meta.id;
-    whenFinished(m_database.createFlightRecord(id, now, now), this, [this, id, settle](const QFuture<void> &f) mutable {
+    if (m_writeFailing) {
+        // Writing is failing: the flight starts in memory, its row comes with the next try.
+        m_pendingRows[id].createAt = now;
+        setIsRecording(true);
+        return finishedVoid();
+    }
+    Completer<void> settle;
+    whenFinished(m_database.createFlightRecord(id, now, now), this, [this, id, now, settle](const QFuture<void> &f) mutable {
         if (!m_activeFlight || m_activeFlight->id != id) {
             settle.complete();
             return;
@@ -92,11 +105,19 @@ QFuture<void> FlightRecordService::startRecording() {
         const QString error = futureErrorText(f);
         if (!error.isEmpty()) {
             LogUtil::d(QStringLiteral("创建飞行记录失败: ") + error);
-            m_activeFlight.reset();
-            m_stopWhenStarted = false;
-            emit activeFlightChanged();
-            settle.complete();
-            return;
+            const QString off = m_database.recordingOffText();
+            if (!off.isEmpty()) {
+                // The database cannot record at all: this connection is not recorded, and the
+                // user hears why instead of finding no flight afterwards.
+                UiUtil::showWarningSnackBar(off);
+                m_activeFlight.reset();
+                m_stopWhenStarted = false;
+                emit activeFlightChanged();
+                settle.complete();
+                return;
+            }
+            m_pendingRows[id].createAt = now;
+            writeFailed(error);
         }
         setIsRecording(true);
         // The link went down while the row was created: the flight ends here, not with the
@@ -120,8 +141,7 @@ QFuture<void> FlightRecordService::stopRecording() {
     // The final row update is queued now; the flags clear at once, so a link that comes up again
     // before the write ends starts a flight of its own.
     const ActiveFlightMeta meta = *m_activeFlight;
-    const QFuture<void> write = m_database.updateFlightMetadata(meta.id, meta.lastSampleTime, meta.duration,
-                                                                meta.maxAltitude, meta.maxSpeed, meta.distance);
+    const QFuture<void> write = writeRowUpdate(meta.id, rowUpdateOf(meta));
     setIsRecording(false);
     m_activeFlight.reset();
     emit activeFlightChanged();
@@ -188,10 +208,11 @@ void FlightRecordService::onPositionChanged() {
 
 void FlightRecordService::updateStatistics(const FlightDataPoint &point) {
     ActiveFlightMeta &m = *m_activeFlight;
-    if (point.groundSpeed > m.maxSpeed)
+    // A missing quantity (not a finite number) leaves its maximum as it was.
+    if (std::isfinite(point.groundSpeed) && point.groundSpeed > m.maxSpeed)
         m.maxSpeed = point.groundSpeed;
     // Height above home: the airfield's own elevation says nothing about the flight.
-    if (point.relativeAltitude > m.maxAltitude)
+    if (std::isfinite(point.relativeAltitude) && point.relativeAltitude > m.maxAltitude)
         m.maxAltitude = point.relativeAltitude;
     // Each leg is added unrounded; only the display rounds, once, the whole distance.
     if (m.lastPoint) {
@@ -207,14 +228,35 @@ void FlightRecordService::updateStatistics(const FlightDataPoint &point) {
     updateFlightMetadata(m);
 }
 
+FlightRecordService::RowUpdate FlightRecordService::rowUpdateOf(const ActiveFlightMeta &meta) {
+    return RowUpdate{meta.lastSampleTime, meta.duration, meta.maxAltitude, meta.maxSpeed, meta.distance};
+}
+
 void FlightRecordService::updateFlightMetadata(const ActiveFlightMeta &meta) {
-    whenFinished(m_database.updateFlightMetadata(meta.id, meta.lastSampleTime, meta.duration, meta.maxAltitude,
-                                                 meta.maxSpeed, meta.distance),
-                 this, [](const QFuture<void> &f) {
+    whenFinished(writeRowUpdate(meta.id, rowUpdateOf(meta)), this, [](const QFuture<void> &) {});
+}
+
+// Writes the row's values, or holds them while writing is failing. A failure is logged, held
+// for the next try and reported through the future.
+QFuture<void> FlightRecordService::writeRowUpdate(const QString &id, const RowUpdate &u) {
+    if (m_writeFailing) {
+        holdRowUpdate(id, u);
+        return finishedVoid();
+    }
+    Completer<void> settle;
+    whenFinished(m_database.updateFlightMetadata(id, u.end, u.duration, u.maxAltitude, u.maxSpeed, u.distance), this,
+                 [this, id, u, settle](const QFuture<void> &f) mutable {
                      const QString error = futureErrorText(f);
-                     if (!error.isEmpty())
+                     if (!error.isEmpty()) {
                          LogUtil::d(QStringLiteral("更新飞行记录元数据失败: ") + error);
+                         holdRowUpdate(id, u);
+                         writeFailed(error);
+                         settle.fail(futureException(f));
+                         return;
+                     }
+                     settle.complete();
                  });
+    return settle.future();
 }
 
 void FlightRecordService::saveDataPoint(const FlightDataPoint &point) {
@@ -222,10 +264,133 @@ void FlightRecordService::saveDataPoint(const FlightDataPoint &point) {
         LogUtil::d(QStringLiteral("保存数据点失败: no active flight"));
         return;
     }
-    whenFinished(m_database.saveFlightDataPoint(m_activeFlight->id, point), this, [](const QFuture<void> &f) {
+    const QString id = m_activeFlight->id;
+    if (m_writeFailing) {
+        holdPoint(id, point);
+        return;
+    }
+    whenFinished(m_database.saveFlightDataPoint(id, point), this, [this, id, point](const QFuture<void> &f) {
         const QString error = futureErrorText(f);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             LogUtil::d(QStringLiteral("保存数据点失败: ") + error);
+            holdPoint(id, point);
+            writeFailed(error);
+        }
+    });
+}
+
+// ---- when writing fails ----
+
+void FlightRecordService::holdPoint(const QString &flightId, const FlightDataPoint &point) {
+    // Writes issued before the failure was seen come back in any order: keep time order.
+    auto later = std::upper_bound(m_heldPoints.begin(), m_heldPoints.end(), point.timestampMs,
+                                  [](qint64 t, const PendingFlightPoint &p) { return t < p.point.timestampMs; });
+    m_heldPoints.insert(later, PendingFlightPoint{flightId, point});
+    while (m_heldPoints.size() > m_heldPointLimit) {
+        m_heldPoints.removeFirst();
+        ++m_droppedPoints;
+    }
+}
+
+void FlightRecordService::holdRowUpdate(const QString &id, const RowUpdate &u) {
+    std::optional<RowUpdate> &held = m_pendingRows[id].update;
+    if (!held || held->end <= u.end) // an older update coming back late never replaces a newer one
+        held = u;
+}
+
+void FlightRecordService::writeFailed(const QString &error) {
+    if (!m_writeFailing) {
+        m_writeFailing = true;
+        LogUtil::e(QStringLiteral("飞行记录写入失败，数据暂存内存: ") + error);
+        UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("flight.recorder.write_failed")));
+    }
+    if (!m_retrying) {
+        m_retryTimer.cancel();
+        m_retryTimer = sv::Scheduler::current().singleShot(kRetryMs, this, [this] { retryWrites(); });
+    }
+}
+
+// Writes everything held, in order: missing flight rows, the rows' latest values, then the
+// points in one transaction. What fails stays held for the next try.
+void FlightRecordService::retryWrites() {
+    if (m_retrying)
+        return;
+    m_retryTimer.cancel();
+    m_retrying = true;
+    // The flight being recorded goes with its newest values.
+    if (m_activeFlight && m_isRecording)
+        holdRowUpdate(m_activeFlight->id, rowUpdateOf(*m_activeFlight));
+    std::map<QString, PendingRow> rows = std::exchange(m_pendingRows, {});
+    const QList<PendingFlightPoint> points = std::exchange(m_heldPoints, {});
+
+    struct RowWrites {
+        QString id;
+        PendingRow row;
+        QFuture<void> create, update;
+    };
+    auto writes = std::make_shared<std::vector<RowWrites>>();
+    QFuture<void> last = finishedVoid();
+    for (const auto &[id, row] : rows) {
+        RowWrites w{id, row, finishedVoid(), finishedVoid()};
+        if (row.createAt)
+            last = w.create = m_database.createFlightRecord(id, *row.createAt, *row.createAt);
+        if (row.update) {
+            const RowUpdate &u = *row.update;
+            last = w.update =
+                m_database.updateFlightMetadata(id, u.end, u.duration, u.maxAltitude, u.maxSpeed, u.distance);
+        }
+        writes->push_back(w);
+    }
+    const QFuture<void> pointWrite = points.isEmpty() ? finishedVoid() : m_database.saveFlightDataPoints(points);
+    if (!points.isEmpty())
+        last = pointWrite;
+
+    // The database runs the writes in the order they were asked for: the last one finishing
+    // means all have.
+    whenFinished(last, this, [this, writes, points, pointWrite](const QFuture<void> &) {
+        m_retrying = false;
+        QString error;
+        for (const RowWrites &w : *writes) {
+            PendingRow again;
+            if (const QString e = futureErrorText(w.create); !e.isEmpty()) {
+                again.createAt = w.row.createAt;
+                error = e;
+            }
+            if (const QString e = futureErrorText(w.update); !e.isEmpty() || again.createAt) {
+                again.update = w.row.update;
+                if (!e.isEmpty())
+                    error = e;
+            }
+            if (again.createAt || again.update) {
+                PendingRow &now = m_pendingRows[w.id];
+                if (again.createAt)
+                    now.createAt = again.createAt;
+                if (again.update)
+                    holdRowUpdate(w.id, *again.update);
+            }
+        }
+        if (const QString e = futureErrorText(pointWrite); !e.isEmpty()) {
+            error = e;
+            for (const PendingFlightPoint &p : points)
+                holdPoint(p.flightId, p.point);
+        }
+        if (!error.isEmpty()) {
+            LogUtil::d(QStringLiteral("重试写入飞行记录失败: ") + error);
+            writeFailed(error);
+            return;
+        }
+        // Taken while this try ran: written at once.
+        if (!m_heldPoints.isEmpty() || !m_pendingRows.empty()) {
+            retryWrites();
+            return;
+        }
+        m_writeFailing = false;
+        const int lost = std::exchange(m_droppedPoints, 0);
+        LogUtil::i(QStringLiteral("飞行记录写入已恢复"));
+        UiUtil::showSuccessSnackBar(
+            lost == 0 ? AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed"))
+                      : AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed_lost"))
+                            .replace(QStringLiteral("{count}"), QString::number(lost)));
     });
 }
 
@@ -282,10 +447,9 @@ QFuture<std::optional<FlightRecord>> FlightRecordService::loadFullRecord(const Q
     Completer<std::optional<FlightRecord>> settle;
     whenFinished(m_database.getFlightRecord(id), this,
                  [settle](const QFuture<std::optional<FlightRecord>> &f) mutable {
-                     const QString error = futureErrorText(f);
-                     if (!error.isEmpty()) {
-                         LogUtil::d(QStringLiteral("加载飞行记录失败: ") + error);
-                         settle.complete(std::optional<FlightRecord>());
+                     if (const std::exception_ptr error = futureException(f)) {
+                         LogUtil::d(QStringLiteral("加载飞行记录失败: ") + futureErrorText(f));
+                         settle.fail(error);
                          return;
                      }
                      settle.complete(f.result());
