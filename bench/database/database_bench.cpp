@@ -1,5 +1,6 @@
-// The flight database's three costs: one recorded sample (WAL, synchronous=NORMAL), reading a
-// one-hour flight back, and the summaries of a thousand flights.
+// The flight database's costs: one recorded sample (WAL, synchronous=NORMAL), reading a one-hour
+// flight back, the summaries of a thousand flights, and opening a file of a thousand flights
+// (its integrity check included).
 #include "flight_db_fill.h"
 #include "services/database/database_service.h"
 
@@ -86,5 +87,22 @@ void BM_SummariesOf1000Flights(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SummariesOf1000Flights)->Arg(-1)->Arg(20)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Opening a file of 1,000 flights of 1,000 points each (some 150 MB): the start-up's integrity
+// check reads every page once. The file stays in the page cache of the system between runs.
+void BM_OpenFileOf1000Flights(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight_records.db"));
+    {
+        DatabaseService db(path);
+        db.init().waitForFinished();
+    }
+    fill(path, 1000, 1000);
+    for (auto _ : state) {
+        DatabaseService db(path);
+        db.init().waitForFinished();
+    }
+}
+BENCHMARK(BM_OpenFileOf1000Flights)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

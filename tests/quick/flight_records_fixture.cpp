@@ -5,7 +5,11 @@
 #include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 
 #include <cmath>
@@ -23,14 +27,68 @@ FlightRecordsFixture::~FlightRecordsFixture() {
     m_db.reset();
 }
 
+QSize FlightRecordsFixture::harnessSize() {
+    const QStringList wh = qEnvironmentVariable("SKYVANE_HARNESS_SIZE").split(QLatin1Char('x'));
+    if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0)
+        return QSize(wh[0].toInt(), wh[1].toInt());
+    return QSize(1200, 740);
+}
+
 void FlightRecordsFixture::reset() {
+    openAt(m_dir.filePath(QStringLiteral("flights-%1/flight_records.db").arg(++m_flights)));
+}
+
+void FlightRecordsFixture::openAt(const QString &path) {
     m_playback.reset();
     m_records.reset();
     m_recorder.reset();
     m_db.reset();
-    m_db = std::make_unique<DatabaseService>(m_dir.filePath(QStringLiteral("flights-%1.db").arg(++m_flights)));
+    m_link.setIsConnected(false);
+    m_db = std::make_unique<DatabaseService>(path);
     m_recorder = std::make_unique<FlightRecordService>(m_link, m_data, *m_db);
 }
+
+void FlightRecordsFixture::openNewerFile() {
+    reset();
+    addFlights(2);
+    const QString path = m_db->path();
+    openAt(m_dir.filePath(QStringLiteral("unused-%1.db").arg(++m_flights)));
+    sv::sql::Connection::open(path)->exec("PRAGMA user_version = 5");
+    openAt(path);
+    m_db->init().waitForFinished();
+}
+
+void FlightRecordsFixture::openDamagedFile() {
+    const QString path = m_dir.filePath(QStringLiteral("flights-%1/flight_records.db").arg(++m_flights));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    openAt(path);
+    m_db->init().waitForFinished();
+}
+
+void FlightRecordsFixture::recordOnFullDisk() {
+    m_recorder->onStart(); // now listening to the link and the position
+    const QFuture<void> cleanup = m_recorder->startupCleanup();
+    while (!cleanup.isFinished()) {
+        m_db->waitForIdle();
+        QCoreApplication::processEvents();
+    }
+    m_link.setIsConnected(true);
+    m_db->waitForIdle();
+    QCoreApplication::processEvents();
+    m_db->simulateFullDisk(true);
+    for (int i = 0; i < 20; ++i) {
+        m_data.setSatelliteCount(12);
+        m_data.setPosition(QGeoCoordinate(47.397 + i * 0.0001, 8.545));
+        m_db->waitForIdle();
+        QCoreApplication::processEvents();
+    }
+}
+
+void FlightRecordsFixture::freeDisk() { m_db->simulateFullDisk(false); }
 
 void FlightRecordsFixture::addFlights(int n) {
     const QDateTime base = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
@@ -43,7 +101,7 @@ void FlightRecordsFixture::addFlights(int n) {
     m_db->waitForIdle();
 }
 
-QString FlightRecordsFixture::addTrackFlight(int seconds) {
+QString FlightRecordsFixture::addTrackFlight(int seconds, bool missingQuantities) {
     const QString id = QStringLiteral("track-%1").arg(++m_flights);
     const QDateTime start = QDateTime(QDate(2026, 12, 16), QTime(14, 30));
     m_db->createFlightRecord(id, start, start);
@@ -68,6 +126,8 @@ QString FlightRecordsFixture::addTrackFlight(int seconds) {
         p.rssi = 72;
         p.linkQuality = 96;
         p.verticalSpeed = 0.8;
+        if (missingQuantities)
+            p.airSpeed = p.pitch = p.verticalSpeed = std::nan("");
         m_db->saveFlightDataPoint(id, p);
     }
     m_db->updateFlightMetadata(id, start.addSecs(seconds), seconds, 60, 56, 2480.4);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -287,6 +289,28 @@ TEST_F(PlaybackTest, ColourBandsAndHeading) {
         EXPECT_EQ(c.band(c.value), c.expected) << c.value;
     EXPECT_EQ(FlightPlaybackController::formatHeading(359.6), QStringLiteral("360°"));
     EXPECT_EQ(FlightPlaybackController::formatHeading(0.4), QStringLiteral("0°"));
+}
+
+// A quantity the point does not have (stored as missing, read back as NaN) shows as "--".
+TEST_F(PlaybackTest, MissingQuantitiesShowAsDashes) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(FlightPlaybackController::formatQuantity(nan, 1, QStringLiteral(" km/h")), QStringLiteral("--"));
+    EXPECT_EQ(FlightPlaybackController::formatQuantity(-inf, 2, QStringLiteral(" V")), QStringLiteral("--"));
+    EXPECT_EQ(FlightPlaybackController::formatQuantity(12.34, 1, QStringLiteral(" m")), QStringLiteral("12.3 m"));
+    EXPECT_EQ(FlightPlaybackController::formatHeading(nan), QStringLiteral("--"));
+
+    FlightRecord r = flight({0, 1000});
+    r.dataPoints[0].airSpeed = nan;
+    r.dataPoints[0].heading = nan;
+    r.dataPoints[1].airSpeed = 55;
+    r.dataPoints[1].heading = 270;
+    pb->setRecord(r);
+    EXPECT_TRUE(std::isnan(pb->currentAirSpeed()));
+    EXPECT_EQ(pb->markerHeading(), 0) << "the marker points north without a heading";
+    pb->seekTo(1.0);
+    EXPECT_EQ(pb->currentAirSpeed(), 55);
+    EXPECT_EQ(pb->markerHeading(), 270);
 }
 
 } // namespace

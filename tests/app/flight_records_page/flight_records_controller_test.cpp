@@ -1,4 +1,5 @@
 #include "models/telemetry_data.h"
+#include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
@@ -9,12 +10,15 @@
 #include "utils/ui_util.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -147,16 +151,112 @@ TEST_F(FlightRecordsPageTest, DeletingTheFirstCardRemovesItsRow) {
 
 // A list that cannot be read shows an error instead of ending silently, and the loading view goes.
 TEST_F(FlightRecordsPageTest, AFailingLoadShowsAnError) {
-    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    open(dir.filePath(QStringLiteral("not-a-folder/flight_records.db")));
+    // A folder where the file should be: it can be neither opened nor read.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("databases/flight_records.db")));
+    openGood();
     auto load = settle(controller->loadInitial());
     EXPECT_FALSE(controller->isLoading());
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].kind, QStringLiteral("error"));
     EXPECT_EQ(toasts[0].message, QStringLiteral("Failed to load flight records"));
     EXPECT_THROW(load.waitForFinished(), std::exception) << "the failure still reaches the caller";
+    EXPECT_EQ(controller->recordingOffText(), QString());
+}
+
+// Where nothing can be recorded, the page says so and why, instead of a failed load followed by
+// a call to connect and record.
+TEST_F(FlightRecordsPageTest, RecordingOffIsSaidPlainly) {
+    struct Case {
+        const char *what;
+        std::function<QString()> prepare; // gives the database path
+        int flights;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a newer program's file",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("newer/flight_records.db"));
+             open(path);
+             addFlights(2);
+             controller.reset();
+             recorder.reset();
+             db.reset();
+             sv::sql::Connection::open(path)->exec("PRAGMA user_version = 7");
+             return path;
+         },
+         2, "was made by a newer version of Skyvane (schema version 7) and is left unchanged"},
+        {"a newer program's file of other tables",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("other/flight_records.db"));
+             QDir().mkpath(QFileInfo(path).absolutePath());
+             auto raw = sv::sql::Connection::open(path);
+             raw->exec("CREATE TABLE flights_of_the_future (x)");
+             raw->exec("PRAGMA user_version = 7");
+             return path;
+         },
+         0, "was made by a newer version of Skyvane (schema version 7) and is left unchanged"},
+        {"a folder that cannot be made",
+         [this] {
+             QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+             blocker.open(QIODevice::WriteOnly);
+             return dir.filePath(QStringLiteral("not-a-folder/flight_records.db"));
+         },
+         0, "the folder for the flight database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.prepare());
+        toasts.clear();
+        settle(controller->loadInitial());
+        EXPECT_FALSE(controller->isLoading());
+        EXPECT_EQ(controller->recordsModel()->rowCount(), c.flights);
+        EXPECT_TRUE(controller->recordingOffText().startsWith(QStringLiteral("Recording is off: ")))
+            << controller->recordingOffText().toStdString();
+        EXPECT_TRUE(controller->recordingOffText().contains(QString::fromUtf8(c.says)))
+            << controller->recordingOffText().toStdString();
+        // Told once when the database opened; no "failed to load" on top.
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_EQ(toasts[0].kind, QStringLiteral("warning"));
+        EXPECT_EQ(toasts[0].message, controller->recordingOffText());
+        controller.reset();
+        recorder.reset();
+        db.reset();
+    }
+}
+
+// A flight whose pages were damaged while the program ran says so in playback instead of closing
+// without a word.
+TEST_F(FlightRecordsPageTest, ADamagedFlightSaysItCannotBeRead) {
+    openGood();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    db->createFlightRecord(QStringLiteral("bad"), start, start);
+    FlightDataPoint p;
+    p.position = QGeoCoordinate(47, 8);
+    p.flightMode = QStringLiteral("MARK-OF-THE-DAMAGED-FLIGHT");
+    for (int i = 0; i < 300; ++i) {
+        p.timestampMs = start.toMSecsSinceEpoch() + i * 100;
+        db->saveFlightDataPoint(QStringLiteral("bad"), p);
+    }
+    db->waitForIdle();
+    const QString path = dir.filePath(QStringLiteral("databases/flight_records.db"));
+    // Everything into the file, then one page of the flight's points overwritten.
+    sv::sql::Connection::open(path)->queryText("PRAGMA wal_checkpoint(TRUNCATE)");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 at = f.readAll().indexOf("MARK-OF-THE-DAMAGED-FLIGHT");
+    ASSERT_GT(at, 4096);
+    f.seek(at / 4096 * 4096);
+    f.write(QByteArray(16, '\xff'));
+    f.close();
+
+    int closes = 0;
+    FlightPlaybackController playback(recorder.get(), [&closes] { ++closes; });
+    settle(playback.loadArgument(QVariant(QStringLiteral("bad"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(toasts[0].message, QStringLiteral("This flight cannot be read: its stored data is damaged."));
 }
 
 } // namespace

@@ -13,13 +13,15 @@ TestCase {
     name: "FlightRecordsHarness"
     when: windowShown
     visible: true
-    width: 1200
-    height: 740
+    width: FlightRecordsFixture.harnessSize.width
+    height: FlightRecordsFixture.harnessSize.height
 
     readonly property int holdMs: 2500
 
-    Component { id: listComp; FlightRecordsView { width: 1200; height: 740 } }
-    Component { id: playComp; FlightPlaybackView { width: 1200; height: 740 } }
+    Component { id: listComp; FlightRecordsView { width: harness.width; height: harness.height } }
+    Component { id: playComp; FlightPlaybackView { width: harness.width; height: harness.height } }
+    // The application's toast overlay, above the pages.
+    Toasts { anchors.fill: parent; z: 1000 }
 
     function shot(page, name) {
         waitForRendering(page)
@@ -70,6 +72,48 @@ TestCase {
         p.snapPanel(1000)
         wait(400)
         shot(page, "playback-panel-right")
+        page.destroy()
+        wait(100)
+
+        // A plane without air speed, pitch and vertical speed: those values read "--".
+        const gaps = FlightRecordsFixture.addTrackFlight(60, true)
+        const g = FlightRecordsFixture.playback()
+        page = createTemporaryObject(playComp, harness, { controller: g, routeArguments: gaps })
+        tryCompare(g, "isLoading", false)
+        wait(1500)
+        g.seekTo(0.3)
+        shot(page, "playback-missing-quantities")
+        page.destroy()
+        wait(100)
+
+        // Writing fails as on a full disk: told once; then space returns and it is told again.
+        FlightRecordsFixture.reset()
+        FlightRecordsFixture.recordOnFullDisk()
+        c = FlightRecordsFixture.records()
+        page = createTemporaryObject(listComp, harness, { controller: c })
+        tryCompare(c, "isLoading", false)
+        shot(page, "list-full-disk")
+        FlightRecordsFixture.freeDisk()
+        wait(6000)
+        shot(page, "list-disk-free-again")
+        page.destroy()
+        wait(2500)
+
+        // A newer program's file: recording off, said plainly, its flights still listed.
+        FlightRecordsFixture.openNewerFile()
+        c = FlightRecordsFixture.records()
+        page = createTemporaryObject(listComp, harness, { controller: c })
+        tryCompare(c, "isLoading", false)
+        shot(page, "list-newer-file")
+        page.destroy()
+        wait(3500)
+
+        // A damaged file: moved aside, a new one started, the user told where the old one is.
+        FlightRecordsFixture.openDamagedFile()
+        c = FlightRecordsFixture.records()
+        page = createTemporaryObject(listComp, harness, { controller: c })
+        tryCompare(c, "isLoading", false)
+        shot(page, "list-damaged-file")
         page.destroy()
         wait(100)
     }

@@ -130,20 +130,20 @@ Rectangle {
                         columns: 2
                         columnSpacing: 8
                         rowSpacing: 10
-                        PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.altitude"); value: panel.c.currentAltitude.toFixed(1) + " m" }
-                        PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.relative_altitude"); value: panel.c.currentRelativeAltitude.toFixed(1) + " m" }
-                        PlaybackDataEntry { icon: "speed"; label: I18n.t("flight.playback.ground_speed"); value: panel.c.currentGroundSpeed.toFixed(1) + " km/h" }
-                        PlaybackDataEntry { icon: "speed"; label: I18n.t("flight.playback.air_speed"); value: panel.c.currentAirSpeed.toFixed(1) + " km/h" }
-                        PlaybackDataEntry { icon: "swap_vert"; label: I18n.t("flight.playback.vertical_speed"); value: panel.c.currentVerticalSpeed.toFixed(1) + " m/s" }
+                        PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.altitude"); value: panel.c.formatQuantity(panel.c.currentAltitude, 1, " m") }
+                        PlaybackDataEntry { icon: "height"; label: I18n.t("flight.playback.relative_altitude"); value: panel.c.formatQuantity(panel.c.currentRelativeAltitude, 1, " m") }
+                        PlaybackDataEntry { icon: "speed"; label: I18n.t("flight.playback.ground_speed"); value: panel.c.formatQuantity(panel.c.currentGroundSpeed, 1, " km/h") }
+                        PlaybackDataEntry { objectName: "airSpeedEntry"; icon: "speed"; label: I18n.t("flight.playback.air_speed"); value: panel.c.formatQuantity(panel.c.currentAirSpeed, 1, " km/h") }
+                        PlaybackDataEntry { icon: "swap_vert"; label: I18n.t("flight.playback.vertical_speed"); value: panel.c.formatQuantity(panel.c.currentVerticalSpeed, 1, " m/s") }
                         PlaybackDataEntry { objectName: "headingEntry"; icon: "explore"; label: I18n.t("flight.playback.heading"); value: panel.c.formatHeading(panel.c.currentHeading) }
-                        PlaybackDataEntry { icon: "rotate_left"; label: I18n.t("flight.playback.pitch"); value: panel.c.currentPitch.toFixed(1) + "°" }
-                        PlaybackDataEntry { icon: "rotate_right"; label: I18n.t("flight.playback.roll"); value: panel.c.currentRoll.toFixed(1) + "°" }
+                        PlaybackDataEntry { icon: "rotate_left"; label: I18n.t("flight.playback.pitch"); value: panel.c.formatQuantity(panel.c.currentPitch, 1, "°") }
+                        PlaybackDataEntry { icon: "rotate_right"; label: I18n.t("flight.playback.roll"); value: panel.c.formatQuantity(panel.c.currentRoll, 1, "°") }
                         PlaybackDataEntry {
                             icon: "battery_charging_full"; label: I18n.t("flight.playback.battery_voltage")
-                            value: panel.c.currentBatteryVoltage.toFixed(2) + " V"
+                            value: panel.c.formatQuantity(panel.c.currentBatteryVoltage, 2, " V")
                             tint: panel.bandColor(panel.c.batteryBand(panel.c.currentBatteryRemaining))
                         }
-                        PlaybackDataEntry { icon: "flash_on"; label: I18n.t("flight.playback.battery_current"); value: panel.c.currentBatteryCurrent.toFixed(2) + " A" }
+                        PlaybackDataEntry { icon: "flash_on"; label: I18n.t("flight.playback.battery_current"); value: panel.c.formatQuantity(panel.c.currentBatteryCurrent, 2, " A") }
                         PlaybackDataEntry {
                             objectName: "batteryEntry"
                             icon: "battery_charging_full"; label: I18n.t("flight.playback.battery_remaining")

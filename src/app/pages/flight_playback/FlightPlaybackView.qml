@@ -96,7 +96,7 @@ Page {
                 }
                 MapValueMarker {
                     objectName: "aircraftMarker"
-                    spec: MarkerUtil.aircraftMarker(page.controller.currentPosition, page.controller.currentHeading)
+                    spec: MarkerUtil.aircraftMarker(page.controller.currentPosition, page.controller.markerHeading)
                 }
             }
 

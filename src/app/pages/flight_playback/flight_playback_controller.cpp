@@ -52,16 +52,16 @@ void FlightPlaybackController::onClose() {
     m_playbackTimer.cancel();
 }
 
-void FlightPlaybackController::closeWithError() {
+void FlightPlaybackController::closeWithError(const QString &key) {
     setIsLoading(false);
-    UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("flight.playback.error.load_failed")));
+    UiUtil::showErrorSnackBar(AppTranslations::tr(key));
     m_closePage();
 }
 
 QFuture<void> FlightPlaybackController::loadArgument(const QVariant &argument) {
     Completer<void> done;
     if (argument.typeId() != QMetaType::QString || !m_service) {
-        closeWithError();
+        closeWithError(QStringLiteral("flight.playback.error.load_failed"));
         done.complete();
         return done.future();
     }
@@ -72,8 +72,9 @@ QFuture<void> FlightPlaybackController::loadArgument(const QVariant &argument) {
                          return;
                      const QString error = futureErrorText(f);
                      if (!error.isEmpty()) {
+                         // The flight is there but its data cannot be read (damaged pages).
                          LogUtil::e(QStringLiteral("Loading a flight for playback failed: ") + error);
-                         closeWithError();
+                         closeWithError(QStringLiteral("flight.playback.error.unreadable"));
                          return;
                      }
                      setRecord(f.result());
@@ -83,7 +84,7 @@ QFuture<void> FlightPlaybackController::loadArgument(const QVariant &argument) {
 
 void FlightPlaybackController::setRecord(const std::optional<FlightRecord> &record) {
     if (!record) {
-        // Unknown id or a failed read (the recorder logged it): back without a message.
+        // Unknown id (a flight deleted meanwhile): back without a message.
         setIsLoading(false);
         m_closePage();
         return;
@@ -328,8 +329,16 @@ FlightPlaybackController::Band FlightPlaybackController::batteryBand(int percent
     return Band::Middle;
 }
 
-QString FlightPlaybackController::formatHeading(double degrees) {
-    return QString::number(degrees, 'f', 0) + QStringLiteral("°");
+QString FlightPlaybackController::formatHeading(double degrees) { return formatQuantity(degrees, 0, QStringLiteral("°")); }
+
+QString FlightPlaybackController::formatQuantity(double value, int decimals, const QString &unit) {
+    if (!std::isfinite(value))
+        return QStringLiteral("--");
+    return QString::number(value, 'f', decimals) + unit;
+}
+
+double FlightPlaybackController::markerHeading() const {
+    return std::isfinite(m_current.heading) ? m_current.heading : 0.0;
 }
 
 void FlightPlaybackBinding::dependencies(sv::ServiceRegistry &registry) {

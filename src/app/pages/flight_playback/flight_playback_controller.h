@@ -56,6 +56,8 @@ class FlightPlaybackController : public QObject {
     // The current point's values: all announced together each time the point is taken.
     Q_PROPERTY(QGeoCoordinate currentPosition READ currentPosition NOTIFY currentChanged)
     Q_PROPERTY(double currentHeading READ currentHeading NOTIFY currentChanged)
+    // The heading the aircraft marker turns to: north where the point has no heading.
+    Q_PROPERTY(double markerHeading READ markerHeading NOTIFY currentChanged)
     Q_PROPERTY(double currentAltitude READ currentAltitude NOTIFY currentChanged)
     Q_PROPERTY(double currentRelativeAltitude READ currentRelativeAltitude NOTIFY currentChanged)
     Q_PROPERTY(double currentGroundSpeed READ currentGroundSpeed NOTIFY currentChanged)
@@ -124,6 +126,9 @@ public:
     Q_INVOKABLE static Band satelliteBand(int count);
     Q_INVOKABLE static Band batteryBand(int percent);
     Q_INVOKABLE static QString formatHeading(double degrees);
+    // "12.3 m" with `decimals` digits and the unit as given; "--" for a quantity the point does
+    // not have (stored as missing, read back as NaN).
+    Q_INVOKABLE static QString formatQuantity(double value, int decimals, const QString &unit);
 
     sv::map::MapController *mapController() const { return m_mapController; }
     QObject *mapControllerObject() const;
@@ -150,6 +155,7 @@ public:
     const FlightDataPoint *currentPoint() const;
     QGeoCoordinate currentPosition() const { return m_current.position; }
     double currentHeading() const { return m_current.heading; }
+    double markerHeading() const;
     double currentAltitude() const { return m_current.altitude; }
     double currentRelativeAltitude() const { return m_current.relativeAltitude; }
     double currentGroundSpeed() const { return m_current.groundSpeed; }
@@ -190,7 +196,7 @@ private:
     void setProgress(double v);
     void setPanelPosition(double v);
     void updateCurrentState(int index);
-    void closeWithError();
+    void closeWithError(const QString &key);
     double panelRange() const { return m_screenWidth - kPanelWidth - kHandleWidth; }
 
     FlightRecordService *m_service;

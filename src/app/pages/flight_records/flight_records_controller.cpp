@@ -1,6 +1,7 @@
 #include "flight_records_controller.h"
 
 #include "routes/app_pages.h"
+#include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
 #include "translations/app_translations.h"
 #include "utils/date_format_util.h"
@@ -26,7 +27,11 @@ FlightRecordsController::FlightRecordsController(FlightRecordService *service, N
         {{QByteArrayLiteral("startTimeText"),
           [](const FlightRecordSummary &s) { return QVariant(formatStartTime(s.startTime)); }}});
     connect(m_service, &FlightRecordService::hasMoreChanged, this, &FlightRecordsController::hasMoreRecordsChanged);
+    connect(&m_service->database(), &DatabaseService::statusChanged, this, &FlightRecordsController::noticesChanged);
 }
+
+QString FlightRecordsController::recordingOffText() const { return m_service->database().recordingOffText(); }
+QString FlightRecordsController::movedAsideText() const { return m_service->database().movedAsideText(); }
 
 SV_OBSERVABLE_SETTER(FlightRecordsController, setIsLoading, m_isLoading, bool, isLoadingChanged)
 
@@ -44,7 +49,10 @@ QFuture<void> FlightRecordsController::runLoad(QFuture<void> load) {
         const QString error = futureErrorText(f);
         if (!error.isEmpty()) {
             LogUtil::e(QStringLiteral("Loading flight records failed: ") + error);
-            UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("flight.records.error.load_failed")));
+            // A file that cannot be recorded into (a newer program's) may not be readable either:
+            // the page already says why, a second, vaguer message would only mislead.
+            if (recordingOffText().isEmpty())
+                UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("flight.records.error.load_failed")));
             done.fail(futureException(f));
             return;
         }

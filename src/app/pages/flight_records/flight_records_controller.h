@@ -30,6 +30,11 @@ class FlightRecordsController : public QObject {
     Q_PROPERTY(QObject *records READ recordsModel CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasMoreRecords READ hasMoreRecords NOTIFY hasMoreRecordsChanged)
+    // Why nothing is being recorded (read-only location, a newer program's file), in the
+    // current language; empty while recording works.
+    Q_PROPERTY(QString recordingOffText READ recordingOffText NOTIFY noticesChanged)
+    // Where a damaged database was moved at start, in the current language; empty when nothing.
+    Q_PROPERTY(QString movedAsideText READ movedAsideText NOTIFY noticesChanged)
 
 public:
     // Opens a route with an argument (the router's toNamed by default).
@@ -43,6 +48,8 @@ public:
     FlightRecordListModel *recordsModel() const { return m_model; }
     bool isLoading() const { return m_isLoading; }
     bool hasMoreRecords() const;
+    QString recordingOffText() const;
+    QString movedAsideText() const;
 
     // Each gives a future that finishes when the load or deletion has ended (failed or not).
     Q_INVOKABLE void refreshRecords();
@@ -64,6 +71,7 @@ public:
 signals:
     void isLoadingChanged();
     void hasMoreRecordsChanged();
+    void noticesChanged();
 
 private:
     void setIsLoading(bool v);
