@@ -3,9 +3,10 @@
 // hands out must carry a payload readable to the message's full length.
 //
 // First input byte: bits 0-6 give the block size (1..128) the stream is cut into; with bit 7 set
-// the rest of the input is not sent raw but read as messages (id index, payload length, source
-// component, payload bytes) and framed with valid checksums first, so every handler of the
-// adapter sees arbitrary field values.
+// the rest of the input is not sent raw but read as messages (message index in the dialect's table,
+// two bytes little-endian, so every message is reached; payload length; source component; payload
+// bytes) and framed with valid checksums first, so every handler of the adapter sees arbitrary
+// field values.
 #include "models/telemetry_data.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
@@ -53,11 +54,12 @@ std::vector<uint8_t> framed(const uint8_t *data, size_t size) {
     std::vector<uint8_t> out;
     size_t i = 0;
     uint8_t seq = 0;
-    while (i + 3 <= size) {
-        const mavlink::MessageInfo &info = messages[data[i] % messages.size()];
-        size_t length = data[i + 1] % (info.maxLength + 1u);
-        const uint8_t component = data[i + 2] < 0xF0 ? 1 : data[i + 2];
-        i += 3;
+    while (i + 4 <= size) {
+        const size_t index = size_t(data[i]) | size_t(data[i + 1]) << 8;
+        const mavlink::MessageInfo &info = messages[index % messages.size()];
+        size_t length = data[i + 2] % (info.maxLength + 1u);
+        const uint8_t component = data[i + 3] < 0xF0 ? 1 : data[i + 3];
+        i += 4;
         uint8_t payload[mavlink::kMaxPayloadLength] = {};
         const size_t take = length < size - i ? length : size - i;
         std::memcpy(payload, data + i, take);
