@@ -262,6 +262,48 @@ TEST_F(MissionTransfer, SecondUploadWhileOneRunsIsRefused) {
     EXPECT_FALSE(first.isFinished());
 }
 
+TEST_F(MissionTransfer, ListPreparedDuringADownloadStaysOutOfIt) {
+    // Neither cut short nor mixed into the mission the download brings.
+    connect();
+    vehicle->setMission(sim::sampleMission(4, 22.5, 113.9));
+    adapter->requestMissionList();
+    run(25); // the count and the first items are in
+    ASSERT_TRUE(missions().isDownloadingMission());
+    adapter->prepareMissionUpload(plannedMission(2));
+    run(1000);
+    ASSERT_EQ(data.waypoints().size(), 4);
+    EXPECT_EQ(data.waypointCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(data.waypoints().at(i).seq, i);
+        EXPECT_NEAR(data.waypoints().at(i).position.latitude(), vehicle->mission()[size_t(i)].latitude, 1e-7);
+    }
+}
+
+TEST_F(MissionTransfer, UploadSendsTheListItWasStartedWith) {
+    // Whatever comes meanwhile: the vehicle announcing a mission of its own (a download starts),
+    // the next list being prepared.
+    connect();
+    vehicle->setMission(sim::sampleMission(4, 22.5, 113.9));
+    const auto planned = plannedMission(3);
+    QFuture<bool> result = upload(planned);
+    mavlink::MissionCount announced;
+    announced.target_system = 255;
+    announced.count = 4;
+    vehicle->send(announced);
+    run(15);
+    ASSERT_TRUE(missions().isUploadingMission());
+    std::vector<Waypoint> next = plannedMission(5);
+    for (Waypoint &w : next)
+        w.altitude += 100;
+    adapter->prepareMissionUpload(next);
+    run(1000);
+    ASSERT_TRUE(result.isFinished());
+    EXPECT_TRUE(result.result());
+    ASSERT_EQ(vehicle->mission().size(), planned.size());
+    for (size_t i = 0; i < planned.size(); ++i)
+        expectSameItem(vehicle->mission()[i], planned[i], 1.01e-7);
+}
+
 TEST_F(MissionTransfer, SilentVehicleEndsTheUploadAfter35s) {
     sim::FaultPlan faults;
     faults.silent = true;

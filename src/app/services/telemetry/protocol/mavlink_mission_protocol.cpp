@@ -120,8 +120,8 @@ void MavlinkMissionProtocol::requestMissionList() {
 void MavlinkMissionProtocol::handleMissionCount(const mavlink::MissionCount &message) {
     m_listRetry.stop();
     m_downloadRetry.stop();
-    m_missionCount = message.count;
-    m_missionItems.clear();
+    m_downloadCount = message.count;
+    m_downloadItems.clear();
     m_isDownloadingMission = true;
     m_expectedSeq = -1;
     LogUtil::d(QStringLiteral("missioncount=") + QString::number(message.count));
@@ -159,13 +159,16 @@ void MavlinkMissionProtocol::receiveItem(const Waypoint &waypoint, int missionTy
     if (waypoint.seq != m_expectedSeq)
         return; // an answer to an earlier request that arrived late: already handled
     m_downloadRetry.stop();
-    m_missionItems.push_back(waypoint);
-    if (waypoint.seq < m_missionCount - 1) {
+    m_downloadItems.push_back(waypoint);
+    if (waypoint.seq < m_downloadCount - 1) {
         requestItem(waypoint.seq + 1, missionType);
         return;
     }
     m_isDownloadingMission = false;
     m_expectedSeq = -1;
+    m_missionItems = std::move(m_downloadItems);
+    m_downloadItems.clear();
+    m_missionCount = m_downloadCount;
     m_data.updateWaypoints(m_missionItems, m_missionCount);
     MavlinkCommandUtil::sendMissionAck(); // logs its own failures
 }
@@ -191,7 +194,8 @@ QFuture<bool> MavlinkMissionProtocol::uploadMission() {
         m_uploadCompleter->start();
         QFuture<bool> result = m_uploadCompleter->future();
 
-        const int count = int(m_missionItems.size());
+        m_uploadItems = m_missionItems;
+        const int count = int(m_uploadItems.size());
         sendForUpload([count] { MavlinkCommandUtil::sendMissionCount(count); });
 
         // This upload's limit: it ends only the upload it was started for.
@@ -225,13 +229,13 @@ void MavlinkMissionProtocol::sendForUpload(const std::function<void()> &send) {
 void MavlinkMissionProtocol::answerRequest(int seq) {
     if (!m_isUploadingMission)
         return;
-    if (seq >= int(m_missionItems.size())) {
+    if (seq >= int(m_uploadItems.size())) {
         finishUpload(false);
         return;
     }
     // Always MISSION_ITEM_INT, also to a MISSION_REQUEST: MISSION_ITEM carries degrees as 32-bit
     // floats, which moves a waypoint at longitude 149 by up to 0.6 m. ArduPilot takes either.
-    const Waypoint item = m_missionItems[size_t(seq)];
+    const Waypoint item = m_uploadItems[size_t(seq)];
     sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItemInt(item, seq); });
 }
 

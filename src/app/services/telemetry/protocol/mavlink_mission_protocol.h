@@ -75,7 +75,9 @@ public:
     void requestMissionList();
 
     // The upload buffer: the items to upload and their count (TelemetryService fills it before
-    // uploadMission()). It is also the buffer the download fills.
+    // uploadMission()). A download leaves its mission here once it is complete. A running transfer
+    // works on its own list: filling the buffer or starting the other transfer meanwhile changes
+    // neither what an upload sends nor what a download brings.
     void setMissionItems(std::vector<Waypoint> items);
     const std::vector<Waypoint> &missionItems() const { return m_missionItems; }
     int missionCount() const { return m_missionCount; }
@@ -114,6 +116,9 @@ private:
     bool m_isUploadingMission = false;
     std::shared_ptr<QPromise<bool>> m_uploadCompleter;
 
+    std::vector<Waypoint> m_uploadItems;   // the list of the running upload, as it was started
+    std::vector<Waypoint> m_downloadItems; // the items of the running download so far
+    int m_downloadCount = 0;               // the count the running download was announced with
     int m_expectedSeq = -1; // the item the download asked for last
     SilenceRetry m_listRetry;
     SilenceRetry m_downloadRetry;
