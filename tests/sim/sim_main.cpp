@@ -100,6 +100,21 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Send a sample STATUSTEXT every MS milliseconds."),
                                          QStringLiteral("MS"));
     cli.addOption(statusTexts);
+    const sim::Options defaults;
+    const QCommandLineOption listRate(QStringLiteral("list-rate"),
+                                      QStringLiteral("Stream the full parameter list at N values a second."),
+                                      QStringLiteral("N"), QString::number(defaults.paramStreamRate));
+    const QCommandLineOption readRate(QStringLiteral("read-rate"),
+                                      QStringLiteral("Answer single parameter reads at N a second (0: no limit)."),
+                                      QStringLiteral("N"), QString::number(defaults.paramReadRate));
+    const QCommandLineOption readQueue(QStringLiteral("read-queue"),
+                                       QStringLiteral("Queue N single reads; drop the ones beyond (0: no limit)."),
+                                       QStringLiteral("N"), QString::number(defaults.paramReadQueueDepth));
+    const QCommandLineOption readDelay(QStringLiteral("read-delay"),
+                                       QStringLiteral("Answer a single read no sooner than MS milliseconds after it "
+                                                      "came."),
+                                       QStringLiteral("MS"), QString::number(defaults.paramReadDelayMs));
+    cli.addOptions({listRate, readRate, readQueue, readDelay});
     cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
                     ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, armed, modeAfter,
                     quitAfter, compassCalMs});
@@ -114,6 +129,20 @@ int main(int argc, char **argv) {
     options.statusTextIntervalMs = cli.value(statusTexts).toLongLong();
     options.replyWithMissionItem = cli.isSet(replyItem);
     options.requestWithMissionRequest = cli.isSet(requestLegacy);
+    bool ok = true;
+    auto number = [&](const QCommandLineOption &option) {
+        bool good = false;
+        const int n = cli.value(option).toInt(&good);
+        ok = ok && good && n >= 0;
+        return n;
+    };
+    options.paramStreamRate = number(listRate);
+    options.paramReadRate = number(readRate);
+    options.paramReadQueueDepth = number(readQueue);
+    options.paramReadDelayMs = number(readDelay);
+    if (!ok || options.paramStreamRate == 0)
+        return fail(QStringLiteral("--list-rate, --read-rate, --read-queue and --read-delay want a whole number "
+                                   "(--list-rate above 0)"));
 
     sim::FaultPlan faults;
     faults.seed = cli.value(seed).toUInt();

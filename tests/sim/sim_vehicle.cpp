@@ -22,6 +22,8 @@ constexpr int kCmdArmDisarm = 400;
 constexpr int kCmdSetMessageInterval = 511;
 constexpr int kCmdRequestMessage = 512;
 constexpr int kMsgAutopilotVersion = 148;
+// The parameter stream sends what its rate allows every this many ms.
+constexpr int64_t kParamTickMs = 5;
 
 std::array<char, 16> paramId(const QString &name) {
     std::array<char, 16> id{};
@@ -166,6 +168,8 @@ void Vehicle::stop() {
     m_telemetryTimer.cancel();
     m_statusTextTimer.cancel();
     m_paramTimer.cancel();
+    m_readTimer.cancel();
+    m_readQueue.clear();
     m_uploadTimer.cancel();
 }
 
@@ -233,8 +237,10 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
         m_paramQueue.clear();
         for (int i = 0; i < int(m_parameters.size()); ++i)
             m_paramQueue.push_back(i);
-        if (!m_paramTimer.isActive())
-            m_paramTimer = sv::Scheduler::current().periodic(m_options.paramIntervalMs, this, [this] { tickParams(); });
+        if (!m_paramTimer.isActive()) {
+            m_paramCredit = 0;
+            m_paramTimer = sv::Scheduler::current().periodic(kParamTickMs, this, [this] { tickParams(); });
+        }
         break;
     }
     case mavlink::ParamRequestRead::kId:
@@ -306,7 +312,8 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
 // ---- Parameters
 
 void Vehicle::tickParams() {
-    for (int n = 0; n < m_options.paramsPerTick && !m_paramQueue.empty(); ++n) {
+    m_paramCredit += double(std::max(1, m_options.paramStreamRate)) * double(kParamTickMs) / 1000.0;
+    for (; m_paramCredit >= 1 && !m_paramQueue.empty(); m_paramCredit -= 1) {
         const int index = m_paramQueue.front();
         m_paramQueue.pop_front();
         sendParamValue(index);
@@ -339,14 +346,50 @@ void Vehicle::handleParamRequestRead(const mavlink::Frame &frame) {
     const auto m = mavlink::decode<mavlink::ParamRequestRead>(frame);
     if (!addressedTo(m, m_options.systemId))
         return;
-    if (m.param_index >= 0) {
-        m_stats.paramReadIndexes.push_back(m.param_index);
-        sendParamValue(int(m.param_index));
-    } else {
-        const QString name = paramName(m.param_id);
+    const int index = m.param_index;
+    const QString name = index >= 0 ? QString() : paramName(m.param_id);
+    if (index >= 0)
+        m_stats.paramReadIndexes.push_back(index);
+    else
         m_stats.paramReadNames.append(name);
-        sendParamValue(name); // an unknown name gets no answer
+    const Options &o = m_options;
+    if (o.paramReadRate <= 0 && o.paramReadQueueDepth <= 0 && o.paramReadDelayMs <= 0) {
+        answerParamRead(index, name);
+        return;
     }
+    if (o.paramReadQueueDepth > 0 && int(m_readQueue.size()) >= o.paramReadQueueDepth) {
+        ++m_stats.paramReadsRefused;
+        return;
+    }
+    m_readQueue.push_back({index, name, sv::Scheduler::current().nowMs() + std::max<int64_t>(0, o.paramReadDelayMs)});
+    m_stats.paramReadQueuePeak = std::max(m_stats.paramReadQueuePeak, int(m_readQueue.size()));
+    scheduleParamRead();
+}
+
+void Vehicle::answerParamRead(int index, const QString &name) {
+    if (index >= 0)
+        sendParamValue(index);
+    else
+        sendParamValue(name); // an unknown name gets no answer
+}
+
+void Vehicle::scheduleParamRead() {
+    if (m_readTimer.isActive() || m_readQueue.empty())
+        return;
+    const int64_t now = sv::Scheduler::current().nowMs();
+    const int64_t due = std::max(m_readQueue.front().dueMs, int64_t(std::ceil(m_nextReadMs)));
+    m_readTimer = sv::Scheduler::current().singleShot(std::max<int64_t>(0, due - now), this, [this] { serveParamRead(); });
+}
+
+void Vehicle::serveParamRead() {
+    if (m_readQueue.empty())
+        return;
+    const PendingRead read = m_readQueue.front();
+    m_readQueue.pop_front();
+    const double now = double(sv::Scheduler::current().nowMs());
+    m_nextReadMs = m_options.paramReadRate > 0 ? now + 1000.0 / m_options.paramReadRate : now;
+    answerParamRead(read.index, read.name);
+    scheduleParamRead();
 }
 
 void Vehicle::handleParamSet(const mavlink::Frame &frame) {

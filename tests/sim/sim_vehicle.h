@@ -60,9 +60,18 @@ struct FaultPlan {
 struct Options {
     uint8_t systemId = 1;
     uint8_t componentId = 1;
-    // Parameter stream: `paramsPerTick` values every `paramIntervalMs`.
-    int64_t paramIntervalMs = 20;
-    int paramsPerTick = 5;
+    // The full list streams at this many values a second, as fast as ArduPlane sends it on a
+    // fast link (1,406 in 0.7 s).
+    int paramStreamRate = 2000;
+    // Single reads (PARAM_REQUEST_READ, by index or by name) as ArduPlane serves them: a request
+    // waits in a queue of `paramReadQueueDepth`, and one that finds the queue full is dropped
+    // without a word; the queue is served at `paramReadRate` a second, and no answer leaves
+    // sooner than `paramReadDelayMs` after its request arrived (with the in-memory link's 5 ms
+    // each way a lone read takes 100 ms there and back; ArduPlane: 50-105 ms, median 99 ms).
+    // 0: no such limit; all three 0: every read is answered at once.
+    int paramReadRate = 50;
+    int paramReadQueueDepth = 20;
+    int64_t paramReadDelayMs = 90;
     // Telemetry: attitude, position and HUD every `telemetryIntervalMs`; heartbeat, SYS_STATUS,
     // GPS and mission progress every fifth tick. Off in most protocol tests.
     bool streamTelemetry = true;
@@ -117,6 +126,8 @@ struct Stats {
     QHash<uint32_t, int> sentById;     // sent (not dropped) frames per message id
     QStringList paramReadNames;        // names of PARAM_REQUEST_READ by name, in order
     std::vector<int> paramReadIndexes; // indexes of PARAM_REQUEST_READ by index, in order
+    int paramReadsRefused = 0;         // reads dropped because the queue was full
+    int paramReadQueuePeak = 0;        // most reads waiting at once
     int missionAcksReceived = 0;
 };
 
@@ -187,6 +198,9 @@ private:
     void tickTelemetry();
     void handleParamSet(const mavlink::Frame &frame);
     void handleParamRequestRead(const mavlink::Frame &frame);
+    void answerParamRead(int index, const QString &name);
+    void scheduleParamRead();
+    void serveParamRead();
     void handleCommandLong(const mavlink::Frame &frame);
     void sendMissionItem(int seq, bool asInt);
     void startUpload(int count);
@@ -210,6 +224,16 @@ private:
     QHash<QString, int> m_parameterIndex;
     std::deque<int> m_paramQueue;
     sv::TimerHandle m_paramTimer;
+    double m_paramCredit = 0; // values the stream may send on its next tick
+    // Single reads waiting for their answer: by index, or by name when the index is -1.
+    struct PendingRead {
+        int index;
+        QString name;
+        int64_t dueMs; // no sooner than this
+    };
+    std::deque<PendingRead> m_readQueue;
+    sv::TimerHandle m_readTimer;
+    double m_nextReadMs = 0; // the rate lets the next answer leave from this time on
     int m_paramValuesSent = 0;
     QHash<QString, int> m_paramDrops;   // sends lost so far per name
     QHash<int, int> m_itemDropsDown;    // per seq

@@ -145,12 +145,69 @@ TEST_F(InMemory, ReadsWritesAndRefusals) {
     mavlink::ParamRequestRead otherVehicle = readByName("FLTMODE_CH");
     otherVehicle.target_system = 7;
     send(otherVehicle);
-    time.clock.advance(50);
+    time.clock.advance(200); // single reads take about 100 ms
     ASSERT_EQ(probe.params.size(), 4u);
     EXPECT_EQ(QString::fromLatin1(probe.params[2].param_id.data(), 12), QStringLiteral("SERIAL2_BAUD"));
     EXPECT_EQ(probe.params[3].param_index, 3);
     EXPECT_EQ(vehicle->stats().paramReadNames,
               QStringList({QStringLiteral("NO_SUCH_PARAM"), QStringLiteral("SERIAL2_BAUD")}));
+}
+
+// Single reads as ArduPlane answers them: a burst of 100 gets 20 answers, 50 a second, the first
+// 100 ms after it was sent (5 ms of link each way); the others are dropped without a word. With
+// the limits off every read is answered at once. The list streams at 2,000 a second.
+TEST_F(InMemory, SingleReadsQueueAtTheirRateAndTheListStreamsAtItsRate) {
+    struct Case {
+        const char *name;
+        int rate, depth;
+        int64_t delayMs;
+        size_t answered;
+        int64_t firstMs, lastMs; // arrival of the first and last answer after the burst was sent
+    };
+    for (const Case c : {Case{"ArduPlane", 50, 20, 90, 20, 100, 480}, Case{"no limits", 0, 0, 0, 100, 10, 10},
+                         Case{"queue only", 0, 5, 0, 5, 10, 10}, Case{"rate only", 100, 0, 0, 100, 10, 1000}}) {
+        SCOPED_TRACE(c.name);
+        options.paramReadRate = c.rate;
+        options.paramReadQueueDepth = c.depth;
+        options.paramReadDelayMs = c.delayMs;
+        probe = Probe();
+        make();
+        std::vector<int64_t> arrivals;
+        link->setGroundReceiver([&](const QByteArray &b) {
+            probe.feed(b);
+            arrivals.resize(probe.params.size(), time.clock.nowMs());
+        });
+        const int64_t sent = time.clock.nowMs();
+        for (int i = 0; i < 100; ++i) {
+            mavlink::ParamRequestRead read;
+            read.target_system = 1;
+            read.param_index = int16_t(i);
+            send(read);
+        }
+        time.clock.advance(3'000);
+        ASSERT_EQ(probe.params.size(), c.answered);
+        EXPECT_EQ(vehicle->stats().paramReadsRefused, int(100 - c.answered));
+        EXPECT_EQ(vehicle->stats().paramReadIndexes.size(), 100u);
+        EXPECT_EQ(arrivals.front() - sent, c.firstMs);
+        EXPECT_EQ(arrivals.back() - sent, c.lastMs);
+        for (size_t i = 0; i < probe.params.size(); ++i)
+            EXPECT_EQ(probe.params[i].param_index, i) << "answered in the order asked";
+    }
+
+    probe = Probe();
+    make();
+    int64_t lastValue = 0;
+    link->setGroundReceiver([&](const QByteArray &b) {
+        probe.feed(b);
+        lastValue = time.clock.nowMs();
+    });
+    const int64_t sent = time.clock.nowMs();
+    mavlink::ParamRequestList list;
+    list.target_system = 1;
+    send(list);
+    time.clock.advance(2'000);
+    ASSERT_EQ(probe.params.size(), 1200u);
+    EXPECT_EQ(lastValue - sent, 610); // 1,200 at 2,000 a second, ticks of 5 ms, 5 ms of link each way
 }
 
 TEST_F(InMemory, FaultPlanDropsEveryNthAndSeededShareReproducibly) {
@@ -194,7 +251,7 @@ TEST_F(InMemory, NamedParameterAndSilenceFaults) {
     send(readByName("FLTMODE1"));
     send(readByName("FLTMODE2"));
     send(readByName("FLTMODE3"));
-    time.clock.advance(100);
+    time.clock.advance(300);
     // FLTMODE_CH on its third send, FLTMODE1, FLTMODE2; then silence.
     ASSERT_EQ(probe.params.size(), 3u);
     EXPECT_EQ(QString::fromLatin1(probe.params[0].param_id.data()), QStringLiteral("FLTMODE_CH"));
@@ -342,6 +399,18 @@ TEST_F(Loopback, UdpAnswersTheLastSender) {
     socket.writeDatagram(groundFrame(readByName("SERIAL2_BAUD")), QHostAddress::LocalHost, server.udpPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !probe.params.empty(); }, 5000));
     EXPECT_EQ(probe.params[0].param_value, 57.0f);
+}
+
+TEST(SimProgram, RefusesReadOptionsThatAreNotWholeNumbers) {
+    for (const char *option : {"--read-rate", "--read-queue", "--read-delay", "--list-rate"}) {
+        for (const char *value : {"-1", "fast"}) {
+            QProcess process;
+            process.start(QStringLiteral(SKYVANE_SIM_EXE),
+                          {QStringLiteral("--tcp"), QStringLiteral("0"), QLatin1String(option), QLatin1String(value)});
+            ASSERT_TRUE(process.waitForFinished(5000)) << option;
+            EXPECT_EQ(process.exitCode(), 2) << option << " " << value;
+        }
+    }
 }
 
 TEST(SimProgram, ServesHeartbeatsOverTcpAndStopsByItself) {

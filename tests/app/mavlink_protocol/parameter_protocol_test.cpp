@@ -180,16 +180,17 @@ TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
         double vehicleValueAfter; // NaN: unchanged
     };
     const double unchanged = std::nan("");
+    const int64_t readBack = 600; // the read-back after 500 ms, answered after the vehicle's 100 ms round trip
     const std::vector<Case> cases = {
         {"accepted", "FLTMODE_CH", 6, {}, true, 500, 6},
         {"float rounding only", "TECS_SPDWEIGHT", 0.1, {}, true, 500, double(0.1f)},
         {"answer to the write lost, read-back answers", "FLTMODE_CH", 7,
-         [](sim::FaultPlan &f) { f.dropParamFirstSends.insert(QStringLiteral("FLTMODE_CH"), 1); }, true, 510, 7},
+         [](sim::FaultPlan &f) { f.dropParamFirstSends.insert(QStringLiteral("FLTMODE_CH"), 1); }, true, readBack, 7},
         {"refused: old value comes back", "SYSID_THISMAV", 9,
-         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, 510, unchanged},
-        {"integer parameter rounds the value", "FLTMODE_CH", 5.4, {}, false, 510, 5},
+         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, readBack, unchanged},
+        {"integer parameter rounds the value", "FLTMODE_CH", 5.4, {}, false, readBack, 5},
         {"write ignored, read-back shows old value", "THR_MAX", 1,
-         [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, 510, unchanged},
+         [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, readBack, unchanged},
         {"no answer at all", "THR_MAX", 1, [](sim::FaultPlan &f) { f.silent = true; }, false, 1000, unchanged},
     };
     for (const Case &c : cases) {
@@ -244,7 +245,7 @@ TEST_F(ParameterProtocol, SerialPortRequestOnTheLinkIsFollowedByOurOwnRead) {
     run(10);
     EXPECT_EQ(vehicle->stats().paramReadNames,
               QStringList({QStringLiteral("SERIAL2_BAUD"), QStringLiteral("SERIAL4_PROTOCOL")}));
-    run(20);
+    run(120); // single reads take about 100 ms there and back
     EXPECT_TRUE(data.parameter(QStringLiteral("SERIAL2_BAUD")));
     EXPECT_TRUE(data.parameter(QStringLiteral("SERIAL4_PROTOCOL")));
     EXPECT_FALSE(data.parameter(QStringLiteral("SERIAL2_OPTIONS")));
