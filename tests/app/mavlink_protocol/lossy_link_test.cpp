@@ -34,6 +34,25 @@ TEST_P(LossyLink, ParameterListEndsWhole) {
     EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
 }
 
+// The vehicle answers single reads as ArduPlane does (50 a second, 20 queued, the rest dropped
+// without a word) and streams its list at 2,000 a second (0.61 s for the whole list here). With
+// 10 % lost each way the list is streamed again and the rest read one by one: whole within about
+// two streams' time, never a read dropped for a full queue.
+TEST_P(LossyLink, ParameterListIsWholeSoonWithoutOverrunningTheVehiclesReadQueue) {
+    ASSERT_EQ(vehicle->options().paramReadQueueDepth, MavlinkParameterProtocol::kVehicleReadQueue);
+    adapter->requestParameters();
+    int64_t wholeAfter = 0;
+    for (; data.parameterCount() < 1200 && wholeAfter < 60'000; wholeAfter += 5)
+        run(5);
+    ASSERT_EQ(data.parameterCount(), 1200);
+    EXPECT_LE(wholeAfter, 2'000);
+    EXPECT_GE(sent(mavlink::ParamRequestList::kId), 2);
+    EXPECT_GT(vehicle->stats().paramReadIndexes.size(), 0u);
+    EXPECT_EQ(vehicle->stats().paramReadsRefused, 0);
+    EXPECT_LE(vehicle->stats().paramReadQueuePeak, MavlinkParameterProtocol::kFillWindow);
+    EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
+}
+
 TEST_P(LossyLink, FiftyItemMissionUploadsAndDownloadsIntact) {
     std::vector<Waypoint> items;
     for (int seq = 0; seq < 50; ++seq) {

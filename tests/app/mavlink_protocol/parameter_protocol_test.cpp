@@ -12,6 +12,14 @@ namespace {
 
 class ParameterProtocol : public SimFixture {
 protected:
+    // A vehicle that streams its list at 250 a second: fetching a few dozen holes one by one
+    // (50 a second) takes less time than streaming the whole list again.
+    static sim::Options slowListVehicle() {
+        sim::Options o = quietVehicle();
+        o.paramStreamRate = 250;
+        return o;
+    }
+
     // Downloads the whole list and lets every timer run out.
     void download(int64_t ms = 30'000) {
         adapter->requestParameters();
@@ -28,7 +36,7 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
         faults.dropParamFirstSends.insert(all[size_t(i)].name, 1);
         lostIndexes.insert(i);
     }
-    connect(quietVehicle(), faults);
+    connect(slowListVehicle(), faults);
 
     std::vector<int> progress;
     int countAtCompletion = -1;
@@ -131,7 +139,7 @@ TEST_F(ParameterProtocol, KeepsAskingWhileAnythingIsAnsweredAndKeepsAFewRequests
     faults.dropParamFirstSends.insert(all[700].name, 9);
     for (int i = 900; i < 960; ++i)
         faults.dropParamFirstSends.insert(all[size_t(i)].name, 1);
-    connect(quietVehicle(), faults);
+    connect(slowListVehicle(), faults);
     adapter->requestParameters();
     run(60'000);
     EXPECT_EQ(data.parameterCount(), 1200);
@@ -149,7 +157,7 @@ TEST_F(ParameterProtocol, LostListRequestIsSentAgain) {
     faults.dropEveryNthUp = 1; // the first list request is lost ...
     connect(quietVehicle(), faults);
     adapter->requestParameters();
-    run(500);
+    run(250);
     vehicle->faults().dropEveryNthUp = 0; // ... the link recovers
     run(30'000);
     EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 2);

@@ -85,14 +85,10 @@ QFuture<void> MavlinkParameterProtocol::requestParameters() {
         m_announcedCount = 0;
         m_arrived.clear();
         m_arrivedCount = 0;
-        m_highestIndex = -1;
-        m_streamEnded = false;
         m_inFlight.clear();
-        m_cursor = 0;
-        m_listAttempts = 1;
-        m_listSentMs = sv::Scheduler::current().nowMs();
-        m_lastValueMs = m_listSentMs;
-        MavlinkCommandUtil::requestParameterList();
+        m_listStreams = 0;
+        m_lastValueMs = sv::Scheduler::current().nowMs();
+        startListStream();
         m_fillTimer.cancel();
         m_fillTimer = sv::Scheduler::current().periodic(kFillTickMs, this, [this] { onFillTick(); });
         return QtFuture::makeReadyFuture();
@@ -168,8 +164,6 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
         m_announcedCount = count;
         m_arrived.assign(size_t(count), 0);
         m_arrivedCount = 0;
-        m_highestIndex = -1;
-        m_streamEnded = false;
         m_inFlight.clear();
         m_cursor = 0;
     }
@@ -179,14 +173,30 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
         return;
     const auto asked = std::find_if(m_inFlight.begin(), m_inFlight.end(),
                                     [index](const InFlight &f) { return f.index == index; });
-    if (asked != m_inFlight.end()) {
-        const double sample = double(now - asked->sentMs);
-        m_roundTripMs = m_roundTripMs == 0 ? sample : 0.875 * m_roundTripMs + 0.125 * sample;
-        m_inFlight.erase(asked);
+    const bool answer = asked != m_inFlight.end();
+    if (answer) {
+        if (asked->stream == m_listStreams) {
+            const double sample = double(now - asked->sentMs);
+            m_roundTripMs = m_roundTripMs == 0 ? sample : 0.875 * m_roundTripMs + 0.125 * sample;
+            // The vehicle answers its requests in order: the ones sent before this answer and
+            // still unanswered were lost (or their answers were).
+            m_inFlight.erase(m_inFlight.begin(), asked);
+            m_inFlight.erase(m_inFlight.begin());
+        } else {
+            // Asked for before the current stream began, which may have brought it: not an
+            // answer to tell anything by.
+            m_inFlight.erase(asked);
+        }
+    } else {
+        // A value of the list's stream.
+        if (m_streamFirstMs == 0) {
+            m_streamFirstMs = now;
+            m_listDelayMs = now - m_listSentMs;
+        }
+        m_streamLastMs = now;
+        ++m_streamValues;
+        m_streamFrontier = std::max(m_streamFrontier, index);
     }
-    m_highestIndex = std::max(m_highestIndex, index);
-    if (index == count - 1)
-        m_streamEnded = true;
     if (!m_arrived[size_t(index)]) {
         m_arrived[size_t(index)] = 1;
         ++m_arrivedCount;
@@ -199,7 +209,40 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
         finishTracking();
         return;
     }
+    if (!answer && !m_streamEnded && index == count - 1)
+        endListStream();
     fillWindow(); // an answer makes room for the next request at once
+}
+
+void MavlinkParameterProtocol::startListStream() {
+    ++m_listStreams;
+    m_listAttempts = 1;
+    m_listSentMs = sv::Scheduler::current().nowMs();
+    m_streamFirstMs = 0;
+    m_streamLastMs = 0;
+    m_streamValues = 0;
+    m_streamFrontier = -1;
+    m_streamEnded = false;
+    m_cursor = 0;
+    MavlinkCommandUtil::requestParameterList();
+}
+
+void MavlinkParameterProtocol::endListStream() {
+    m_streamEnded = true;
+    if (const double rate = streamRate(); rate > 0)
+        m_streamRate = rate;
+    // Stream the whole list again when fetching the missing ones one by one would take longer.
+    const int missing = m_announcedCount - m_arrivedCount;
+    if (m_listStreams < kListPasses && m_streamRate > 0 &&
+        double(missing) / kReadsPerSecond > double(m_announcedCount) / m_streamRate) {
+        LogUtil::d(QStringLiteral("参数缺少 ") + QString::number(missing) + QStringLiteral(" 个，重新请求参数列表"));
+        startListStream();
+    }
+}
+
+double MavlinkParameterProtocol::streamRate() const {
+    const double seconds = double(m_streamLastMs - m_streamFirstMs) / 1000.0;
+    return m_streamValues >= kRateSampleValues && seconds > 0 ? double(m_streamValues - 1) / seconds : 0;
 }
 
 int64_t MavlinkParameterProtocol::answerWaitMs() const {
@@ -213,23 +256,37 @@ void MavlinkParameterProtocol::onFillTick() {
         return;
     }
     const int64_t now = sv::Scheduler::current().nowMs();
-    if (m_announcedCount == 0) {
-        // Not a single value since the request: the request itself may have been lost.
-        if (now - m_listSentMs < kListQuietMs)
-            return;
-        if (m_listAttempts >= kListAttempts) {
-            m_tracking = false;
-            m_fillTimer.cancel();
-            return;
+    if (!m_streamEnded && m_streamFirstMs == 0) {
+        // Not a single value of the stream since the request: the request itself may have been
+        // lost. A first request waits kListQuietMs; a later one a few times what the last stream
+        // took to start.
+        const int64_t quiet = m_listStreams == 1 || m_listDelayMs <= 0
+                                  ? kListQuietMs
+                                  : std::clamp(3 * m_listDelayMs, kStreamTailQuietMs, kListQuietMs);
+        if (now - m_listSentMs >= quiet) {
+            if (m_listAttempts < kListAttempts) {
+                ++m_listAttempts;
+                m_listSentMs = now;
+                LogUtil::d(QStringLiteral("参数列表无应答，重新请求"));
+                MavlinkCommandUtil::requestParameterList();
+            } else if (m_announcedCount == 0) {
+                m_tracking = false; // nothing ever came: the 60 s limit decides
+                m_fillTimer.cancel();
+                return;
+            } else {
+                endListStream(); // streamed nothing: ask once more, or fetch the rest one by one
+            }
         }
-        ++m_listAttempts;
-        m_listSentMs = now;
-        LogUtil::d(QStringLiteral("参数列表无应答，重新请求"));
-        MavlinkCommandUtil::requestParameterList();
-        return;
     }
-    if (!m_streamEnded && now - m_lastValueMs >= kStreamQuietMs)
-        m_streamEnded = true;
+    if (m_announcedCount == 0)
+        return;
+    if (!m_streamEnded && m_streamFirstMs > 0) {
+        const int64_t quiet = now - m_streamLastMs;
+        const double rate = streamRate();
+        const double owedMs = rate > 0 ? double(m_announcedCount - 1 - m_streamFrontier) * 1000.0 / rate : 0;
+        if (quiet >= kStreamQuietMs || (rate > 0 && double(quiet) >= owedMs + double(kStreamTailQuietMs)))
+            endListStream();
+    }
     // The vehicle has stopped answering anything: the link is gone rather than lossy.
     if (now - m_lastValueMs >= kSilentWaits * answerWaitMs() + kStreamQuietMs) {
         finishTracking();
@@ -243,9 +300,9 @@ void MavlinkParameterProtocol::onFillTick() {
 }
 
 void MavlinkParameterProtocol::fillWindow() {
-    // Holes behind the highest index seen may be asked for while the list still streams; the
-    // tail only once the stream has ended.
-    const int frontier = m_streamEnded ? m_announcedCount : m_highestIndex;
+    // Holes behind the current stream's progress may be asked for while it streams; the rest
+    // only once the last stream has ended.
+    const int frontier = m_streamEnded ? m_announcedCount : m_streamFrontier;
     if (frontier <= 0)
         return;
     int looked = 0;
@@ -258,8 +315,24 @@ void MavlinkParameterProtocol::fillWindow() {
             continue;
         if (std::any_of(m_inFlight.begin(), m_inFlight.end(), [index](const InFlight &f) { return f.index == index; }))
             continue;
-        m_inFlight.push_back({index, sv::Scheduler::current().nowMs()});
+        m_inFlight.push_back({index, sv::Scheduler::current().nowMs(), m_listStreams});
         requestParameterByIndex(index);
+    }
+    if (!m_streamEnded || m_listStreams < 2 || int(m_inFlight.size()) >= kFillWindow)
+        return;
+    // A link that lost enough for the list to be streamed again loses requests too. Every missing
+    // index is asked for and no stream will bring any: the room left goes to more copies of the
+    // same requests, so that a lost one costs no wait.
+    const std::vector<int> missing = missingIndexes();
+    for (int copies = 2; copies <= kMaxCopies; ++copies) {
+        for (int index : missing) {
+            if (int(m_inFlight.size()) >= kFillWindow)
+                return;
+            if (std::count_if(m_inFlight.begin(), m_inFlight.end(), [index](const InFlight &f) { return f.index == index; }) >= copies)
+                continue;
+            m_inFlight.push_back({index, sv::Scheduler::current().nowMs(), m_listStreams});
+            requestParameterByIndex(index);
+        }
     }
 }
 

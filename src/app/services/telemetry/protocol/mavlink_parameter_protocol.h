@@ -28,14 +28,19 @@ struct ParamRequestRead;
 // list and moves TelemetryData::paramProgress. The list counts as complete once at most 50 of the
 // announced parameters are missing, or after 60 s with at least one entry (the screens gate on
 // that flag); the progress goes on to 100 as the last ones arrive. Behind that rule the download
-// keeps track of which indexes arrived and fills the holes with PARAM_REQUEST_READ by index: holes
-// behind the highest index seen are asked for while the list still streams, the rest once the
-// stream ends (the last index came, or nothing came for a short while). A few requests are kept in
-// flight; each answer makes room for the next, and a request unanswered after a short wait (a few
-// round trips) is counted lost and its index asked again later. Missing indexes are asked for as
-// long as the vehicle answers anything; only several waits in a row without a single PARAM_VALUE
-// end the filling (the link is gone), and the indexes still missing are logged by name. A list
-// request that nothing answers is sent again (3 times in all).
+// keeps track of which indexes arrived and fetches the missing ones. A vehicle streams its whole
+// list fast (ArduPlane: about 2,000 a second) but answers single reads slowly: about 50 a second,
+// at most 20 queued and the rest dropped without a word. So when the stream ends with more missing
+// than single reads could fetch in the time the whole list takes to stream (the rate measured on
+// this stream), the list is asked for again, a few times at most; what a stream misses behind
+// its own progress, and what is left after the last stream, is asked for by index with
+// PARAM_REQUEST_READ. A few requests are kept in flight, never more than the vehicle queues;
+// each answer makes room for the next. The vehicle answers its queue in order, so an answer tells
+// that the requests sent before it and not answered were lost; a request unanswered after a short
+// wait (a few round trips) is counted lost too, and its index is asked again later. Missing
+// indexes are asked for as long as the vehicle answers anything; only several waits in a row
+// without a single PARAM_VALUE end the filling (the link is gone), and the indexes still missing
+// are logged by name. A list request that nothing answers is sent again (3 times in all).
 //
 // Writes. PARAM_SET, then after 500 ms a read-back request. The write succeeds when a PARAM_VALUE
 // of that name carrying the written value (up to float rounding) arrived by then; otherwise the
@@ -51,17 +56,35 @@ public:
     static constexpr int64_t kWriteWaitMs = 500;
     static constexpr int64_t kReadBackWaitMs = 500;
     static constexpr int64_t kSerialReRequestDelayMs = 500;
-    // A list request that brought nothing is sent again after this long, 3 times in all.
-    static constexpr int64_t kListQuietMs = 1000;
+    // A list request that brought nothing is sent again after this long, 3 times in all. A
+    // vehicle starts streaming within about a round trip (ArduPlane: 50-105 ms); sent again too
+    // soon, a request only restarts a stream that had just begun. Once a stream has started, a
+    // later list request waits 3 times the delay that stream took, never less than
+    // kStreamTailQuietMs.
+    static constexpr int64_t kListQuietMs = 300;
     static constexpr int kListAttempts = 3;
-    // The stream counts as ended when no PARAM_VALUE came for this long.
+    // The stream counts as ended when no value of it came for this long, or for kStreamTailQuietMs
+    // more than the values it still owes take at its measured rate.
     static constexpr int64_t kStreamQuietMs = 300;
-    // Fill requests in flight at once. ArduPilot queues up to 20 parameter requests and drops
-    // what does not fit; a few in flight keep the link busy without overrunning that queue.
+    static constexpr int64_t kStreamTailQuietMs = 100;
+    // A stream's rate is measured once this many of its values came.
+    static constexpr int kRateSampleValues = 20;
+    // Single reads. ArduPilot queues up to 20 parameter requests, drops what does not fit without
+    // an answer and answers about 50 a second. The fill keeps at most kFillWindow requests in
+    // flight: enough to keep that queue busy, never more than it holds.
+    static constexpr int kVehicleReadQueue = 20;
     static constexpr int kFillWindow = 8;
+    static constexpr double kReadsPerSecond = 50;
+    static_assert(kFillWindow <= kVehicleReadQueue);
+    // When the list had to be streamed again (a lossy link), once no stream will bring any more
+    // and every missing index is asked for, the room left in the window goes to copies of the
+    // same requests, up to this many of each: a lost request then costs no wait.
+    static constexpr int kMaxCopies = 4;
+    // Streams of the whole list in one download at most, the first included.
+    static constexpr int kListPasses = 4;
     // A fill request is counted lost when its answer has not come after this many smoothed
     // round trips, and never sooner than kMinAnswerWaitMs nor later than kMaxAnswerWaitMs.
-    static constexpr int kAnswerWaitRoundTrips = 3;
+    static constexpr int kAnswerWaitRoundTrips = 2;
     static constexpr int64_t kMinAnswerWaitMs = 200;
     static constexpr int64_t kMaxAnswerWaitMs = 2000;
     // Waits in a row without any PARAM_VALUE that end the filling. When one index is left, each
@@ -69,7 +92,7 @@ public:
     // (1 in 27,000) rather than 5 (1 in 170) end a download that is still alive.
     static constexpr int kSilentWaits = 10;
     // How often the filling looks at its requests.
-    static constexpr int64_t kFillTickMs = 50;
+    static constexpr int64_t kFillTickMs = 20;
     static constexpr int kDefaultParamType = 9; // MAV_PARAM_TYPE_REAL32
 
     explicit MavlinkParameterProtocol(TelemetryData &data, QObject *parent = nullptr);
@@ -106,7 +129,11 @@ private:
     void updateCompletion(const mavlink::ParamValue &message);
     void trackIndex(const QString &name, int index, int count);
     void onFillTick();
+    void startListStream();
+    void endListStream();
     void fillWindow();
+    // Values a second of the current stream so far, 0 until it can tell.
+    double streamRate() const;
     int64_t answerWaitMs() const;
     void finishTracking();
     void requestParameterByIndex(int index);
@@ -125,15 +152,24 @@ private:
     int m_announcedCount = 0; // param_count of the running download, 0 until the first value
     std::vector<uint8_t> m_arrived;
     int m_arrivedCount = 0;
-    int m_highestIndex = -1;   // highest index seen in this download
-    bool m_streamEnded = false;
+    int64_t m_lastValueMs = 0; // when the last PARAM_VALUE (any) arrived
+    // The list's stream: how many times it was asked for in this download, and the current one.
+    int m_listStreams = 0;
     int m_listAttempts = 0;
     int64_t m_listSentMs = 0;
-    int64_t m_lastValueMs = 0; // when the last PARAM_VALUE (any) arrived
-    // Fill requests in flight: index and when it was asked for.
+    int64_t m_listDelayMs = 0;     // from the request to the first value, of the last stream that came
+    int64_t m_streamFirstMs = 0;   // first value of the current stream, 0 until it came
+    int64_t m_streamLastMs = 0;    // last value of the current stream
+    int m_streamValues = 0;        // values of the current stream
+    int m_streamFrontier = -1;     // highest index of the current stream
+    bool m_streamEnded = false;
+    double m_streamRate = 0;       // values a second of the last stream that ended, 0: unknown
+    // Fill requests in flight, in the order they were sent: index, when it was asked for, and
+    // during which stream.
     struct InFlight {
         int index;
         int64_t sentMs;
+        int stream;
     };
     std::vector<InFlight> m_inFlight;
     int m_cursor = 0;          // where the next search for a missing index starts (round robin)
