@@ -286,9 +286,10 @@ TEST(MapViewControllerTest, AircraftMarkerFollowsTheValidFlag) {
     }
 }
 
-Waypoint item(int seq, double lat, double lon, bool current = false) {
+Waypoint item(int seq, double lat, double lon, bool current = false, int command = 16) {
     Waypoint w;
     w.seq = seq;
+    w.command = command;
     w.position = QGeoCoordinate(lat, lon);
     w.current = current;
     return w;
@@ -336,6 +337,25 @@ TEST(MapViewControllerTest, MissionLayerTable) {
     EXPECT_EQ(pins.data(second, MissionPinModel::SeqRole).toInt(), 2);
     EXPECT_TRUE(pins.data(second, MissionPinModel::CurrentRole).toBool());
     EXPECT_FALSE(pins.data(pins.index(0), MissionPinModel::CurrentRole).toBool());
+}
+
+// Items without a position (DO_CHANGE_SPEED, DO_JUMP) and items with a bad one get no pin and no
+// leg: the line runs between the positioned items.
+TEST(MapViewControllerTest, MissionLineSkipsItemsWithoutAValidPosition) {
+    Harness h;
+    Waypoint badLatitude = item(7, 22.53, 113.9);
+    badLatitude.position.setLatitude(91);
+    h.data().updateWaypoints({item(0, 22.5, 113.9), item(1, 22.505, 113.9, false, 22), item(2, 22.51, 113.9),
+                              item(3, 0, 0, false, 178), item(4, 22.52, 113.91), item(5, 0, 0, false, 177),
+                              item(6, 22.53, 113.92), badLatitude},
+                             8);
+    h.data().updateFlightMode(QStringLiteral("AUTO"));
+    MissionPinModel &pins = *h.map().missionPins();
+    EXPECT_EQ(pins.path(), (QList<QGeoCoordinate>{QGeoCoordinate(22.505, 113.9), QGeoCoordinate(22.51, 113.9),
+                                                  QGeoCoordinate(22.52, 113.91), QGeoCoordinate(22.53, 113.92)}));
+    ASSERT_EQ(pins.rowCount(), 4);
+    EXPECT_EQ(pins.data(pins.index(2), MissionPinModel::SeqRole).toInt(), 4); // pins keep the item numbers
+    EXPECT_TRUE(h.map().missionLineVisible());
 }
 
 } // namespace

@@ -1,7 +1,18 @@
 // Mission transfer against the simulated vehicle: download as MISSION_ITEM_INT and as
-// MISSION_ITEM, lost items, uploads answered both ways, error acknowledgements and the 35 s limit.
+// MISSION_ITEM, an empty mission, lost items, bad coordinates both ways, uploads answered both
+// ways, refusals with their reasons, frames that cannot be sent and the 35 s limit.
 
 #include "sim_fixture.h"
+
+#include "pages/mission/controllers/mission_geometry.h"
+#include "services/telemetry/protocol/protocol_adapter.h"
+#include "translations/app_translations.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 using namespace simtest;
 
@@ -129,15 +140,172 @@ TEST_F(MissionTransfer, ItemThatNeverComesEndsTheDownloadAndKeepsTheOldMission) 
     EXPECT_EQ(int(sentIds.size()), quietFrom);
 }
 
-TEST_F(MissionTransfer, CountZeroRequestsNothingAndKeepsTheMission) {
-    connect();
-    adapter->prepareMissionUpload(plannedMission(2));
+TEST_F(MissionTransfer, CountZeroCompletesAtOnceWithAnEmptyMission) {
+    connect(); // the simulated vehicle has no mission: it answers with MISSION_COUNT 0
     data.updateWaypoints(plannedMission(2), 2);
-    adapter->requestMissionList(); // the vehicle has no mission
-    run(2000);
+    int replaced = 0;
+    QObject::connect(&data, &TelemetryData::waypointsChanged, [&] { ++replaced; });
+    adapter->requestMissionList();
+    run(20);
+    EXPECT_FALSE(missions().isDownloadingMission());
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(data.waypoints().isEmpty());
+    EXPECT_EQ(data.waypointCount(), 0);
     EXPECT_EQ(sent(mavlink::MissionRequestInt::kId), 0);
-    EXPECT_EQ(vehicle->stats().missionAcksReceived, 0);
-    EXPECT_EQ(data.waypointCount(), 2);
+    EXPECT_EQ(vehicle->stats().missionAcksReceived, 1);
+    EXPECT_TRUE(logged(logs, QStringLiteral("飞控上没有航点任务")));
+    const int quietFrom = int(sentIds.size());
+    run(20'000); // nothing asked again
+    EXPECT_EQ(int(sentIds.size()), quietFrom);
+}
+
+TEST_F(MissionTransfer, BadCoordinatesOnDownloadAreKeptMarkedAndLeftOutOfDistances) {
+    // A NaN latitude can only come as MISSION_ITEM (float degrees); latitude 91 either way.
+    for (bool legacyItems : {false, true}) {
+        SCOPED_TRACE(legacyItems ? "MISSION_ITEM" : "MISSION_ITEM_INT");
+        data.clear();
+        logs.records.clear();
+        sim::Options options = quietVehicle();
+        options.replyWithMissionItem = legacyItems;
+        connect(options);
+        std::vector<sim::MissionItem> mission = sim::sampleMission(5, -35.36, 149.16);
+        mission[2].latitude = legacyItems ? std::numeric_limits<double>::quiet_NaN() : -35.36;
+        mission[3].latitude = 91;
+        vehicle->setMission(mission);
+        adapter->requestMissionList();
+        run(1000);
+        ASSERT_EQ(data.waypoints().size(), 5); // kept, none dropped
+        const std::vector<Waypoint> &got = data.waypoints().items();
+        EXPECT_EQ(got[2].hasBadPosition(), legacyItems);
+        EXPECT_TRUE(got[3].hasBadPosition());
+        EXPECT_NEAR(got[3].position.latitude(), 91, 1e-6); // as the vehicle sent it, not NaN
+        EXPECT_FALSE(got[1].hasBadPosition());
+        EXPECT_TRUE(logged(logs, legacyItems ? QStringLiteral("航点位置无效: 2 (nan") : QStringLiteral("航点位置无效: 3 (91")))
+            << logs.records.join('\n').toStdString();
+        // Distances run through the good items only.
+        std::vector<Waypoint> good;
+        for (const Waypoint &w : got)
+            if (w.seq != 3 && !(legacyItems && w.seq == 2))
+                good.push_back(w);
+        const double total = mission_geometry::totalDistance(got);
+        EXPECT_TRUE(std::isfinite(total));
+        EXPECT_DOUBLE_EQ(total, mission_geometry::totalDistance(good));
+        EXPECT_LT(total, 2000);
+        EXPECT_EQ(vehicle->stats().missionAcksReceived, 1);
+    }
+}
+
+TEST_F(MissionTransfer, BadItemIsRefusedBeforeAnythingIsSent) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+    struct Case {
+        const char *name;
+        int seq;
+        std::function<void(Waypoint &)> spoil;
+        const char *message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"NaN latitude", 2, [nan](Waypoint &w) { w.position.setLatitude(nan); },
+         "Mission not sent: item 2 has an invalid Latitude (nan)"},
+        {"latitude 91", 3, [](Waypoint &w) { w.position.setLatitude(91); },
+         "Mission not sent: item 3 has an invalid Latitude (91)"},
+        {"longitude -181", 1, [](Waypoint &w) { w.position.setLongitude(-181); },
+         "Mission not sent: item 1 has an invalid Longitude (-181)"},
+        {"DO_JUMP with an infinite x", 2, [](Waypoint &w) {
+             w.command = 177;
+             w.position.setLatitude(std::numeric_limits<double>::infinity());
+         },
+         "Mission not sent: item 2 has an invalid x (param5) (inf)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connect();
+        sentIds.clear();
+        std::vector<Waypoint> items = plannedMission(4);
+        c.spoil(items[size_t(c.seq)]);
+        QFuture<bool> result = upload(items);
+        ASSERT_TRUE(result.isFinished()); // at once, not after 35 s
+        EXPECT_TRUE(sentIds.empty());
+        EXPECT_FALSE(missions().isUploadingMission());
+        try {
+            (void)result.result();
+            ADD_FAILURE() << "no refusal";
+        } catch (const MissionTransferError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        run(40'000);
+        EXPECT_TRUE(sentIds.empty());
+        EXPECT_TRUE(vehicle->mission().empty());
+    }
+}
+
+TEST_F(MissionTransfer, FrameThatCannotBeSentEndsTheUploadAtOnceAndIsLogged) {
+    connect();
+    const MavlinkCommandUtil::FrameSink toVehicle = [this](const QByteArray &frame) { link->sendToVehicle(frame); };
+    int itemsTried = 0;
+    MavlinkCommandUtil::setFrameSink([&](const QByteArray &frame) {
+        mavlink::Parser p;
+        bool isItem = false;
+        p.parse(std::span(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())),
+                [&](const mavlink::Frame &f) { isItem = f.messageId == mavlink::MissionItemInt::kId; });
+        if (isItem && ++itemsTried >= 2)
+            throw std::runtime_error("link write failed");
+        toVehicle(frame);
+    });
+    QFuture<bool> result = upload(plannedMission(3));
+    run(100);
+    ASSERT_TRUE(result.isFinished());
+    EXPECT_EQ(itemsTried, 2); // item 1 failed once; not sent again and again
+    EXPECT_FALSE(missions().isUploadingMission());
+    EXPECT_THROW((void)result.result(), MissionTransferError);
+    EXPECT_TRUE(logged(logs, QStringLiteral("link write failed")));
+}
+
+TEST_F(MissionTransfer, EveryAcknowledgementResultIsShownInWords) {
+    // Every MAV_MISSION_RESULT but ACCEPTED, and a number the dialect does not have.
+    const std::vector<std::pair<int, const char *>> results = {
+        {1, "MAV_MISSION_ERROR"},         {2, "MAV_MISSION_UNSUPPORTED_FRAME"}, {3, "MAV_MISSION_UNSUPPORTED"},
+        {4, "MAV_MISSION_NO_SPACE"},      {5, "MAV_MISSION_INVALID"},           {6, "MAV_MISSION_INVALID_PARAM1"},
+        {7, "MAV_MISSION_INVALID_PARAM2"}, {8, "MAV_MISSION_INVALID_PARAM3"},   {9, "MAV_MISSION_INVALID_PARAM4"},
+        {10, "MAV_MISSION_INVALID_PARAM5_X"}, {11, "MAV_MISSION_INVALID_PARAM6_Y"}, {12, "MAV_MISSION_INVALID_PARAM7"},
+        {13, "MAV_MISSION_INVALID_SEQUENCE"}, {14, "MAV_MISSION_DENIED"},        {15, "MAV_MISSION_OPERATION_CANCELLED"},
+        {200, "200"}};
+    for (const char *locale : {"en_US", "zh_CN"}) {
+        AppTranslations::instance().setLocaleName(QString::fromLatin1(locale));
+        QSet<QString> reasons;
+        for (const auto &[type, name] : results) {
+            SCOPED_TRACE(std::string(locale) + " " + name);
+            connect();
+            vehicle->faults().missionAckError = type;
+            QFuture<bool> result = upload(plannedMission(3));
+            run(500);
+            ASSERT_TRUE(result.isFinished());
+            QString text;
+            try {
+                (void)result.result();
+            } catch (const MissionTransferError &e) {
+                text = e.message();
+            }
+            const QString prefix = AppTranslations::tr(QStringLiteral("mission.upload.refused")).section('@', 0, 0);
+            EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("mission.result"))) << text.toStdString(); // a missing text
+            reasons.insert(text);
+        }
+        EXPECT_EQ(reasons.size(), int(results.size())); // each its own words
+    }
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+    connect();
+    vehicle->faults().missionAckError = 4;
+    QFuture<bool> noSpace = upload(plannedMission(3));
+    run(500);
+    try {
+        (void)noSpace.result();
+        ADD_FAILURE() << "no refusal";
+    } catch (const MissionTransferError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The vehicle refused the mission: the mission has more items than the "
+                                              "vehicle can store (MAV_MISSION_NO_SPACE)"));
+    }
 }
 
 TEST_F(MissionTransfer, UploadAnswersBothRequestKindsWithFullPrecisionItems) {
@@ -243,7 +411,10 @@ TEST_F(MissionTransfer, UploadFailures) {
         }
         run(c.decidedWithinMs);
         ASSERT_TRUE(result.isFinished());
-        EXPECT_FALSE(result.result());
+        if (c.items == 3) // the vehicle's refusal comes with its reason
+            EXPECT_THROW((void)result.result(), MissionTransferError);
+        else
+            EXPECT_FALSE(result.result());
         EXPECT_FALSE(missions().isUploadingMission());
         EXPECT_EQ(vehicle->mission().size(), previous.size());
         if (c.items == 0)

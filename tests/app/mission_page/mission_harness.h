@@ -27,18 +27,23 @@ namespace missiontest {
 
 class MissionAdapter : public NullAdapter {
 public:
-    MissionAdapter(TelemetryData &d, QString name, std::vector<Waypoint> *sent, bool *accept)
-        : NullAdapter(d, std::move(name)), m_sent(sent), m_accept(accept) {}
+    MissionAdapter(TelemetryData &d, QString name, std::vector<Waypoint> *sent, bool *accept, QString *refusal)
+        : NullAdapter(d, std::move(name)), m_sent(sent), m_accept(accept), m_refusal(refusal) {}
     bool supports(VehicleOperation::Operation op) const override {
         return m_name == QLatin1String("mavlink") &&
                (op == VehicleOperation::MissionDownload || op == VehicleOperation::MissionUpload);
     }
     void prepareMissionUpload(const std::vector<Waypoint> &w) override { *m_sent = w; }
-    QFuture<bool> uploadMission() override { return QtFuture::makeReadyFuture(*m_accept); }
+    QFuture<bool> uploadMission() override {
+        if (!m_refusal->isEmpty())
+            return QtFuture::makeExceptionalFuture<bool>(MissionTransferError(*m_refusal));
+        return QtFuture::makeReadyFuture(*m_accept);
+    }
 
 private:
     std::vector<Waypoint> *m_sent;
     bool *m_accept;
+    QString *m_refusal;
 };
 
 class FakeCamera : public MapCamera {
@@ -81,7 +86,7 @@ public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            return std::make_unique<MissionAdapter>(d, name, &sent, &accept);
+            return std::make_unique<MissionAdapter>(d, name, &sent, &accept, &refusal);
         });
         if (!protocol.isEmpty())
             telemetry->setAdapter(protocol);
@@ -170,6 +175,7 @@ public:
     QTemporaryDir dir;
     std::vector<Waypoint> sent;
     bool accept = true;
+    QString refusal; // when set, an upload fails with a MissionTransferError of this text
     QString permission = QStringLiteral("granted");
     QList<Toast> toasts;
     QList<int> confirmIds;

@@ -2,6 +2,7 @@
 
 #include "map/map_geometry.h"
 #include "models/saved_sets.h"
+#include "pages/main/mission_pin_model.h"
 #include "pages/mission/controllers/mission_geometry.h"
 #include "routes/app_pages.h"
 
@@ -318,6 +319,57 @@ TEST(MissionPlanner, TotalDistanceText) {
     const double leg = 6378137 * 0.01 * mission_geometry::kPi / 180;
     EXPECT_EQ(h.planner->totalDistanceText(), QString::number(2 * leg / 1000, 'f', 2) + QStringLiteral("km"));
     EXPECT_EQ(h.planner->routePath().size(), 2); // the route skips the RTL item
+}
+
+// One rule for what is drawn and measured: the planner's route, its distance and the flight
+// screen's line skip items without a position (DO_CHANGE_SPEED, DO_JUMP) and items with a bad one.
+TEST(MissionPlanner, ItemsWithoutAValidPositionAreNeitherDrawnNorCounted) {
+    Waypoint badLatitude = item(7, 16, 47.3, 8.5);
+    badLatitude.position.setLatitude(91);
+    const std::vector<Waypoint> mission{item(0, 16, 47.0, 8.5, 500, 0, 0, 0, 0, 0), item(1, 22, 47.05, 8.5, 30, 15),
+                                        item(2, 16, 47.1, 8.5),  item(3, 178, 0, 0, 0, 1, 22, -1),
+                                        item(4, 16, 47.2, 8.5),  item(5, 177, 0, 0, 0, 2, 1),
+                                        item(6, 16, 47.2, 8.6),  badLatitude};
+    Harness h;
+    h.planner->downloadMission();
+    h.data().updateWaypoints(mission, int(mission.size()));
+    ASSERT_EQ(h.planner->waypointCount(), 7); // every item kept
+    const QVariantList route = h.planner->routePath();
+    QList<QGeoCoordinate> routePoints;
+    for (const QVariant &v : route)
+        routePoints << v.value<QGeoCoordinate>();
+    const QList<QGeoCoordinate> positioned{QGeoCoordinate(47.05, 8.5), QGeoCoordinate(47.1, 8.5),
+                                           QGeoCoordinate(47.2, 8.5), QGeoCoordinate(47.2, 8.6)};
+    EXPECT_EQ(routePoints, positioned);
+    const double legs = LocationUtil::calculateDistance({47.05, 8.5}, {47.1, 8.5}) +
+                        LocationUtil::calculateDistance({47.1, 8.5}, {47.2, 8.5}) +
+                        LocationUtil::calculateDistance({47.2, 8.5}, {47.2, 8.6});
+    EXPECT_EQ(h.planner->totalDistanceText(), mission_geometry::distanceText(legs)); // not 14,968 km
+    MissionPinModel flightScreen;
+    flightScreen.setMission(mission);
+    EXPECT_EQ(flightScreen.path(), positioned);
+    // The bad item is named when the download completes; the list marks it.
+    EXPECT_EQ(h.toastTexts("warning"),
+              QStringList{AppTranslations::trParams(QStringLiteral("mission.download.bad_positions"),
+                                                    {{QStringLiteral("items"), QStringLiteral("7")}})});
+    EXPECT_TRUE(h.planner->waypoints().at(6).hasBadPosition());
+    EXPECT_NEAR(h.planner->waypoints().at(6).position.latitude(), 91, 1e-9);
+    // No on-map edit for an item that is not on the map.
+    const int moves = h.camera ? h.camera->moves : 0;
+    h.planner->focusWaypoint(4); // DO_JUMP
+    h.planner->focusWaypoint(6); // latitude 91
+    EXPECT_FALSE(h.planner->isEditingWaypoint());
+    EXPECT_EQ(h.camera ? h.camera->moves : 0, moves);
+}
+
+TEST(MissionPlanner, UploadRefusalIsShownWithItsReason) {
+    Harness h;
+    h.refusal = QStringLiteral("The vehicle refused the mission: no room (MAV_MISSION_NO_SPACE)");
+    h.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
+    h.planner->uploadMission();
+    h.settle();
+    EXPECT_EQ(h.toastTexts("error"), QStringList{h.refusal});
+    EXPECT_TRUE(h.planner->busyText().isEmpty());
 }
 
 TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {

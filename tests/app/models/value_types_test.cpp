@@ -1,7 +1,12 @@
 #include "models/parameter.h"
 #include "models/waypoint/waypoint.h"
 
+#include <QStringList>
+#include <QVariantMap>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -58,6 +63,56 @@ TEST(Waypoint, ConversionToAboveHomeForStoredFormsWithoutAFrame) {
     EXPECT_TRUE(noHome.items.empty());
     EXPECT_TRUE(noHome.refusal.contains(QStringLiteral("home altitude is unknown")));
     EXPECT_EQ(missionHomeAltitude({item(0, 16, 3, 0)}), std::nullopt);
+}
+
+// The one rule of what is drawn and measured, from the dialect's hasLocation and the coordinates.
+TEST(Waypoint, PlaceTable) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char *name;
+        int command;
+        double lat, lon;
+        Waypoint::Place place;
+    } rows[] = {
+        {"waypoint", 16, 47.1, 8.5, Waypoint::Place::valid},
+        {"takeoff with a position", 22, 47.1, 8.5, Waypoint::Place::valid},
+        {"on the equator", 16, 0, 8.5, Waypoint::Place::valid},
+        {"DO_JUMP", 177, 0, 0, Waypoint::Place::none},
+        {"DO_CHANGE_SPEED with numbers in x/y", 178, 47.1, 8.5, Waypoint::Place::none},
+        {"unknown command", 0, 47.1, 8.5, Waypoint::Place::none},
+        {"RTL where the planner put it", 20, 47.1, 8.5, Waypoint::Place::valid},
+        {"NaN latitude", 16, nan, 8.5, Waypoint::Place::bad},
+        {"latitude 91", 16, 91, 8.5, Waypoint::Place::bad},
+        {"latitude -90", 16, -90, 8.5, Waypoint::Place::valid},
+        {"longitude 180.5", 16, 47.1, 180.5, Waypoint::Place::bad},
+        {"infinite longitude", 21, 47.1, -std::numeric_limits<double>::infinity(), Waypoint::Place::bad},
+    };
+    for (const Row &r : rows) {
+        Waypoint w{.seq = 1, .command = r.command};
+        w.position.setLatitude(r.lat);
+        w.position.setLongitude(r.lon);
+        EXPECT_EQ(w.place(), r.place) << r.name;
+        EXPECT_EQ(w.isPlaced(), r.place == Waypoint::Place::valid) << r.name;
+    }
+}
+
+TEST(Waypoint, CommandNameAndRawParametersFromTheDialect) {
+    auto texts = [](const Waypoint &w) {
+        QStringList out;
+        for (const QVariant &p : w.rawParameters())
+            out << p.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
+                       p.toMap().value(QStringLiteral("value")).toString();
+        return out;
+    };
+    const Waypoint jump{.seq = 5, .position = QGeoCoordinate(0, 0), .command = 177, .param1 = 2, .param2 = 1};
+    EXPECT_EQ(jump.commandName(), QStringLiteral("DO_JUMP"));
+    EXPECT_EQ(texts(jump), (QStringList{"Number: 2", "Repeat: 1", "param3: 0", "param4: 0"}));
+    Waypoint takeoff{.seq = 1, .altitude = 30, .command = 22, .param1 = 15, .param4 = std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_EQ(takeoff.commandName(), QStringLiteral("NAV_TAKEOFF"));
+    EXPECT_EQ(texts(takeoff), (QStringList{"Pitch: 15", "param2: 0", "Flags: 0", "Yaw: NaN"}));
+    const Waypoint unknown{.command = 60000, .param1 = 1.25};
+    EXPECT_EQ(unknown.commandName(), QStringLiteral("60000"));
+    EXPECT_EQ(texts(unknown).first(), QStringLiteral("param1: 1.25"));
 }
 
 } // namespace

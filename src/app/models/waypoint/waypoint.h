@@ -3,6 +3,7 @@
 #include <QGeoCoordinate>
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <vector>
@@ -22,6 +23,14 @@ struct Waypoint {
     Q_PROPERTY(bool current MEMBER current)
     Q_PROPERTY(bool autocontinue MEMBER autocontinue)
     Q_PROPERTY(int frame MEMBER frame)
+    // Derived, for the views: whether the item is drawn and measured (placed), whether it carries
+    // a position that is not a valid one (badPosition), its command's name in the dialect and its
+    // raw parameters ({label, value} texts).
+    Q_PROPERTY(bool placed READ isPlaced)
+    Q_PROPERTY(bool carriesPosition READ carriesPosition)
+    Q_PROPERTY(bool badPosition READ hasBadPosition)
+    Q_PROPERTY(QString commandName READ commandName)
+    Q_PROPERTY(QVariantList rawParameters READ rawParameters)
 
 public:
     int seq = 0;                               // position in the mission; 0 is the home item
@@ -43,6 +52,33 @@ public:
     static constexpr int kFrameGlobal = 0;          // MAV_FRAME_GLOBAL: altitude above mean sea level
     static constexpr int kFrameRelativeAlt = 3;     // MAV_FRAME_GLOBAL_RELATIVE_ALT: above home
     static constexpr int kFrameTerrainAlt = 10;     // MAV_FRAME_GLOBAL_TERRAIN_ALT: above terrain
+
+    // Where the item stands on the map. This one rule decides what the flight screen, the planner's
+    // route, pins and distances draw and count:
+    //  - none: its command carries no position (DO_JUMP, DO_CHANGE_SPEED...; MAVLink's RTL has none
+    //    either, but the planner keeps the place it was put at);
+    //  - bad: a latitude or longitude that is not finite or out of range (beyond +-90 / +-180);
+    //  - valid: everything else.
+    enum class Place { none, valid, bad };
+    Place place() const;
+    bool isPlaced() const { return place() == Place::valid; }
+    bool hasBadPosition() const { return place() == Place::bad; }
+    // Whether the command's x/y are a latitude and longitude (the dialect's hasLocation, and RTL).
+    bool carriesPosition() const;
+    // "DO_JUMP" for MAV_CMD_DO_JUMP; the number when the dialect does not know the command.
+    QString commandName() const;
+    // param1..param4, and param5..7 (x, y, z) of a command without a position when the dialect
+    // names them: [{label: "Number", value: "2"}, ...]; a parameter without a name is "param<n>".
+    QVariantList rawParameters() const;
+
+    // What keeps the item from going up to the vehicle: a latitude or longitude (x, y) that is not
+    // finite or, for a command with a position, out of range; for other commands one that does not
+    // fit the wire's degrees times 10^7.
+    struct Fault {
+        bool longitude = false; // false: the latitude (x)
+        double value = 0;
+    };
+    std::optional<Fault> uploadFault() const;
 
     // Debug text: "Waypoint{seq: 1, position: (lat, lon), altitude: ..., autocontinue: true}".
     QString toString() const;

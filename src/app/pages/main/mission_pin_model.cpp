@@ -37,7 +37,7 @@ QList<QGeoCoordinate> MissionPinModel::path() const {
 void MissionPinModel::setMission(const std::vector<Waypoint> &mission) {
     std::vector<Waypoint> pins;
     for (const Waypoint &w : mission)
-        if (w.seq > 0)
+        if (w.seq > 0 && w.isPlaced())
             pins.push_back(w);
     if (pins == m_pins)
         return;

@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// The mission items the flight screen draws as numbered pins: every item after the home item
-// (seq 0 is left out), in list order. A mission is replaced as a whole, so the rows are too.
+// The mission items the flight screen draws as numbered pins: every placed item
+// (Waypoint::isPlaced) after the home item (seq 0 is left out), in list order; items without a
+// position or with a bad one have no pin and no leg. A mission is replaced as a whole, so the rows are too.
 class MissionPinModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)

@@ -208,8 +208,11 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
         LogUtil::d(QStringLiteral("上传航点任务失败: ") + UnimplementedOperation(QStringLiteral("uploadMission")).message());
         return QtFuture::makeReadyFuture(false);
     }
-    return m_adapter->uploadMission().onFailed([](const std::exception &e) {
+    return m_adapter->uploadMission().onFailed([](const std::exception &e) -> bool {
         LogUtil::d(QStringLiteral("上传航点任务失败: ") + QString::fromUtf8(e.what()));
+        // A failure with a reason for the user goes on to the caller; any other is a plain false.
+        if (const auto *reason = dynamic_cast<const MissionTransferError *>(&e))
+            throw *reason;
         return false;
     });
 }

@@ -10,10 +10,16 @@ namespace mission_geometry {
 
 double totalDistance(const std::vector<Waypoint> &items) {
     double total = 0;
-    for (size_t i = 1; i < items.size(); ++i) {
-        const QGeoCoordinate &a = items[i - 1].position;
-        const QGeoCoordinate &b = items[i].position;
-        total += LocationUtil::calculateDistance({a.latitude(), a.longitude()}, {b.latitude(), b.longitude()});
+    const Waypoint *previous = nullptr;
+    for (const Waypoint &w : items) {
+        if (!w.isPlaced())
+            continue; // no position (DO_JUMP...) or a bad one: no leg to or from it
+        if (previous) {
+            const QGeoCoordinate &a = previous->position;
+            const QGeoCoordinate &b = w.position;
+            total += LocationUtil::calculateDistance({a.latitude(), a.longitude()}, {b.latitude(), b.longitude()});
+        }
+        previous = &w;
     }
     return total;
 }
@@ -56,7 +62,7 @@ std::optional<Framing> framing(const std::vector<Waypoint> &items, QSizeF viewpo
     double minX = 1, maxX = 0, minY = 1, maxY = 0;
     bool any = false;
     for (const Waypoint &w : items) {
-        if (w.command == kRtl || !w.position.isValid())
+        if (w.command == kRtl || !w.isPlaced()) // the one rule of what is on the map
             continue;
         const sv::map::WorldPoint p = sv::map::project({w.position.latitude(), w.position.longitude()});
         minX = std::min(minX, p.x);

@@ -16,8 +16,9 @@ namespace mission_geometry {
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kMetresPerDegree = 111111.0;
 
-// Sum of the great-circle legs (haversine, sphere of 6,378,137 m) between neighbouring items,
-// RTL items included at their stored positions. 0 for fewer than two items.
+// Sum of the great-circle legs (haversine, sphere of 6,378,137 m) between neighbouring placed
+// items (Waypoint::isPlaced: items without a position or with a bad one are skipped), RTL items
+// included at their stored positions. 0 for fewer than two such items.
 double totalDistance(const std::vector<Waypoint> &items);
 
 // The distance as the side panel shows it: at least 1000 m in km with two decimals, otherwise in

@@ -6,6 +6,7 @@
 #include "pages/main/map_component_camera.h"
 #include "pages/mission/controllers/mission_geometry.h"
 #include "services/database/database_service.h"
+#include "services/telemetry/protocol/protocol_adapter.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
@@ -286,7 +287,8 @@ void MissionPlanningController::setEditing(bool on, int index) {
 }
 
 void MissionPlanningController::focusWaypoint(int index) {
-    if (!inList(index) || m_waypoints.at(index).command == kRtlCommand)
+    // RTL and items off the map (no position or a bad one) have no place to edit on the map.
+    if (!inList(index) || m_waypoints.at(index).command == kRtlCommand || !m_waypoints.at(index).isPlaced())
         return;
     moveCamera(m_waypoints.at(index).position, kEditZoom);
     setEditing(true, index);
@@ -424,9 +426,16 @@ void MissionPlanningController::uploadMission() {
     }
     whenFinished(result, this, [this](QFuture<bool> f) {
         setBusy({});
-        const QString error = futureErrorText(f);
-        if (!error.isEmpty()) {
-            UiUtil::showErrorSnackBar(withError("mission.upload.error", "{error}", error));
+        if (const std::exception_ptr failure = futureException(f)) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const MissionTransferError &e) {
+                UiUtil::showErrorSnackBar(e.message()); // says why, in words
+            } catch (const std::exception &e) {
+                UiUtil::showErrorSnackBar(withError("mission.upload.error", "{error}", QString::fromUtf8(e.what())));
+            } catch (...) {
+                UiUtil::showErrorSnackBar(trKey("mission.upload.failed"));
+            }
             return;
         }
         if (f.resultCount() > 0 && f.result())
@@ -488,6 +497,16 @@ void MissionPlanningController::finishDownload(bool timedOut) {
     m_waypoints.assign(std::vector<Waypoint>(mission.begin() + 1, mission.end()));
     renumber();
     frameMission();
+    // Items whose position is not a valid one are kept, marked in the list, and named here.
+    QStringList bad;
+    for (int i = 0; i < m_waypoints.size(); ++i)
+        if (m_waypoints.at(i).hasBadPosition())
+            bad << QString::number(i + 1);
+    if (!bad.isEmpty()) {
+        UiUtil::showWarningSnackBar(AppTranslations::trParams(QStringLiteral("mission.download.bad_positions"),
+                                                              {{QStringLiteral("items"), bad.join(QStringLiteral(", "))}}));
+        return;
+    }
     UiUtil::showSuccessSnackBar(trKey("mission.download.success"));
 }
 
@@ -619,7 +638,7 @@ QString MissionPlanningController::totalDistanceText() const {
 QVariantList MissionPlanningController::routePath() const {
     QVariantList path;
     for (const Waypoint &w : m_waypoints)
-        if (w.command != kRtlCommand)
+        if (w.command != kRtlCommand && w.isPlaced())
             path.append(QVariant::fromValue(w.position));
     return path;
 }
@@ -627,7 +646,7 @@ QVariantList MissionPlanningController::routePath() const {
 QVariantList MissionPlanningController::loiterCircles() const {
     QVariantList circles;
     for (const Waypoint &w : m_waypoints)
-        if (w.command == 19 || w.command == 31)
+        if ((w.command == 19 || w.command == 31) && w.isPlaced())
             circles.append(QVariantMap{{QStringLiteral("center"), QVariant::fromValue(w.position)},
                                        {QStringLiteral("radius"), w.command == 19 ? w.param3 : w.param2}});
     return circles;
@@ -637,7 +656,7 @@ QVariantList MissionPlanningController::approachLines() const {
     QVariantList lines;
     const double heading = m_telemetry ? m_telemetry->telemetryData().heading() : 0.0;
     for (const Waypoint &w : m_waypoints) {
-        if (w.command != 21)
+        if (w.command != 21 || !w.isPlaced())
             continue;
         for (const mission_geometry::ApproachLine &l : mission_geometry::approachLines(w.position, heading))
             lines.append(QVariantMap{{QStringLiteral("path"), QVariantList{QVariant::fromValue(l.from), QVariant::fromValue(l.to)}},

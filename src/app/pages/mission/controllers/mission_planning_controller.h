@@ -36,7 +36,8 @@ class MissionPlanningController : public QObject {
     Q_PROPERTY(int waypointCount READ waypointCount NOTIFY waypointsChanged)
     Q_PROPERTY(bool hasRtl READ hasRtl NOTIFY waypointsChanged)
     Q_PROPERTY(QString totalDistanceText READ totalDistanceText NOTIFY waypointsChanged)
-    // Map layers of the plan: the route through every item but RTL, loiter circles
+    // Map layers of the plan, from placed items only (Waypoint::isPlaced): the route through every
+    // such item but RTL, loiter circles
     // ({center, radius}) and the landing approach lines ({path, width}).
     Q_PROPERTY(QVariantList routePath READ routePath NOTIFY waypointsChanged)
     Q_PROPERTY(QVariantList loiterCircles READ loiterCircles NOTIFY waypointsChanged)

@@ -173,8 +173,11 @@ void MavlinkAdapter::handleMavlinkMessage(const mavlink::Frame &frame) {
         return;
     try {
         (this->*(it->second))(frame);
+    } catch (const std::exception &e) {
+        // A handler's failure ends with its frame, never silently.
+        LogUtil::w(QStringLiteral("处理 MAVLink 消息 %1 失败: ").arg(frame.messageId) + QString::fromUtf8(e.what()));
     } catch (...) {
-        // A handler's failure ends with its frame.
+        LogUtil::w(QStringLiteral("处理 MAVLink 消息 %1 失败").arg(frame.messageId));
     }
 }
 

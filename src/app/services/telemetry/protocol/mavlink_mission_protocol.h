@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,14 +34,20 @@ struct MissionCurrent;
 // MISSION_REQUEST_INT and may come back as MISSION_ITEM_INT or MISSION_ITEM. After the last one
 // the record's mission is replaced and MISSION_ACK is sent. An item that does not come within
 // 1.5 s is asked for again, up to 5 times; then the download ends, is logged, and the record keeps
-// the mission it had. Each item keeps the MAVLink frame it came with. Items other than the one asked for (late duplicates) are ignored.
+// the mission it had. A count of 0 completes the download at once with an empty mission. Each item
+// keeps the MAVLink frame it came with and its coordinates as sent, also when they are no valid
+// position (such items are logged and marked by Waypoint::place()). Items other than the one asked
+// for (late duplicates) are ignored.
 //
 // Upload: MISSION_COUNT, then the vehicle asks for each item (MISSION_REQUEST_INT or
 // MISSION_REQUEST, both answered with MISSION_ITEM_INT so positions keep full precision) and ends
 // with MISSION_ACK; type 0 means success. Every item goes up in the frame it was downloaded or
 // planned in, so an altitude above sea level never comes back as one above home. Item 0 is sent as
-// it stands (ArduPilot never takes item 0 of an upload as its home). The upload fails at once on a request beyond the list, and after 35 s when the vehicle
-// stops answering. When the vehicle stays silent for 1.5 s after the count or an item, that frame
+// it stands (ArduPilot never takes item 0 of an upload as its home). Before anything is sent every
+// item is checked (Waypoint::uploadFault); a bad one refuses the upload with a MissionTransferError
+// naming it. An acknowledgement other than accepted, or a frame that cannot be sent, ends the
+// upload with a MissionTransferError saying why. The upload gives false at once on a request beyond
+// the list, and after 35 s when the vehicle stops answering. When the vehicle stays silent for 1.5 s after the count or an item, that frame
 // is sent again, up to 5 times in a row, so one lost frame does not end the upload.
 class MavlinkMissionProtocol : public QObject {
     Q_OBJECT
@@ -106,6 +113,12 @@ private:
     void answerRequest(int seq);
     void sendForUpload(const std::function<void()> &send);
     void finishUpload(bool result);
+    // Ends the upload with a MissionTransferError carrying `reason` (shown to the user).
+    void failUpload(const QString &reason);
+    // Ends the download with what was received: the record's mission is replaced, MISSION_ACK sent.
+    void completeDownload();
+    // Ends the download without touching the record (a frame could not be sent).
+    void failDownload(const std::exception &e);
 
     TelemetryData &m_data;
 

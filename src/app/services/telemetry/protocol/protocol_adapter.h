@@ -37,6 +37,16 @@ public:
     UnimplementedOperation *clone() const override { return new UnimplementedOperation(*this); }
 };
 
+// A mission transfer that failed for a reason the user is shown as it stands (in the current
+// language): an item refused before anything was sent, the vehicle's MISSION_ACK result, a frame
+// that could not be sent.
+class MissionTransferError : public AdapterError {
+public:
+    using AdapterError::AdapterError;
+    void raise() const override { throw *this; }
+    MissionTransferError *clone() const override { return new MissionTransferError(*this); }
+};
+
 // The common operations of the MAVLink, CRSF and MSP adapters. An adapter decodes received
 // blocks into the TelemetryData it was given and sends what the screens ask for. Operations
 // that take time return a future; a refused one finishes with an AdapterError (an
