@@ -3,12 +3,19 @@
 #include "app/link/fake_adapter.h"
 #include "app/mission_page/mission_items.h"
 #include "pages/main/map_component_camera.h"
+#include "services/connection/connection_service.h"
+#include "states/connection_state.h"
 #include "utils/location_util.h"
 #include "support/map_tiles.h"
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QQmlEngine>
+#include <QRegularExpression>
+
+#include <cmath>
 
 MissionFixture::MissionFixture(QObject *parent) : QObject(parent) {
     m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d) {
@@ -22,6 +29,75 @@ MissionFixture::~MissionFixture() {
     for (auto &p : m_planners)
         p->onClose();
     m_database->waitForIdle();
+    if (m_simConnection)
+        (void)m_simConnection->disconnect();
+    m_planners.clear();
+    m_simConnection.reset();
+    m_simTelemetry.reset();
+    m_simState.reset();
+    if (m_simStore)
+        StorageUtil::setFilePathOverride(QString());
+    if (m_sim) {
+        m_sim->kill();
+        m_sim->waitForFinished(3000);
+    }
+}
+
+MissionPlanningController *MissionFixture::plannerOnSim(int ackError) {
+    if (m_sim)
+        return nullptr; // one simulator run per fixture
+    m_sim = std::make_unique<QProcess>();
+    m_sim->setProgram(QStringLiteral(SKYVANE_SIM_EXE));
+    QStringList args{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--quit-after"), QStringLiteral("300000")};
+    if (ackError != 0)
+        args << QStringLiteral("--mission-ack-error") << QString::number(ackError);
+    m_sim->setArguments(args);
+    m_sim->start();
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    while (!out.contains("skyvane-sim tcp") && t.elapsed() < 10000) {
+        m_sim->waitForReadyRead(100);
+        out += m_sim->readAllStandardOutput();
+    }
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(skyvane-sim tcp 127\.0\.0\.1:(\d+))")).match(QString::fromUtf8(out));
+    if (!m.hasMatch())
+        return nullptr;
+    m_simStore = std::make_unique<QTemporaryDir>();
+    StorageUtil::setFilePathOverride(m_simStore->filePath(QStringLiteral("store.ini")));
+    m_simState = std::make_unique<ConnectionState>();
+    m_simState->onStart();
+    m_simTelemetry = std::make_unique<TelemetryService>();
+    TelemetryService *telemetry = m_simTelemetry.get();
+    m_simConnection = std::make_unique<ConnectionService>(*m_simState, [telemetry] { return telemetry; });
+    m_simConnection->onStart();
+    m_simConnection->updateTcpHost(QStringLiteral("127.0.0.1"));
+    m_simConnection->updateTcpPort(m.captured(1));
+    (void)m_simConnection->connectTcp();
+
+    MissionPlanningController::Environment env;
+    env.telemetry = telemetry;
+    env.database = m_database.get();
+    env.openLocation = [] { return std::make_unique<LocationStream>(); };
+    m_planners.push_back(std::make_unique<MissionPlanningController>(env));
+    MissionPlanningController *p = m_planners.back().get();
+    QQmlEngine::setObjectOwnership(p, QQmlEngine::CppOwnership);
+    p->onStart();
+    return p;
+}
+
+bool MissionFixture::simLinked() const {
+    return m_simTelemetry && m_simTelemetry->currentProtocol().startsWith(QLatin1String("mav"));
+}
+
+void MissionFixture::planAround(MissionPlanningController *planner, double lat, double lon, int count, int badNumber) {
+    for (int i = 0; i < count; ++i) {
+        QGeoCoordinate point(lat + 0.002 * std::sin(i), lon + 0.003 * i);
+        if (i + 1 == badNumber)
+            point.setLatitude(91);
+        planner->addWaypoint(point, 16);
+    }
 }
 
 MissionPlanningController *MissionFixture::planner() {
@@ -55,6 +131,24 @@ void MissionFixture::seedEveryKind(MissionPlanningController *planner, double la
     };
     // As a download would bring it: the record holds the vehicle's mission and the planner takes
     // it (this adapter transfers nothing, so the planner reads the record at once).
+    m_telemetry->telemetryData().updateWaypoints(mission, static_cast<int>(mission.size()));
+    planner->downloadMission();
+}
+
+void MissionFixture::seedWithoutKinds(MissionPlanningController *planner, double lat, double lon) {
+    using missiontest::item;
+    Waypoint badLatitude = item(7, 16, lat, lon + 0.006, 120);
+    badLatitude.position.setLatitude(91);
+    const std::vector<Waypoint> mission{
+        item(0, 16, lat, lon, 0, 0, 0, 0, 0, Waypoint::kFrameGlobal),
+        item(1, 22, lat + 0.001, lon, 30, 15),
+        item(2, 16, lat + 0.003, lon + 0.002, 120, 0, 2),
+        item(3, 178, 0, 0, 0, 0, 18, -1),
+        item(4, 16, lat + 0.005, lon + 0.009, 120, 0, 2),
+        item(5, 177, 0, 0, 0, 2, 1),
+        item(6, 16, lat - 0.001, lon + 0.012, 100, 0, 2),
+        badLatitude,
+    };
     m_telemetry->telemetryData().updateWaypoints(mission, static_cast<int>(mission.size()));
     planner->downloadMission();
 }

@@ -47,7 +47,7 @@ TestCase {
         compare(findChild(first, "kindName").text, "VTOL Takeoff")
         compare(findChild(first, "latitudeText").text, "Latitude: 39.904200")
         const unknown = findChild(list, "waypointEntry2")
-        compare(findChild(unknown, "kindName").text, "Unknown")
+        compare(findChild(unknown, "kindName").text, "DO_CHANGE_SPEED")
         // The RTL item has an empty pin that takes no gestures; the others hang 40 x 50.
         const rtl = findChild(p.page, "pin7")
         compare(rtl.width, 0)
@@ -55,6 +55,51 @@ TestCase {
         compare(findChild(p.page, "pin0").height, 50)
         compare(findChild(p.page, "loiterCircles").count, 2)
         compare(findChild(p.page, "approachLines").count, 3)
+    }
+
+    // Texts of the value items of a list entry.
+    function infoTexts(entry) {
+        const out = []
+        const walk = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.label !== undefined && child.value !== undefined && child.icon !== undefined)
+                    out.push(child.label + ": " + child.value)
+                walk(child)
+            }
+        }
+        walk(entry)
+        return out
+    }
+
+    function test_commandsWithoutAKindShowTheirNameAndParameters() {
+        const p = open()
+        MissionFixture.seedWithoutKinds(p.c, 39.9042, 116.4074)
+        compare(p.c.waypointCount, 7)
+        const list = findChild(p.page, "waypointList")
+        list.positionViewAtBeginning()
+        const takeoff = findChild(list, "waypointEntry0")
+        compare(findChild(takeoff, "kindName").text, "NAV_TAKEOFF")
+        const takeoffInfo = infoTexts(takeoff)
+        verify(takeoffInfo.indexOf("Pitch: 15") >= 0, takeoffInfo)
+        verify(takeoffInfo.indexOf("Flags: 0") >= 0, takeoffInfo)
+        compare(findChild(p.page, "pin0").width, 40) // the takeoff has a position
+        list.positionViewAtIndex(4, ListView.Beginning)
+        const jump = findChild(list, "waypointEntry4")
+        compare(findChild(jump, "kindName").text, "DO_JUMP")
+        const jumpInfo = infoTexts(jump)
+        verify(jumpInfo.indexOf("Number: 2") >= 0, jumpInfo)
+        verify(jumpInfo.indexOf("Repeat: 1") >= 0, jumpInfo)
+        verify(jumpInfo.every(t => t.indexOf("Hold") < 0), jumpInfo)
+        compare(findChild(jump, "positionMark").text, "No position")
+        compare(findChild(p.page, "pin4").width, 0)
+        list.positionViewAtEnd()
+        const bad = findChild(list, "waypointEntry6")
+        compare(findChild(bad, "positionMark").text, "Invalid position")
+        compare(findChild(bad, "latitudeText").text, "Latitude: 91.000000")
+        // The route runs through the takeoff and the three good waypoints only.
+        compare(p.c.routePath.length, 4)
+        compare(findChild(p.page, "pin1").height, 50)
     }
 
     function test_editorKindChangeStepButtonsAndSave() {

@@ -95,18 +95,20 @@ Rectangle {
                 required property int index
                 required property int command
                 required property var position
-                readonly property bool isRtl: command === 20
+                required property bool placed
+                // RTL has no pin; nor has an item without a (valid) position.
+                readonly property bool hasPin: command !== 20 && placed
                 objectName: "pin" + index
                 coordinate: position
                 alignment: MapMarker.BottomCenter
-                width: isRtl ? 0 : 40
-                height: isRtl ? 0 : 50
-                gesturesEnabled: !isRtl
+                width: hasPin ? 40 : 0
+                height: hasPin ? 50 : 0
+                gesturesEnabled: hasPin
                 onTapped: root.controller.focusWaypoint(index)
                 onPanStarted: root.controller.startDraggingWaypoint(index)
                 onPanUpdated: (position, coordinate, delta) => root.controller.updateDraggingWaypoint(delta.x, delta.y, index)
                 onPanEnded: root.controller.endDraggingWaypoint()
-                MissionPin { anchors.fill: parent; visible: !pin.isRtl; number: pin.index + 1 }
+                MissionPin { anchors.fill: parent; visible: pin.hasPin; number: pin.index + 1 }
             }
         }
     }

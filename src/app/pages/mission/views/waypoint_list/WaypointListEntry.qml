@@ -17,6 +17,10 @@ Rectangle {
     required property double param2
     required property double param3
     required property double param4
+    required property bool carriesPosition
+    required property bool badPosition
+    required property string commandName
+    required property var rawParameters
 
     objectName: "waypointEntry" + index
     implicitHeight: column.implicitHeight + 20
@@ -64,7 +68,7 @@ Rectangle {
             Label {
                 objectName: "kindName"
                 Layout.fillWidth: true
-                text: factory.kindName(root.command)
+                text: factory.kindName(root.command, root.commandName)
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Theme.onSurface
@@ -122,21 +126,38 @@ Rectangle {
                 }
 
                 RowLayout {
+                    id: positionRow
                     Layout.fillWidth: true
                     spacing: 6
-                    AppIcon { name: "place"; size: 14; color: Theme.primary; Layout.alignment: Qt.AlignTop }
+                    readonly property color ink: root.badPosition ? Theme.error : Theme.onSurfaceVariant
+                    AppIcon {
+                        name: root.badPosition ? "warning" : (root.carriesPosition ? "place" : "location_off")
+                        size: 14
+                        color: root.badPosition ? Theme.error : Theme.primary
+                        Layout.alignment: Qt.AlignTop
+                    }
                     ColumnLayout {
                         spacing: 0
                         Label {
-                            objectName: "latitudeText"
-                            text: I18n.t("waypoints.latitude") + ": " + root.position.latitude.toFixed(6)
+                            objectName: "positionMark"
+                            visible: root.badPosition || !root.carriesPosition
+                            text: I18n.t(root.badPosition ? "mission.waypoint.bad_position" : "mission.waypoint.no_position")
                             font.pixelSize: 12
-                            color: Theme.onSurfaceVariant
+                            font.weight: root.badPosition ? Font.Medium : Font.Normal
+                            color: positionRow.ink
                         }
                         Label {
+                            objectName: "latitudeText"
+                            visible: root.carriesPosition
+                            text: I18n.t("waypoints.latitude") + ": " + root.position.latitude.toFixed(6)
+                            font.pixelSize: 12
+                            color: positionRow.ink
+                        }
+                        Label {
+                            visible: root.carriesPosition
                             text: I18n.t("waypoints.longitude") + ": " + root.position.longitude.toFixed(6)
                             font.pixelSize: 12
-                            color: Theme.onSurfaceVariant
+                            color: positionRow.ink
                         }
                     }
                 }

@@ -3,9 +3,9 @@ import Skyvane
 import Skyvane.Core
 
 // What a list entry shows for its item's command: the kind's name and icon and its value rows.
-// Commands without an entry of their own show as a plain waypoint named "Unknown".
+// Commands without a kind here show their MAVLink name and their raw parameters.
 QtObject {
-    function kindName(command) {
+    function kindName(command, commandName) {
         switch (command) {
         case 16: return I18n.t("mission.waypoint.type.normal")
         case 19: return I18n.t("mission.waypoint.type.loiter")
@@ -14,7 +14,7 @@ QtObject {
         case 31: return I18n.t("mission.waypoint.type.loiter_to_alt")
         case 84: return I18n.t("mission.waypoint.type.vtol_takeoff")
         case 85: return I18n.t("mission.waypoint.type.vtol_land")
-        default: return I18n.t("waypoints.cmd.unknown")
+        default: return commandName
         }
     }
 
@@ -64,11 +64,19 @@ QtObject {
             return [[e.altitudeInfo],
                     [{ icon: "flight_land", label: I18n.t("mission.waypoint.land_behavior"), value: whole(e.param1) },
                      { icon: "height", label: I18n.t("mission.waypoint.approach_altitude"), value: fixed1(e.param3) + " " + m }]]
-        default:
+        case 16:
             return [[e.altitudeInfo],
                     [{ icon: "timelapse", label: I18n.t("mission.waypoint.hold_time"),
                        value: fixed1(e.param1) + " " + I18n.t("mission.waypoint.edit.hover_time.unit") },
                      { icon: "route", label: I18n.t("mission.waypoint.pass_radius"), value: fixed1(e.param3) + " m" }]]
+        default: {
+            // The dialect's parameter names and the values as they are, two to a row.
+            const rows = e.carriesPosition ? [[e.altitudeInfo]] : []
+            const raw = e.rawParameters
+            for (let i = 0; i < raw.length; i += 2)
+                rows.push(raw.slice(i, i + 2).map(p => ({ icon: "tune", label: p.label, value: p.value })))
+            return rows
+        }
         }
     }
 }
