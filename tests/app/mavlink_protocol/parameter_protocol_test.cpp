@@ -83,6 +83,39 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
     EXPECT_EQ(parameters().parameterTypes().value(QStringLiteral("FLTMODE_CH")), 2);
 }
 
+// Part of the list can reach the record before our download tracks it: the vehicle was already
+// streaming it (a list request sent while the protocol was still being detected). The progress
+// counts every distinct parameter held, so it ends at 100 and never falls back.
+TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDownload) {
+    struct Case {
+        const char *name;
+        int64_t streamBeforeMs; // the earlier stream runs this long before our download (-1: never)
+    };
+    // 1,200 parameters, 5 every 20 ms: 1,170 arrive within 4.7 s.
+    const Case cases[] = {{"the download is never started", -1}, {"the download starts near the end", 4'700}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.clear();
+        connect();
+        std::vector<int> progress;
+        const auto watch =
+            QObject::connect(&data, &TelemetryData::paramProgressChanged, [&] { progress.push_back(data.paramProgress()); });
+        MavlinkCommandUtil::requestParameterList(); // not through the download
+        if (c.streamBeforeMs >= 0) {
+            run(c.streamBeforeMs);
+            EXPECT_GE(data.parameterCount(), 1150);
+            adapter->requestParameters();
+        }
+        run(30'000);
+        QObject::disconnect(watch);
+
+        EXPECT_EQ(data.parameterCount(), 1200);
+        EXPECT_TRUE(data.parameterListComplete());
+        EXPECT_EQ(data.paramProgress(), 100);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    }
+}
+
 TEST_F(ParameterProtocol, SixtySecondLimitWithFewAndWithNoEntries) {
     struct Case {
         const char *name;

@@ -132,13 +132,15 @@ void MavlinkParameterProtocol::handleParamValue(const mavlink::ParamValue &messa
 }
 
 void MavlinkParameterProtocol::updateCompletion(const mavlink::ParamValue &message) {
+    // Progress counts every distinct parameter the record holds, however it came: in the
+    // download, in answers to single reads, or before the download was tracked at all.
     const int loaded = m_data.parameterCount();
-    if (m_data.parameterListComplete())
-        return; // the tracked download moves the progress on from here (trackIndex)
     const int count = message.param_count;
     if (count == 0)
         throw std::domain_error("param_count is 0: progress is not a number");
-    m_data.updateParamProgress(int(std::lround(double(loaded) / double(count) * 100.0)));
+    m_data.updateParamProgress(int(std::lround(std::min(1.0, double(loaded) / double(count)) * 100.0)));
+    if (m_data.parameterListComplete())
+        return;
     if (loaded + kCompletionSlack >= count) {
         LogUtil::d(QStringLiteral("参数加载完成，总参数=") + QString::number(count) + QStringLiteral(",已加载=") +
                    QString::number(loaded));
@@ -200,10 +202,6 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
     if (!m_arrived[size_t(index)]) {
         m_arrived[size_t(index)] = 1;
         ++m_arrivedCount;
-        // Complete for the screens at count - 50, but the download goes on: the progress follows
-        // it to 100 when the last parameter arrives.
-        if (m_data.parameterListComplete())
-            m_data.updateParamProgress(int(std::lround(double(m_arrivedCount) / double(m_announcedCount) * 100.0)));
     }
     if (m_arrivedCount == m_announcedCount) {
         finishTracking();

@@ -25,7 +25,8 @@ struct ParamRequestRead;
 // MavlinkCommandUtil (its frame sink is the current transport).
 //
 // Full download. PARAM_REQUEST_LIST starts it; every PARAM_VALUE lands in the record's parameter
-// list and moves TelemetryData::paramProgress. The list counts as complete once at most 50 of the
+// list and moves TelemetryData::paramProgress (the share of the announced count that the record
+// holds, whenever each arrived). The list counts as complete once at most 50 of the
 // announced parameters are missing, or after 60 s with at least one entry (the screens gate on
 // that flag); the progress goes on to 100 as the last ones arrive. Behind that rule the download
 // keeps track of which indexes arrived and fetches the missing ones. A vehicle streams its whole
