@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace testproto;
 
@@ -274,9 +275,10 @@ TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSou
     EXPECT_DOUBLE_EQ(data.heading(), 90.5);
     EXPECT_DOUBLE_EQ(data.absoluteAltitude(), 584.0) << "1 m from the GPS frame, not 580 from 0x5002";
     EXPECT_EQ(data.satelliteCount(), 16);
-    EXPECT_NEAR(data.yaw(), 315.0, 0.01) << "from the attitude frame, not 0x5005";
-    EXPECT_NEAR(data.pitch(), 5.0, 0.01) << "from the attitude frame, not 0x5006";
-    EXPECT_NEAR(data.roll(), -10.0, 0.01);
+    // Attitude: the newest of frame and packets, here the packets that came after the frame.
+    EXPECT_DOUBLE_EQ(data.yaw(), 280.0) << "from 0x5005, newer than the attitude frame";
+    EXPECT_DOUBLE_EQ(data.pitch(), 0.0) << "from 0x5006, newer than the attitude frame";
+    EXPECT_DOUBLE_EQ(data.roll(), 0.0);
     EXPECT_DOUBLE_EQ(data.current(), 27.4);
     EXPECT_DOUBLE_EQ(data.batteryVoltage(), 16.2);
     EXPECT_EQ(data.batteryLevel(), 81) << "from the battery frame, without waiting for a capacity";
@@ -290,8 +292,14 @@ TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSou
     EXPECT_DOUBLE_EQ(data.hdop(), 1.2);
     EXPECT_EQ(adapter.batteryVoltage(), std::optional<double>(16.0)) << "the detection vote still reads 0x5003";
 
+    // An attitude frame after the packets wins in its turn.
+    feed(attitude);
+    EXPECT_NEAR(data.yaw(), 315.0, 0.01);
+    EXPECT_NEAR(data.pitch(), 5.0, 0.01);
+    EXPECT_NEAR(data.roll(), -10.0, 0.01);
+
     // The standard frames stop (an older ArduPilot, or a lost sensor): the packets take over
-    // once the frames are stale; yaw then comes from 0x5005.
+    // once the frames are stale.
     clock.clock.advance(ApCustomTelemetryHandler::kStandardFrameFreshMs + 1);
     feed(velocity + rollPitch + gpsStatus + batt1);
     EXPECT_DOUBLE_EQ(data.yaw(), 280.0);
@@ -301,6 +309,43 @@ TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSou
     EXPECT_EQ(data.satelliteCount(), 9);
     EXPECT_DOUBLE_EQ(data.current(), 0.1);
     EXPECT_EQ(data.usedMah(), 1300);
+}
+
+// ArduPlane's rates: the attitude frame about every 1.25 s (0.8 Hz), the roll/pitch and yaw
+// packets every 100 ms. Between attitude frames the record follows the packets: it holds the
+// vehicle's attitude at the newest frame of either kind.
+TEST_F(CrsfTest, AttitudeFollowsPassthroughBetweenSlowAttitudeFrames) {
+    // The vehicle rolls from -30 to +20 degrees, pitches down and turns over 5 s.
+    auto roll = [](int64_t ms) { return -30.0 + ms / 100.0; };
+    auto pitch = [](int64_t ms) { return 8.0 - ms / 500.0; };
+    auto yaw = [](int64_t ms) { return std::fmod(350.0 + ms / 50.0, 360.0); };
+    auto radians = [](double degrees) { return int(std::lround(degrees * std::numbers::pi / 180.0 * 10000)); };
+    auto fifths = [](double degrees) { return uint32_t(std::lround(degrees * 5)); };
+
+    int attitudeFrames = 0;
+    int64_t newest = 0; // when the newest frame of either kind was sent
+    for (int64_t ms = 0; ms <= 5000; ms += 50) {
+        SCOPED_TRACE(ms);
+        if (ms > 0)
+            clock.clock.advance(50);
+        if (ms % 1250 == 0) {
+            const double signedYaw = yaw(ms) > 180 ? yaw(ms) - 360 : yaw(ms);
+            feed(crsfFrame(0x1E, be16(radians(pitch(ms))) + be16(radians(roll(ms))) + be16(radians(signedYaw))));
+            ++attitudeFrames;
+            newest = ms;
+        }
+        if (ms % 100 == 0) {
+            feed(apSingle(0x5006, fifths(roll(ms) + 180) | at(fifths(pitch(ms) + 90), 11)));
+            feed(apSingle(0x5005, apVelocityYaw(0, 100, int(fifths(yaw(ms))))));
+            newest = ms;
+        }
+        // Every quantity is the vehicle's at the newest frame of either kind, never older.
+        EXPECT_NEAR(data.roll(), roll(newest), 0.01);
+        EXPECT_NEAR(data.pitch(), pitch(newest), 0.01);
+        EXPECT_NEAR(data.yaw(), yaw(newest), 0.01);
+    }
+    EXPECT_EQ(attitudeFrames, 5);
+    EXPECT_TRUE(adapter.isPassthroughActive());
 }
 
 TEST_F(CrsfTest, PassthroughWindowLogsItsEnd) {

@@ -2,7 +2,7 @@
 // user folders, past the privacy page, optionally linked over TCP to a simulated vehicle, and then
 // at the route given, so a page can be looked at (and clicked through) under Xvfb:
 //   skyvane-app-look [--route /fc_calibration] [--tcp PORT] [--status-bar top|left|right] [--quit-after MS]
-//                    [--rtsp URL] [--openipc-window] [--ball-stats]
+//                    [--rtsp URL] [--openipc-window] [--ball-stats] [--tiles URL] [--language zh_CN]
 // With --tcp the route is opened once the vehicle's parameter list has arrived. --ball-stats prints,
 // once a second after that, the attitude ball's pictures and painting time in that second and the
 // CPU time of the user-interface thread and of the whole process.
@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -45,7 +46,6 @@ int main(int argc, char **argv) {
     const QString home = testenv::isolateUserDirs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Skyvane"));
-    testenv::mapTilesFrom(); // no tiles, and no request leaves the machine
     QCommandLineParser cli;
     cli.addHelpOption();
     const QCommandLineOption routeOpt(QStringLiteral("route"), QStringLiteral("Route to open."), QStringLiteral("name"));
@@ -62,8 +62,25 @@ int main(int argc, char **argv) {
     const QCommandLineOption openIpcOpt(QStringLiteral("openipc-window"),
                                         QStringLiteral("Show the flight screen's OpenIPC window (no control of the "
                                                        "screen shows it)."));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt, openIpcOpt});
+    const QCommandLineOption tilesOpt(QStringLiteral("tiles"),
+                                      QStringLiteral("Tile URL template on loopback, e.g. the one skyvane-tile-server "
+                                                     "prints (default: no tiles)."),
+                                      QStringLiteral("url"));
+    const QCommandLineOption languageOpt(QStringLiteral("language"),
+                                         QStringLiteral("Stored language the flight screen restores (en_US, zh_CN)."),
+                                         QStringLiteral("locale"));
+    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt, openIpcOpt, tilesOpt, languageOpt});
     cli.process(app);
+    // No request leaves the machine: without --tiles the map has none.
+    const QString tiles = cli.value(tilesOpt);
+    const QUrl tilesUrl(tiles);
+    if (!tiles.isEmpty() && tilesUrl.host() != QLatin1String("127.0.0.1") && tilesUrl.host() != QLatin1String("localhost")) {
+        std::fprintf(stderr, "--tiles must point at 127.0.0.1\n");
+        return 2;
+    }
+    testenv::mapTilesFrom(tiles);
+    if (cli.isSet(languageOpt))
+        StorageUtil::setString(QStringLiteral("language"), cli.value(languageOpt));
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
 
     QQmlApplicationEngine engine;

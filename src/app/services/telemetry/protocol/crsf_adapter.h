@@ -14,9 +14,10 @@
 // received bytes, checks them with Crc8 and writes the standard telemetry frame types into its
 // record; frames of type 0x80 go to the ArduPilot passthrough handler. Every complete frame is
 // decoded in the call that brings its last byte. The standard frames are decoded whether or not
-// passthrough runs (the handler then leaves their quantities alone); only flight-mode frames are
-// ignored while passthrough frames keep arriving (a 5 s window). Speeds go into the record in
-// km/h. Commands, parameters and missions are not supported on CRSF.
+// passthrough runs (the handler then leaves their quantities alone, attitude apart, where the
+// newest value counts); only flight-mode frames are ignored while passthrough frames keep
+// arriving (a 5 s window). Speeds go into the record in km/h. Commands, parameters and missions
+// are not supported on CRSF.
 class CrsfAdapter : public ProtocolAdapter {
 public:
     static constexpr int kBufferCapacity = 128;
