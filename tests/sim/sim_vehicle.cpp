@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace sim {
@@ -639,6 +640,23 @@ void Vehicle::tickTelemetry() {
     sys.battery_remaining = static_cast<int8_t>(std::clamp(100 - int(t / 36), 0, 100));
     send(sys);
 
+    // What the pack gave so far, as ArduPilot counts it against BATT_CAPACITY (the level above
+    // falls 1 % every 36 s).
+    mavlink::BatteryStatus battery;
+    battery.id = 0;
+    battery.battery_function = 1; // all flight systems
+    battery.type = 1;             // LiPo
+    battery.temperature = INT16_MAX; // not measured
+    battery.voltages.fill(UINT16_MAX);
+    battery.voltages[0] = sys.voltage_battery;
+    battery.current_battery = sys.current_battery;
+    const auto capacity = parameter(QStringLiteral("BATT_CAPACITY"));
+    const double capacityMah = capacity ? double(capacity->value) : 3300.0;
+    battery.current_consumed = static_cast<int32_t>(std::lround(std::min(t / 3600.0, 1.0) * capacityMah));
+    battery.energy_consumed = -1;
+    battery.battery_remaining = sys.battery_remaining;
+    send(battery);
+
     mavlink::GpsRawInt gps;
     gps.time_usec = uint64_t(t * 1e6);
     gps.fix_type = 3;
@@ -651,6 +669,17 @@ void Vehicle::tickTelemetry() {
     gps.cog = static_cast<uint16_t>(heading * 100);
     gps.satellites_visible = 14;
     send(gps);
+
+    // Home as ArduPlane reports it: position and altitude, the local offset from the EKF origin,
+    // and NaN in what it does not fill (the quaternion and the approach vector).
+    mavlink::HomePosition home;
+    home.latitude = static_cast<int32_t>(std::lround(m_options.homeLatitude * 1e7));
+    home.longitude = static_cast<int32_t>(std::lround(m_options.homeLongitude * 1e7));
+    home.altitude = static_cast<int32_t>(std::lround(m_options.homeAltitude * 1000));
+    home.q.fill(std::numeric_limits<float>::quiet_NaN());
+    home.approach_x = home.approach_y = home.approach_z = std::numeric_limits<float>::quiet_NaN();
+    home.time_usec = gps.time_usec;
+    send(home);
 
     if (!m_mission.empty()) {
         mavlink::MissionCurrent current;

@@ -545,7 +545,7 @@ void TelemetryData::clear() {
     setBatteryTemperature(0);
     setBatteryCycles(0);
     setBatteryCapacity(0);
-    setRemainingFlightTime(0);
+    setRemainingFlightTime(kNoEstimate);
     setCpuLoad(0);
     setSystemVoltage(0);
     // Emptied in place: notifies even when it was empty already.

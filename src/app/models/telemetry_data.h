@@ -110,6 +110,8 @@ class TelemetryData : public QObject {
 public:
     // Most status messages kept; the oldest goes first.
     static constexpr int kMaxStatusMessages = 50;
+    // remainingFlightTime while there is no estimate (capacity, consumption or current unknown).
+    static constexpr int kNoEstimate = -1;
 
     explicit TelemetryData(QObject *parent = nullptr);
     ~TelemetryData() override;
@@ -164,6 +166,7 @@ public:
     double batteryTemperature() const { return m_batteryTemperature.get(); }
     int batteryCycles() const { return m_batteryCycles.get(); }
     int batteryCapacity() const { return m_batteryCapacity.get(); }
+    // Seconds the battery has left at the present draw, or kNoEstimate.
     int remainingFlightTime() const { return m_remainingFlightTime.get(); }
     int cpuLoad() const { return m_cpuLoad.get(); }
     double systemVoltage() const { return m_systemVoltage.get(); }
@@ -287,6 +290,8 @@ public:
     void updateBatteryLevel(int v) { setBatteryLevel(v); }
     void updateBatteryConsumed(int mah) { setUsedMah(mah); }
     void updateBatteryExtendedInfo(int capacity, int remainingTime, double temperature);
+    // The time left from BatteryUtil: seconds, or kNoEstimate when it has none.
+    void updateRemainingFlightTime(std::optional<int> seconds) { setRemainingFlightTime(seconds.value_or(kNoEstimate)); }
     // RSSI in percent (0..100) whatever the protocol: the CRSF and MSP adapters convert dBm and
     // the flight controller's raw 0..1023 value.
     void updateRssi(int v);
@@ -298,6 +303,8 @@ public:
     // Metres above mean sea level.
     void updateAbsoluteAltitude(double v) { setAbsoluteAltitude(v); }
     void updateRelativeAltitude(double v) { setRelativeAltitude(v); }
+    // The vehicle's home as it reports it (MAVLink HOME_POSITION).
+    void updateHomePosition(const QGeoCoordinate &v) { setHomePosition(v); }
     void updateHomeAltitude(double v) { setHomeAltitude(v); }
     void updateDistance(double v) { setDistance(v); }
     // groundSpeed and its copy speed. Ground and air speed are in km/h on every protocol (the
@@ -458,7 +465,7 @@ private:
     sv::Observable<double> m_batteryTemperature{0.0};
     sv::Observable<int> m_batteryCycles{0};
     sv::Observable<int> m_batteryCapacity{0};
-    sv::Observable<int> m_remainingFlightTime{0};
+    sv::Observable<int> m_remainingFlightTime{kNoEstimate};
     sv::Observable<int> m_cpuLoad{0};
     sv::Observable<double> m_systemVoltage{0.0};
     sv::Observable<QVariantMap> m_sensorHealth{QVariantMap()};

@@ -116,6 +116,11 @@ void MavlinkCommandUtil::requestAutopilotVersion() {
     runLogged("请求飞控版本信息失败: ", false, [] { send(commandLong(kRequestMessage, {mavlink::AutopilotVersion::kId, 0, 0, 0, 0, 0, 0})); });
 }
 
+void MavlinkCommandUtil::requestHomePosition() {
+    runLogged("请求家位置失败: ", false,
+              [] { send(commandLong(kRequestMessage, {mavlink::HomePosition::kId, 0, 0, 0, 0, 0, 0})); });
+}
+
 void MavlinkCommandUtil::rebootAutopilot() {
     runLogged("发送飞控重启命令失败: ", true, [] {
         send(commandLong(kPreflightRebootShutdown, {1, 0, 0, 0, 0, 0, 0}));

@@ -56,6 +56,8 @@ public:
     static void sendSetMessageInvertCommand();
     // Asks for AUTOPILOT_VERSION (MAV_CMD_REQUEST_MESSAGE). Failures are logged.
     static void requestAutopilotVersion();
+    // Asks for HOME_POSITION (MAV_CMD_REQUEST_MESSAGE). Failures are logged.
+    static void requestHomePosition();
     // Reboots the autopilot, leaves the companion computer alone. Failures are logged and thrown.
     static void rebootAutopilot();
     // MAV_CMD_DO_REPOSITION in guided mode at `altitude` metres above home.

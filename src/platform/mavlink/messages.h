@@ -668,6 +668,29 @@ struct Vibration {
     }
 };
 
+struct HomePosition {
+    using Self = HomePosition;
+    static constexpr uint32_t kId = 242;
+    static constexpr std::string_view kName = "HOME_POSITION";
+    int32_t latitude = 0;  // degrees * 1e7
+    int32_t longitude = 0; // degrees * 1e7
+    int32_t altitude = 0;  // mm above mean sea level
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    std::array<float, 4> q{};
+    float approach_x = 0;
+    float approach_y = 0;
+    float approach_z = 0;
+    uint64_t time_usec = 0;
+    static constexpr auto fields() {
+        return std::tuple{MAVLINK_F(latitude),   MAVLINK_F(longitude),  MAVLINK_F(altitude),
+                          MAVLINK_F(x),          MAVLINK_F(y),          MAVLINK_F(z),
+                          MAVLINK_F(q),          MAVLINK_F(approach_x), MAVLINK_F(approach_y),
+                          MAVLINK_F(approach_z), MAVLINK_X(time_usec)};
+    }
+};
+
 struct ExtendedSysState {
     using Self = ExtendedSysState;
     static constexpr uint32_t kId = 245;
@@ -719,8 +742,8 @@ using KnownMessages =
                 ScaledPressure, Attitude, GlobalPositionInt, RcChannelsRaw, MissionItem, MissionRequest,
                 MissionCurrent, MissionRequestList, MissionCount, MissionAck, MissionRequestInt, RcChannels,
                 MissionItemInt, VfrHud, CommandInt, CommandLong, CommandAck, HighresImu, RadioStatus, BatteryStatus,
-                AutopilotVersion, MagCalProgress, MagCalReport, WindCov, Vibration, ExtendedSysState, Statustext,
-                DeviceOpRead>;
+                AutopilotVersion, MagCalProgress, MagCalReport, WindCov, Vibration, HomePosition, ExtendedSysState,
+                Statustext, DeviceOpRead>;
 
 } // namespace mavlink
 

@@ -109,6 +109,27 @@ TEST(MapViewControllerTest, FirstValidPositionOfALinkShowsTheAircraftOnce) {
     EXPECT_EQ(cam.moves.size(), 2);
 }
 
+// The home the vehicle reports (HOME_POSITION) is the map's home marker and, when nothing placed
+// the map yet, its first centre; a record without a home (0, 0 after a lost link) leaves it.
+TEST(MapViewControllerTest, VehicleHomeBecomesTheMapsHome) {
+    Harness h;
+    h.map().onMapReady();
+    MapState &s = h.mapState();
+    h.link(QStringLiteral("mavlink"));
+    h.data().updateHomePosition(QGeoCoordinate(22.5428, 113.9589));
+    EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.5428, 113.9589));
+    EXPECT_TRUE(s.initialPositionSet());
+    EXPECT_EQ(h.camera->moves, QStringList{QStringLiteral("fly 22.5428,113.9589 z15")});
+
+    // The vehicle moves its home: the marker follows, the camera stays.
+    h.data().updateHomePosition(QGeoCoordinate(22.55, 113.96));
+    EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.55, 113.96));
+    EXPECT_EQ(h.camera->moves.size(), 1);
+
+    h.data().clear();
+    EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.55, 113.96));
+}
+
 // Follow: each valid position moves the camera at the recorded zoom; only a scroll-wheel zoom is
 // recorded; an invalid position leaves the camera.
 TEST(MapViewControllerTest, FollowTable) {

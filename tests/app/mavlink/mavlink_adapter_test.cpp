@@ -4,12 +4,17 @@
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "utils/mavlink_command_util.h"
 
+#include "mavlink/enums.h"
 #include "mavlink/messages.h"
+#include "mavlink/parser.h"
+#include "reactive/scheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -269,32 +274,126 @@ TEST_F(MavlinkAdapterTest, GlobalPositionNeedsBothCoordinates) {
     EXPECT_DOUBLE_EQ(data.relativeAltitude(), -2.5);
 }
 
-TEST_F(MavlinkAdapterTest, BatteryStatusRemainingTime) {
-    BatteryStatus b;
-    b.current_consumed = 100;
-    b.temperature = 2550;
-    b.battery_remaining = -1;
-    receive(b); // before any SYS_STATUS: no current, remaining time 0
-    EXPECT_EQ(data.usedMah(), 100);
-    EXPECT_EQ(data.remainingFlightTime(), 0);
-    EXPECT_DOUBLE_EQ(data.batteryTemperature(), 25.5);
-    EXPECT_EQ(data.batteryCapacity(), 100);
+// ArduPlane's HOME_POSITION: position and altitude set, NaN in the quaternion and the approach
+// vector it does not fill. Home and the distance to it follow; a message without a home changes
+// nothing.
+TEST_F(MavlinkAdapterTest, HomePositionWithNanFieldsSetsHome) {
+    sv::ScopedManualClock clock;
+    // Home requests (COMMAND_LONG REQUEST_MESSAGE for HOME_POSITION) among the frames sent.
+    auto homeRequests = [this] {
+        int n = 0;
+        mavlink::Parser parser;
+        for (const QByteArray &f : sent.frames)
+            parser.parse(std::span(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size())),
+                         [&](const mavlink::Frame &frame) {
+                             if (frame.messageId != CommandLong::kId)
+                                 return;
+                             const auto c = decode<CommandLong>(frame);
+                             n += c.command == cmd::kRequestMessage && c.param1 == float(HomePosition::kId);
+                         });
+        return n;
+    };
+    // A 3D fix and no home yet: asked for, again only after a while.
+    GpsRawInt fix;
+    fix.fix_type = 3;
+    receive(fix);
+    EXPECT_EQ(homeRequests(), 1);
+    clock.clock.advance(MavlinkAdapter::kHomeRequestIntervalMs - 1);
+    receive(fix);
+    EXPECT_EQ(homeRequests(), 1);
+    clock.clock.advance(1);
+    receive(fix);
+    EXPECT_EQ(homeRequests(), 2);
 
-    receive(sysStatus(16000, 1000, 50));
-    receive(b); // 100 * 50 / 100 / 10 A * 3600
-    EXPECT_EQ(data.remainingFlightTime(), 18000);
-    EXPECT_EQ(adapter.batteryRemaining(), 50); // -1 keeps the known value
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    HomePosition h;
+    h.latitude = -353632621;
+    h.longitude = 1491652301;
+    h.altitude = 584090; // mm above mean sea level
+    h.x = 0.25f;
+    h.y = -1.5f;
+    h.z = 0.1f;
+    h.q = {nan, nan, nan, nan};
+    h.approach_x = h.approach_y = h.approach_z = nan;
+    h.time_usec = 123456789;
+    int *homeChanges = count(&TelemetryData::homePositionChanged);
+    receive(h);
+    EXPECT_DOUBLE_EQ(data.homePosition().latitude(), -35.3632621);
+    EXPECT_DOUBLE_EQ(data.homePosition().longitude(), 149.1652301);
+    EXPECT_DOUBLE_EQ(data.homeAltitude(), 584.09);
+    EXPECT_EQ(*homeChanges, 1);
 
-    b.battery_remaining = 20;
-    receive(b); // computed with the value before this message, then 20 is kept
-    EXPECT_EQ(data.remainingFlightTime(), 18000);
-    receive(b);
-    EXPECT_EQ(data.remainingFlightTime(), 7200);
+    // The aircraft 0.001 degrees of latitude north of home: about 111 m away.
+    GlobalPositionInt p;
+    p.lat = -353622621;
+    p.lon = 1491652301;
+    receive(p);
+    EXPECT_NEAR(data.distance(), 110.96, 0.05);
 
-    receive(sysStatus(16000, 0, 20));
-    b.current_consumed = 300;
-    receive(b); // no current: the last computed time stays
-    EXPECT_EQ(data.remainingFlightTime(), 7200);
+    // Sent again unchanged: no news. A message without a home (0, 0) is ignored.
+    receive(h);
+    HomePosition unset;
+    unset.q = h.q;
+    receive(unset);
+    EXPECT_EQ(*homeChanges, 1);
+    EXPECT_DOUBLE_EQ(data.homePosition().latitude(), -35.3632621);
+
+    // Home known: no more requests.
+    clock.clock.advance(MavlinkAdapter::kHomeRequestIntervalMs);
+    receive(fix);
+    EXPECT_EQ(homeRequests(), 2);
+}
+
+// Time left = (BATT_CAPACITY - consumed) / current; no estimate without a capacity, a consumption
+// or a current worth the name.
+TEST_F(MavlinkAdapterTest, BatteryTimeLeftTable) {
+    struct Case {
+        const char *name;
+        std::optional<float> capacityMah; // BATT_CAPACITY as the parameter list brought it
+        int32_t consumedMah;
+        int16_t centiamps;                 // BATTERY_STATUS current_battery; -1: not measured
+        std::optional<int16_t> sysCentiamps; // SYS_STATUS current_battery before it, if any
+        int expectedSeconds;
+    };
+    constexpr int none = TelemetryData::kNoEstimate;
+    const Case cases[] = {
+        {"3,300 mAh, 500 used, 11 A: 15.3 min", 3300, 500, 1100, std::nullopt, 916},
+        {"capacity unknown", std::nullopt, 500, 1100, std::nullopt, none},
+        {"capacity 0", 0, 500, 1100, std::nullopt, none},
+        {"current 0", 3300, 500, 0, std::nullopt, none},
+        {"current near 0", 3300, 500, 5, std::nullopt, none},
+        {"current not in the message: SYS_STATUS's", 3300, 500, -1, 1100, 916},
+        {"current measured nowhere", 3300, 500, -1, std::nullopt, none},
+        {"consumption not measured", 3300, -1, 1100, std::nullopt, none},
+        {"used beyond the capacity", 3300, 3400, 1100, std::nullopt, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TelemetryData record;
+        MavlinkAdapter mav(record);
+        mav.init().waitForFinished();
+        if (c.capacityMah) {
+            ParamValue p;
+            std::strncpy(p.param_id.data(), "BATT_CAPACITY", p.param_id.size());
+            p.param_value = *c.capacityMah;
+            p.param_type = 6;
+            p.param_count = 1400;
+            p.param_index = 640;
+            mav.handleRawData(vehicleFrame(p));
+        }
+        if (c.sysCentiamps)
+            mav.handleRawData(vehicleFrame(sysStatus(16000, *c.sysCentiamps, 83)));
+        BatteryStatus b;
+        b.current_consumed = c.consumedMah;
+        b.current_battery = c.centiamps;
+        b.temperature = 2550;
+        b.battery_remaining = 83;
+        mav.handleRawData(vehicleFrame(b));
+        EXPECT_EQ(record.remainingFlightTime(), c.expectedSeconds);
+        EXPECT_EQ(record.usedMah(), c.consumedMah);
+        EXPECT_DOUBLE_EQ(record.batteryTemperature(), 25.5);
+        EXPECT_EQ(mav.batteryRemaining(), 83);
+    }
 }
 
 TEST_F(MavlinkAdapterTest, StatusTextTrimmingAndEmptyTexts) {

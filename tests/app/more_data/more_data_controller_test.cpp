@@ -61,6 +61,21 @@ TEST(MoreDataController, ColourLimitsAtTheirBoundaries) {
          C::Good},
         {"time 300 s", [](TelemetryData &t) { t.updateBatteryExtendedInfo(0, 300, 0); }, C::Battery, 4, "5.0min",
          C::Bad},
+        // No estimate (a new record, or one without capacity or current) is no time at all, not 0.
+        {"no estimate yet", [](TelemetryData &) {}, C::Battery, 4, "--", C::Plain},
+        {"estimate lost", [](TelemetryData &t) {
+             t.updateRemainingFlightTime(916);
+             t.updateRemainingFlightTime(std::nullopt);
+         },
+         C::Battery, 4, "--", C::Plain},
+        {"after a lost link", [](TelemetryData &t) {
+             t.updateRemainingFlightTime(916);
+             t.clear();
+         },
+         C::Battery, 4, "--", C::Plain},
+        {"3,300 mAh, 500 used, 11 A", [](TelemetryData &t) { t.updateRemainingFlightTime(916); }, C::Battery, 4,
+         "15.3min", C::Good},
+        {"empty pack", [](TelemetryData &t) { t.updateRemainingFlightTime(0); }, C::Battery, 4, "0.0min", C::Bad},
         {"cpu 69", [](TelemetryData &t) { t.updateSystemStatus(69, 5, 30); }, C::System, 0, "69%", C::Good},
         {"cpu 70", [](TelemetryData &t) { t.updateSystemStatus(70, 5, 30); }, C::System, 0, "70%", C::Caution},
         {"cpu 90", [](TelemetryData &t) { t.updateSystemStatus(90, 5, 30); }, C::System, 0, "90%", C::Bad},

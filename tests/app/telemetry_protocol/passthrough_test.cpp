@@ -180,21 +180,28 @@ TEST_F(PassthroughTest, AirSpeedFlagTellsAlternatingPacketsApart) {
     EXPECT_DOUBLE_EQ(data.airSpeed(), 21.6);
 }
 
-TEST_F(PassthroughTest, BatteryLevelFromCapacityAndConsumption) {
+TEST_F(PassthroughTest, BatteryLevelAndTimeLeftFromCapacityAndConsumption) {
     packet(0x5007, 1000 | at(4, 24)); // capacity 1000 mAh, nothing used yet: no level
     EXPECT_EQ(data.batteryCapacity(), 1000);
     EXPECT_EQ(data.batteryLevel(), 0);
+    EXPECT_EQ(data.remainingFlightTime(), TelemetryData::kNoEstimate) << "no current yet";
     packet(0x5003, 168 | at(25, 10) | at(500, 17));
     EXPECT_DOUBLE_EQ(data.current(), 2.5);
     EXPECT_EQ(data.batteryLevel(), 50);
+    EXPECT_EQ(data.remainingFlightTime(), 720) << "500 mAh left at 2.5 A";
     EXPECT_EQ(handler.battery1Voltage(), std::optional<double>(16.8));
     packet(0x5007, 2000 | at(4, 24)); // a new capacity recomputes from what was used
     EXPECT_EQ(data.batteryLevel(), 75);
+    EXPECT_EQ(data.remainingFlightTime(), 2160);
     packet(0x5003, 168 | at(2500, 17)); // more used than the capacity: clamped at 0
     EXPECT_EQ(data.batteryLevel(), 0);
-    packet(0x5007, 0 | at(4, 24)); // capacity 0 skips the level
+    EXPECT_EQ(data.remainingFlightTime(), TelemetryData::kNoEstimate) << "no current in this packet";
+    packet(0x5003, 168 | at(25, 10) | at(2500, 17));
+    EXPECT_EQ(data.remainingFlightTime(), 0);
+    packet(0x5007, 0 | at(4, 24)); // capacity 0 skips the level and the time
     EXPECT_EQ(data.batteryLevel(), 0);
     EXPECT_EQ(data.batteryCapacity(), 0);
+    EXPECT_EQ(data.remainingFlightTime(), TelemetryData::kNoEstimate);
 }
 
 TEST_F(PassthroughTest, StatusTextFromChunks) {

@@ -7,8 +7,8 @@
 
 // The flight screen's map as its controller keeps it: the camera controller the map item uses,
 // the centre and zoom recorded at chosen moments (not a live copy of the camera), the flight
-// screen's own home point and the follow switch. The home here is never sent to the vehicle and
-// is not the record's home position.
+// screen's own home point and the follow switch. The home here is never sent to the vehicle; it
+// takes the vehicle's reported home when that arrives or changes.
 class MapState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *mapController READ mapController NOTIFY mapControllerChanged)

@@ -97,6 +97,7 @@ void MapViewController::initTelemetryListeners() {
                 m_aircraftShown = false;
         });
     connect(d, &TelemetryData::satelliteCountChanged, this, &MapViewController::canSetHomeChanged);
+    connect(d, &TelemetryData::homePositionChanged, this, [this, d] { takeVehicleHome(d->homePosition()); });
     connect(d, &TelemetryData::flightModeChanged, this, &MapViewController::missionVisibleChanged);
     connect(d, &TelemetryData::waypointsChanged, this, [this, d] {
         m_missionPins.setMission(d->waypoints().items());
@@ -190,6 +191,16 @@ void MapViewController::initLocation() {
             updateInitialPosition(point);
     });
     connect(m_location.get(), &LocationStream::error, this, [](const QString &text) { LogUtil::d(text); });
+}
+
+void MapViewController::takeVehicleHome(const QGeoCoordinate &home) {
+    // (0, 0) is the record's "no home" (a new record, a lost link): the map keeps its home.
+    if (!home.isValid() || (home.latitude() == 0 && home.longitude() == 0))
+        return;
+    m_state.setHomePosition(home);
+    // Like the device's place: a start only for a map that shows nothing placed yet.
+    if (!m_state.initialPositionSet() && !m_aircraftShown)
+        updateInitialPosition(home);
 }
 
 void MapViewController::updateInitialPosition(const QGeoCoordinate &point) {

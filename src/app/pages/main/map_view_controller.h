@@ -20,9 +20,10 @@ class AppState;
 class LocationStream;
 
 // The flight screen's map: owns MapState and reacts to the vehicle position (follow), the
-// ground device's location (home and the first centring), scroll-wheel zooms (recorded) and a
-// long press (fly the aircraft to the pressed point). It also answers what the map draws: the
-// aircraft marker while the position is valid, the mission only in AUTO, the track width.
+// ground device's location and the home the vehicle reports (home and the first centring),
+// scroll-wheel zooms (recorded) and a long press (fly the aircraft to the pressed point). It also
+// answers what the map draws: the aircraft marker while the position is valid, the mission only
+// in AUTO, the track width.
 class MapViewController : public QObject {
     Q_OBJECT
     Q_PROPERTY(MapState *mapState READ mapState CONSTANT)
@@ -106,6 +107,9 @@ private:
     void initTelemetryListeners();
     void initMapListeners();
     void initLocation();
+    // The vehicle reported its home: it becomes the map's home (the latest of it, a device fix and
+    // the set-home control wins), and the first centre when nothing placed the map yet.
+    void takeVehicleHome(const QGeoCoordinate &home);
     void flyTo(const QGeoCoordinate &point);
     TelemetryData *data() const;
 

@@ -38,6 +38,14 @@ Row sensorRow(const QString &label, const QVariantMap &health, const QString &na
                healthy ? MoreDataController::Good : MoreDataController::Bad);
 }
 
+// The battery's time left in minutes; "--" without colour while there is no estimate.
+Row remainingTimeRow(const QString &label, int seconds, const QString &minuteUnit) {
+    if (seconds < 0)
+        return row(label, QStringLiteral("--"), QStringLiteral("timer"));
+    return row(label, fixed(seconds / 60.0, 1) + minuteUnit, QStringLiteral("timer"),
+               MoreDataController::remainingTimeLevel(seconds));
+}
+
 } // namespace
 
 // ---- MoreDataSection
@@ -263,9 +271,8 @@ std::vector<Row> MoreDataController::buildRows(int section) const {
                 QStringLiteral("battery_full"), batteryLevel(t.batteryLevel())),
             row(trKey(QStringLiteral("data.capacity")), QString::number(t.batteryCapacity()) + QStringLiteral("mAh"),
                 QStringLiteral("power")),
-            row(trKey(QStringLiteral("data.remaining_time")),
-                fixed(t.remainingFlightTime() / 60.0, 1) + trKey(QStringLiteral("display.unit.minute")),
-                QStringLiteral("timer"), remainingTimeLevel(t.remainingFlightTime())),
+            remainingTimeRow(trKey(QStringLiteral("data.remaining_time")), t.remainingFlightTime(),
+                             trKey(QStringLiteral("display.unit.minute"))),
         };
     case System:
         return {

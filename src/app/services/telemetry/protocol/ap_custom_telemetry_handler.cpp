@@ -3,6 +3,7 @@
 #include "models/telemetry_data.h"
 #include "reactive/scheduler.h"
 #include "translations/app_translations.h"
+#include "utils/battery_util.h"
 #include "utils/toast_sink.h"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ void ApCustomTelemetryHandler::noteStandardFrame(uint8_t type) {
     const int64_t now = sv::Scheduler::current().nowMs();
     switch (type) {
     case 0x02: m_lastGpsFrame = now; break;
-    case 0x1E: m_lastAttitudeFrame = now; break;
     case 0x08: m_lastBatteryFrame = now; break;
     case 0x07:
     case 0x09: m_lastVarioFrame = now; break;
@@ -188,6 +188,12 @@ void ApCustomTelemetryHandler::processBatt1Data(uint32_t data) {
     const int capacity = m_data.batteryCapacity();
     if (capacity > 0)
         m_data.updateBatteryLevel(levelFromConsumption(capacity, consumed));
+    updateTimeLeft();
+}
+
+void ApCustomTelemetryHandler::updateTimeLeft() {
+    m_data.updateRemainingFlightTime(
+        BatteryUtil::remainingSeconds(m_data.batteryCapacity(), m_data.usedMah(), m_data.current()));
 }
 
 void ApCustomTelemetryHandler::processHomeData(uint32_t data) {
@@ -197,8 +203,8 @@ void ApCustomTelemetryHandler::processHomeData(uint32_t data) {
 }
 
 void ApCustomTelemetryHandler::processRollPitchData(uint32_t data) {
-    if (fresh(m_lastAttitudeFrame))
-        return;
+    // Taken whenever it comes: ArduPilot sends the attitude frame about once a second and these
+    // packets several times as often, so the newest attitude beats the finer one.
     const int roll = std::min<int>(static_cast<int>(bits(data, 0, 10)), 1800);
     const int pitch = std::min<int>(static_cast<int>(bits(data, 11, 20)), 900);
     m_data.updateRoll((roll - 900) * 0.2);
@@ -212,6 +218,7 @@ void ApCustomTelemetryHandler::processParamsData(uint32_t data) {
         m_data.setBatteryCapacity(value);
         if (value > 0 && m_data.usedMah() > 0 && !fresh(m_lastBatteryFrame))
             m_data.updateBatteryLevel(levelFromConsumption(value, m_data.usedMah()));
+        updateTimeLeft();
         break;
     // 6 is ArduPilot's telemetry feature flags, not the mission size: totalWaypoints stays.
     default:
@@ -256,7 +263,7 @@ void ApCustomTelemetryHandler::processVelocityYawData(uint32_t data) {
     m_speedFlagSeen = m_speedFlagSeen || airspeedFlag;
     if (airspeedFlag || !m_speedFlagSeen)
         m_data.updateAirSpeed(dmsToKmh(scaled(bits(data, 10, 16), bits(data, 9, 9))));
-    // Yaw in 0.2 degree steps, 0 to 360.
-    if (!fresh(m_lastAttitudeFrame))
-        m_data.updateYaw(bits(data, 17, 27) * 0.2);
+    // Yaw in 0.2 degree steps, 0 to 360; the newest of it and the attitude frame's, like roll
+    // and pitch.
+    m_data.updateYaw(bits(data, 17, 27) * 0.2);
 }

@@ -12,11 +12,12 @@ class TelemetryData;
 // a 16-bit application id, each packing several values as bit fields. Writes the record of the
 // CrsfAdapter that owns it. Malformed frames are ignored; nothing it decodes can fail.
 //
-// ArduPilot sends the same quantities in its standard CRSF frames, more often and more precisely
-// (GPS: ground speed, course and altitude to 1 m; attitude with yaw; battery with its level;
-// vario). While such a frame is fresh (noteStandardFrame within kStandardFrameFreshMs) the packets
-// leave its quantities alone and give only what the frames lack: home, wind, flags, texts, fix
-// and HDOP, air speed, and yaw while no attitude frame comes.
+// ArduPilot sends some of the same quantities in its standard CRSF frames, more precisely (GPS:
+// ground speed, course and altitude to 1 m; battery with its level; vario). While such a frame
+// is fresh (noteStandardFrame within kStandardFrameFreshMs) the packets leave its quantities
+// alone and give only what the frames lack: home, wind, flags, texts, fix and HDOP, air speed.
+// Attitude is the exception: the attitude frame comes about once a second, the roll, pitch and
+// yaw packets several times as often, so roll, pitch and yaw take the newest value of either.
 class ApCustomTelemetryHandler {
 public:
     static constexpr uint8_t kSinglePacket = 0xF0;
@@ -32,9 +33,13 @@ public:
     // One frame, type byte (0x80) at offset 0, multi-byte values little-endian.
     void processApCustomTelemetryFrame(const uint8_t *frame, size_t size);
 
-    // The adapter decoded a standard frame of this CRSF type (GPS, attitude, battery, vario or
-    // barometric altitude) now.
+    // The adapter decoded a standard frame of this CRSF type (GPS, battery, vario or barometric
+    // altitude) now; other types are not tracked.
     void noteStandardFrame(uint8_t type);
+
+    // The record's time left from its capacity (the capacity packet), consumption and current,
+    // after any of them changed (also by the standard battery frame).
+    void updateTimeLeft();
 
     // Voltage of the last battery packet, V.
     std::optional<double> battery1Voltage() const { return m_battery1Voltage; }
@@ -67,7 +72,6 @@ private:
     std::optional<std::pair<int, int>> m_lastMissionNotice;
     // When the standard frames that carry the same quantities last came.
     std::optional<int64_t> m_lastGpsFrame;
-    std::optional<int64_t> m_lastAttitudeFrame;
     std::optional<int64_t> m_lastBatteryFrame;
     std::optional<int64_t> m_lastVarioFrame;
     // ArduPilot alternates air and ground speed in 0x5005 only when asked to, and then flags the

@@ -131,10 +131,11 @@ void CrsfAdapter::processFrame(const uint8_t *frame, int size) {
     const int expected = fixedFrameLength(type);
     if (expected != 0 && size != expected)
         return;
-    // The standard frames are decoded whenever they come, passthrough or not: ArduPilot sends
-    // them more often and more precisely than the passthrough packets, which then fill in only
-    // what the frames lack. Flight-mode frames stay ignored while passthrough runs (the status
-    // packet has the mode and the arming state).
+    // The standard frames are decoded whenever they come, passthrough or not: they are more
+    // precise than the passthrough packets, which then fill in only what the frames lack (for
+    // attitude, which the packets bring far more often, the newest of both counts). Flight-mode
+    // frames stay ignored while passthrough runs (the status packet has the mode and the arming
+    // state).
     switch (type) {
     case gps: decodeGps(frame); break;
     case baroAltitude: decodeBaroAltitude(frame); break;
@@ -176,6 +177,7 @@ void CrsfAdapter::decodeBattery(const uint8_t *f) {
     m_crsfBatteryVoltage = voltage;
     m_data.updateBatteryConsumed(consumed);
     m_data.updateBattery(f[8], voltage, current);
+    m_apCustomHandler.updateTimeLeft(); // with the capacity the passthrough packets gave, if any
 }
 
 void CrsfAdapter::decodeBaroAltitude(const uint8_t *f) {

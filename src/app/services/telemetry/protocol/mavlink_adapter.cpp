@@ -4,15 +4,18 @@
 #include "models/telemetry_data.h"
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
+#include "utils/battery_util.h"
 #include "utils/calibration_command_util.h"
 #include "utils/format_util.h"
 #include "utils/log_util.h"
+#include "utils/map_util.h"
 #include "utils/mavlink_command_util.h"
 
 #include "mavlink/dialect.h"
 #include "mavlink/enums.h"
 #include "mavlink/messages.h"
 #include "mavlink/parser.h"
+#include "reactive/scheduler.h"
 
 #include <QGeoCoordinate>
 #include <QVariantList>
@@ -159,6 +162,7 @@ void MavlinkAdapter::buildHandlerTable() {
     addHandler<MagCalReport, &MavlinkAdapter::handleMagCalReport>();
     addHandler<WindCov, &MavlinkAdapter::handleWindCov>();
     addHandler<Vibration, &MavlinkAdapter::handleVibration>();
+    addHandler<HomePosition, &MavlinkAdapter::handleHomePosition>();
     addHandler<ExtendedSysState, &MavlinkAdapter::handleExtendedSysState>();
     addHandler<Statustext, &MavlinkAdapter::handleStatustext>();
     addHandler<DeviceOpRead, &MavlinkAdapter::ignore<DeviceOpRead>>();
@@ -250,6 +254,20 @@ void MavlinkAdapter::handleGpsRawInt(const mavlink::GpsRawInt &m) {
     m_data.updateGpsAccuracy(m.eph / 100.0, m.epv / 100.0);
     if (m_lastCourseOverGround)
         m_data.updateCourseOverGround(*m_lastCourseOverGround);
+    if (m.fix_type >= 3)
+        askForHomeIfUnknown();
+}
+
+void MavlinkAdapter::askForHomeIfUnknown() {
+    // ArduPilot sends HOME_POSITION when home is set or moved, so a link opened later asks for it;
+    // again after a while as long as none came (home also waits for the vehicle's own checks).
+    if (m_home)
+        return;
+    const int64_t now = sv::Scheduler::current().nowMs();
+    if (m_lastHomeRequestMs && now - *m_lastHomeRequestMs < kHomeRequestIntervalMs)
+        return;
+    m_lastHomeRequestMs = now;
+    MavlinkCommandUtil::requestHomePosition();
 }
 
 void MavlinkAdapter::handleAttitude(const mavlink::Attitude &m) {
@@ -261,9 +279,31 @@ void MavlinkAdapter::handleAttitude(const mavlink::Attitude &m) {
 void MavlinkAdapter::handleGlobalPositionInt(const mavlink::GlobalPositionInt &m) {
     const double latitude = m.lat / 1e7;
     const double longitude = m.lon / 1e7;
-    if (latitude != 0 && longitude != 0)
+    if (latitude != 0 && longitude != 0) {
         m_data.updatePosition(QGeoCoordinate(latitude, longitude));
+        updateDistanceToHome();
+    }
     m_data.updateRelativeAltitude(m.relative_alt / 1000.0);
+}
+
+void MavlinkAdapter::handleHomePosition(const mavlink::HomePosition &m) {
+    // Only the position is read: ArduPilot leaves the quaternion and the approach vector NaN.
+    const double latitude = m.latitude / 1e7;
+    const double longitude = m.longitude / 1e7;
+    if ((latitude == 0 && longitude == 0) || std::abs(latitude) > 90 || std::abs(longitude) > 180)
+        return; // no home yet
+    m_home = QGeoCoordinate(latitude, longitude);
+    m_data.updateHomePosition(*m_home);
+    m_data.updateHomeAltitude(m.altitude / 1000.0);
+    updateDistanceToHome();
+}
+
+void MavlinkAdapter::updateDistanceToHome() {
+    const QGeoCoordinate &position = m_data.position();
+    if (!m_home || (position.latitude() == 0 && position.longitude() == 0))
+        return;
+    m_data.updateDistance(MapUtil::distanceMetres({m_home->latitude(), m_home->longitude()},
+                                                  {position.latitude(), position.longitude()}));
 }
 
 void MavlinkAdapter::handleRcChannelsRaw(const mavlink::RcChannelsRaw &m) {
@@ -302,13 +342,17 @@ void MavlinkAdapter::handleRadioStatus(const mavlink::RadioStatus &m) {
 
 void MavlinkAdapter::handleBatteryStatus(const mavlink::BatteryStatus &m) {
     m_data.setUsedMah(m.current_consumed);
-    if (m_batteryCurrent && *m_batteryCurrent > 0) {
-        const int64_t product = int64_t(m.current_consumed) * m_batteryRemaining.value_or(0);
-        m_lastRemainingTime = roundToInt(double(product) / 100 / *m_batteryCurrent * 3600);
-    }
+    // Time left: what remains of the pack's capacity (the vehicle's BATT_CAPACITY, once the
+    // parameter list brought it) at the present current; -1 marks what the vehicle does not measure.
+    const double current = m.current_battery >= 0 ? m.current_battery / 100.0 : m_batteryCurrent.value_or(0);
+    const std::optional<Parameter> capacity = m_data.parameter(QStringLiteral("BATT_CAPACITY"));
+    m_lastRemainingTime = m.current_consumed < 0 || !capacity
+                              ? std::nullopt
+                              : BatteryUtil::remainingSeconds(capacity->value(), m.current_consumed, current);
     if (m.battery_remaining >= 0)
         m_batteryRemaining = m.battery_remaining;
-    m_data.updateBatteryExtendedInfo(m.current_consumed, m_lastRemainingTime.value_or(0), m.temperature / 100.0);
+    m_data.updateBatteryExtendedInfo(m.current_consumed, m_lastRemainingTime.value_or(TelemetryData::kNoEstimate),
+                                     m.temperature / 100.0);
 }
 
 void MavlinkAdapter::handleExtendedSysState(const mavlink::ExtendedSysState &m) {

@@ -2,6 +2,7 @@
 
 #include "protocol_adapter.h"
 
+#include <QGeoCoordinate>
 #include <QString>
 #include <QVariantMap>
 
@@ -44,6 +45,7 @@ struct MagCalProgress;
 struct MagCalReport;
 struct WindCov;
 struct Vibration;
+struct HomePosition;
 struct ExtendedSysState;
 struct Statustext;
 } // namespace mavlink
@@ -56,6 +58,8 @@ struct Statustext;
 // CalibrationCommandUtil.
 class MavlinkAdapter : public ProtocolAdapter {
 public:
+    static constexpr int64_t kHomeRequestIntervalMs = 5000;
+
     explicit MavlinkAdapter(TelemetryData &data);
     ~MavlinkAdapter() override;
 
@@ -134,6 +138,11 @@ private:
     void handleMagCalReport(const mavlink::MagCalReport &m);
     void handleWindCov(const mavlink::WindCov &m);
     void handleVibration(const mavlink::Vibration &m);
+    void handleHomePosition(const mavlink::HomePosition &m);
+    // Distance from the vehicle's home to its position, once both are known.
+    void updateDistanceToHome();
+    // With a 3D fix and no home yet: asks for HOME_POSITION, at most every kHomeRequestIntervalMs.
+    void askForHomeIfUnknown();
     void handleExtendedSysState(const mavlink::ExtendedSysState &m);
     void handleStatustext(const mavlink::Statustext &m);
     template <typename M>
@@ -161,6 +170,9 @@ private:
     std::optional<QString> m_landedStateName;
     std::optional<double> m_lastCourseOverGround;
     std::optional<int> m_lastRemainingTime;
+    // The vehicle's home from HOME_POSITION, once it sent one, and when it was last asked for.
+    std::optional<QGeoCoordinate> m_home;
+    std::optional<int64_t> m_lastHomeRequestMs;
     QVariantMap m_healthFlags;
 
     std::unique_ptr<MavlinkParameterProtocol> m_parameters;
