@@ -7,6 +7,7 @@
 #include "mission_fixture.h"
 #include "video_fixture.h"
 #include "skyvane_main.h"
+#include "support/qml_warning_guard.h"
 #include "support/test_env.h"
 #include "support/map_tiles.h"
 #include "utils/storage_util.h"
@@ -21,6 +22,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         testenv::isolateUserDirs();
+        testsupport::QmlWarningGuard::install();
         testenv::mapTilesFrom();
         skyvane::registerQmlTypes();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
@@ -35,6 +37,6 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(skyvane_quick, Setup)
+SKYVANE_QUICK_TEST_MAIN(skyvane_quick, Setup)
 
 #include "main.moc"

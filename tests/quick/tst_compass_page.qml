@@ -149,6 +149,9 @@ TestCase {
         mouseClick(findChild(host, "confirmOkButton"))
         tryVerify(() => toasts.count > 0, 5000)
         compare(toasts.signalArguments[0][2], "Rebooting autopilot...")
+        // The page goes before its controller, as the router does it.
+        page.destroy()
+        tryVerify(() => findChild(tc, "compassCalibrationPage") === null)
         CompassFixture.disconnectSim()
     }
 }

@@ -1,5 +1,6 @@
 #include "app_sim_fixture.h"
 #include "skyvane_main.h"
+#include "support/qml_warning_guard.h"
 #include "support/test_env.h"
 
 #include <QQmlEngine>
@@ -10,12 +11,13 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         testenv::isolateUserDirs();
+        testsupport::QmlWarningGuard::install();
         skyvane::registerQmlTypes();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "AppSim", new AppSimFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(skyvane_quick_app, Setup)
+SKYVANE_QUICK_TEST_MAIN(skyvane_quick_app, Setup)
 
 #include "main.moc"

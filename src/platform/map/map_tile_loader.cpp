@@ -12,6 +12,15 @@ Q_LOGGING_CATEGORY(lcMapTiles, "skyvane.map.tiles", QtWarningMsg)
 
 namespace sv::map {
 
+void MapTileLoader::drop(QNetworkReply *reply) {
+    reply->disconnect(this);
+    // A reply that already failed (a refused connection) is over: aborting it again only makes
+    // Qt complain that its error was reported twice.
+    if (reply->error() == QNetworkReply::NoError && !reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}
+
 MapTileLoader::MapTileLoader(QObject *parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {
     m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(m_net, &QNetworkAccessManager::finished, this, &MapTileLoader::finished);
@@ -31,9 +40,7 @@ void MapTileLoader::want(const std::vector<TileRequest> &requests) {
             QNetworkReply *reply = it.value();
             it = m_running.erase(it);
             m_byReply.remove(reply);
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+            drop(reply);
         } else {
             ++it;
         }
@@ -63,9 +70,7 @@ void MapTileLoader::cancelAll() {
     const bool wasIdle = isIdle();
     m_queue.clear();
     for (QNetworkReply *reply : std::as_const(m_running)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        drop(reply);
     }
     m_running.clear();
     m_byReply.clear();

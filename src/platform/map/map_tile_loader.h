@@ -64,6 +64,8 @@ signals:
     void idleChanged();
 
 private:
+    // Stops a request that is no longer wanted and lets its reply go.
+    void drop(QNetworkReply *reply);
     void pump();
     void start(const TileRequest &r);
     void finished(QNetworkReply *reply);
