@@ -43,6 +43,13 @@ const Router::FlatRoute *Router::route(const QString &name) const {
     return nullptr;
 }
 
+QStringList Router::routeNames() const {
+    QStringList names;
+    for (const FlatRoute &r : m_routes)
+        names << r.name;
+    return names;
+}
+
 QString Router::pageOf(const QString &name) const {
     const FlatRoute *r = route(name);
     return r ? r->page : QString();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -81,6 +82,8 @@ public:
     const std::vector<Entry> &stack() const { return m_stack; }
 
     Q_INVOKABLE bool hasRoute(const QString &name) const { return route(name) != nullptr; }
+    // Every route of the table (children by their full names), in table order.
+    Q_INVOKABLE QStringList routeNames() const;
     Q_INVOKABLE QString pageOf(const QString &name) const;
     // Opens a route on top of the stack.
     Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {});

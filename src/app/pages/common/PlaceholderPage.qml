@@ -11,6 +11,7 @@ Page {
         height: 56
         background: Rectangle { color: Theme.surface; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider } }
         ToolButton {
+            objectName: "backButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             visible: Router.depth > 1

@@ -51,7 +51,7 @@ Rectangle {
                         objectName: "backButton"
                         iconName: "arrow_back"
                         tooltip: I18n.t("mission.back")
-                        onClicked: AppNavigation.back()
+                        onClicked: Router.back()
                     }
                     AppIcon { name: "route"; size: 20; color: Theme.primary }
                     ColumnLayout {
