@@ -145,8 +145,88 @@ TestCase {
         MissionFixture.settleDatabase()
         const load = findChild(p.page, "loadSetDialog")
         tryVerify(() => load.opened)
-        compare(load.sets.length, 1)
-        compare(load.sets[0].name, "Ridge")
+        verify(load.sets.some(s => s.name === "Ridge"), JSON.stringify(load.sets))
         load.close()
+    }
+
+    // Every saved set is a row the user can see and press: each row lies inside the dialog with
+    // its full height (a list left without height shows only the header and Cancel).
+    function test_loadDialogShowsEverySavedRowAndLoadsOne() {
+        const p = open()
+        MissionFixture.seedEveryKind(p.c, 39.9042, 116.4074)
+        p.c.startSave("Test route A")
+        MissionFixture.settleDatabase()
+        p.c.startSave("Test route B")
+        MissionFixture.settleDatabase()
+        mouseClick(findChild(p.page, "loadButton"))
+        MissionFixture.settleDatabase()
+        const load = findChild(p.page, "loadSetDialog")
+        tryVerify(() => load.opened)
+        verify(load.sets.length >= 2)
+        const list = findChild(load, "setList")
+        tryVerify(() => list.count === load.sets.length)
+        const box = load.contentItem.mapToItem(null, 0, 0, load.contentItem.width, load.contentItem.height)
+        for (let i = 0; i < 2; ++i) {
+            const row = findChild(list, "set" + i)
+            verify(row, "row " + i)
+            verify(row.visible && row.height >= 40, "row " + i + " height " + row.height)
+            const r = row.mapToItem(null, 0, 0, row.width, row.height)
+            verify(r.y >= box.y - 0.5 && r.y + r.height <= box.y + box.height + 0.5,
+                   "row " + i + " at " + r.y + ".." + (r.y + r.height) + " outside " + box.y + ".." + (box.y + box.height))
+        }
+        // Pressed like a user would: the newest set first, its load button replaces the plan.
+        MissionFixture.seedEveryKind(p.c, 10, 20)
+        const firstLatitude = () => findChild(findChild(findChild(p.page, "waypointList"), "waypointEntry0"), "latitudeText").text
+        compare(firstLatitude(), "Latitude: 10.000000")
+        mouseClick(findChild(findChild(list, "set0"), "loadSet"))
+        tryVerify(() => !load.visible)
+        MissionFixture.settleDatabase()
+        tryCompare(p.c, "waypointCount", 8)
+        tryVerify(() => firstLatitude() === "Latitude: 39.904200", 5000, firstLatitude())
+    }
+
+    // Add mode, clicked like a user would at several speeds: every single click asks for the
+    // kind once; a double click only zooms, a drag only pans.
+    function test_addModeClicksAtSeveralSpeeds() {
+        const p = open()
+        mouseClick(findChild(p.page, "addButton"))
+        tryVerify(() => p.c.isAddingMode)
+        const map = findChild(p.page, "missionMap")
+        const kind = findChild(p.page, "kindDialog")
+        const settle = Qt.styleHints.mouseDoubleClickInterval + 150
+        const holds = [0, 40, 150, 350, 0]
+        for (let i = 0; i < holds.length; ++i) {
+            const x = 200 + i * 70, y = 400
+            mousePress(map, x, y)
+            if (holds[i] > 0)
+                wait(holds[i])
+            mouseRelease(map, x, y)
+            tryVerify(() => kind.opened, 3000, "click " + i + " held " + holds[i] + " ms")
+            const normal = findChild(kind.contentItem, "kind16")
+            verify(normal)
+            mouseClick(normal)
+            tryVerify(() => !kind.visible)
+            compare(p.c.waypointCount, i + 1)
+            wait(50)
+        }
+        // Double clicks, as fast as the platform sends them and at a user's slower pace (two
+        // clicks half a double-click time apart): each zooms in one level and asks nothing.
+        map.controller.move(map.controller.center, 10) // room to zoom in
+        const zoom = 10
+        mouseDoubleClickSequence(map, 300, 250)
+        wait(settle)
+        verify(!kind.visible, "a double click asks nothing")
+        compare(map.controller.zoom, zoom + 1)
+        mouseClick(map, 300, 250)
+        wait(Qt.styleHints.mouseDoubleClickInterval / 2)
+        mouseClick(map, 300, 250)
+        wait(settle)
+        verify(!kind.visible, "a slower double click asks nothing")
+        compare(map.controller.zoom, zoom + 2)
+        compare(p.c.waypointCount, holds.length)
+        mouseDrag(map, 300, 250, 120, 0)
+        wait(settle)
+        verify(!kind.visible, "a drag asks nothing")
+        compare(p.c.waypointCount, holds.length)
     }
 }

@@ -32,6 +32,8 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     width: Math.min(520, parent ? parent.width - 48 : 520)
+    // As tall as the rows need, within the window; a longer list scrolls.
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     padding: 24
     topPadding: 8
     background: Rectangle { radius: 16; color: Theme.surface }
@@ -50,7 +52,6 @@ Dialog {
         }
     }
     contentItem: ColumnLayout {
-        implicitHeight: 400
         spacing: 8
         Label {
             Layout.fillWidth: true
@@ -63,6 +64,11 @@ Dialog {
             objectName: "setList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The layout sizes the list from this (an implicitHeight set on the layout itself is
+            // replaced by the layout's own, which left the list no height): room for about four
+            // rows; more scroll.
+            Layout.preferredHeight: 320
+            Layout.minimumHeight: 80
             clip: true
             spacing: 8
             model: dialog.sets
