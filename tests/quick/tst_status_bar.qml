@@ -116,6 +116,27 @@ TestCase {
         AppState.useRssi = true
     }
 
+    // A selector closed with Esc leaves the bar as it was: the very next tap opens the next one.
+    function test_tap_after_esc_opens_the_next_selector() {
+        const bar = makeBar()
+        const dialogs = bar.controller.dialogs
+        const selector = findChild(bar, "modeSelector")
+        const options = findChild(bar, "displaySelector")
+        const steps = [["statusRc", options, FlightDialogs.RcSignalSelector],
+                       ["statusMode", selector, FlightDialogs.ModeSelector],
+                       ["statusMode", selector, FlightDialogs.ModeSelector],
+                       ["statusRc", options, FlightDialogs.RcSignalSelector]]
+        for (let i = 0; i < steps.length; ++i) {
+            const [name, dialog, kind] = steps[i]
+            mouseClick(findChild(bar, name))
+            compare(dialogs.kind, kind, "tap " + i + " on " + name)
+            settled(dialog)
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            compare(dialogs.kind, FlightDialogs.None, "after Esc " + i)
+        }
+    }
+
     function test_sort_dialog_stays_reachable() {
         const bar = makeBar()
         const controller = bar.controller

@@ -20,6 +20,9 @@ Popup {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard focus while open, so Esc closes it (a popup without focus never sees
+    // the key, and the next tap only closed it).
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: 300
     height: Math.min(implicitHeight, maxHeight)
