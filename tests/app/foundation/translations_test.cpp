@@ -64,6 +64,32 @@ TEST_F(TranslationsTest, ShippedTablesHoldTheSharedKeys) {
     EXPECT_EQ(t.translate(QStringLiteral("unsupported_operation")), QStringLiteral("Not Supported"));
 }
 
+// The English and the Chinese table hold the same keys: a key missing from one shows raw (or in
+// the other language) there.
+TEST_F(TranslationsTest, EnglishAndChineseHoldTheSameKeys) {
+    const auto &tables = AppTranslations::instance().keys();
+    const AppTranslations::Table *english = nullptr;
+    const AppTranslations::Table *chinese = nullptr;
+    for (const auto &[locale, table] : tables) {
+        if (locale == QLatin1String("en_US"))
+            english = &table;
+        else if (locale == QLatin1String("zh_CN"))
+            chinese = &table;
+    }
+    ASSERT_TRUE(english && chinese);
+    QStringList onlyEnglish, onlyChinese;
+    for (auto it = english->cbegin(); it != english->cend(); ++it)
+        if (!chinese->contains(it.key()))
+            onlyEnglish << it.key();
+    for (auto it = chinese->cbegin(); it != chinese->cend(); ++it)
+        if (!english->contains(it.key()))
+            onlyChinese << it.key();
+    onlyEnglish.sort();
+    onlyChinese.sort();
+    EXPECT_TRUE(onlyEnglish.isEmpty()) << "not in zh_CN: " << onlyEnglish.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(onlyChinese.isEmpty()) << "not in en_US: " << onlyChinese.join(QStringLiteral(", ")).toStdString();
+}
+
 // Every key the code or QML asks for exists in the English table.
 TEST_F(TranslationsTest, EveryKeyUsedInTheSourcesExistsInEnglish) {
     const auto &tables = AppTranslations::instance().keys();
