@@ -17,6 +17,8 @@ void MapController::move(GeoPoint center, double zoom, Kind kind) {
     if (!std::isfinite(center.lat) || !std::isfinite(center.lon))
         return;
     center.lat = std::clamp(center.lat, -kMaxLatitude, kMaxLatitude);
+    // Panning on across 180° comes back in from the other side.
+    center.lon = wrapLongitude(center.lon);
     const double z = clampZoom(zoom);
     const bool changed = !(center == m_camera.center) || z != m_camera.zoom;
     m_camera.center = center;

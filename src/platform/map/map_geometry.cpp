@@ -29,7 +29,17 @@ QPointF Camera::worldToScreen(WorldPoint w) const {
     return {(w.x - c.x) * size + viewport.width() / 2.0, (w.y - c.y) * size + viewport.height() / 2.0};
 }
 
-QPointF Camera::toScreen(GeoPoint p) const { return worldToScreen(project(p)); }
+QPointF Camera::toScreen(GeoPoint p) const {
+    WorldPoint w = project(p);
+    w.x -= std::round(w.x - project(center).x);
+    return worldToScreen(w);
+}
+
+double wrapLongitude(double lon) {
+    if (!std::isfinite(lon) || (lon >= -180.0 && lon <= 180.0))
+        return lon;
+    return std::remainder(lon, 360.0);
+}
 
 WorldPoint Camera::screenToWorld(QPointF screen) const {
     const WorldPoint c = project(center);
@@ -37,7 +47,11 @@ WorldPoint Camera::screenToWorld(QPointF screen) const {
     return {c.x + (screen.x() - viewport.width() / 2.0) / size, c.y + (screen.y() - viewport.height() / 2.0) / size};
 }
 
-GeoPoint Camera::toGeo(QPointF screen) const { return unproject(screenToWorld(screen)); }
+GeoPoint Camera::toGeo(QPointF screen) const {
+    GeoPoint g = unproject(screenToWorld(screen));
+    g.lon = wrapLongitude(g.lon);
+    return g;
+}
 
 Camera Camera::zoomedAbout(QPointF screen, double newZoom) const {
     const WorldPoint anchor = screenToWorld(screen);
@@ -58,6 +72,30 @@ Camera Camera::pannedBy(QPointF screenDelta) const {
     return out;
 }
 
+Camera Camera::shiftedByWorlds(int k) const {
+    Camera out = *this;
+    out.center.lon -= 360.0 * k;
+    return out;
+}
+
+std::vector<int> Camera::worldCopies() const {
+    std::vector<int> out;
+    if (viewport.isEmpty())
+        return out;
+    const double eps = 1e-9;
+    const int first = static_cast<int>(std::floor(screenToWorld({0, 0}).x + eps));
+    const int last = static_cast<int>(std::floor(screenToWorld({viewport.width(), 0}).x - eps));
+    for (int k = first; k <= last; ++k)
+        out.push_back(k);
+    return out;
+}
+
+int wrapTileX(int x, int level) {
+    const int n = 1 << std::clamp(level, 0, 30);
+    const int r = x % n;
+    return r < 0 ? r + n : r;
+}
+
 TileRange visibleTiles(const Camera &camera, int level) {
     TileRange r;
     r.z = level;
@@ -69,9 +107,9 @@ TileRange visibleTiles(const Camera &camera, int level) {
     const int last = static_cast<int>(n) - 1;
     // A tile edge exactly on the viewport edge does not make the next tile visible.
     const double eps = 1e-9;
-    r.x0 = std::max(0, static_cast<int>(std::floor(tl.x * n)));
+    r.x0 = static_cast<int>(std::floor(tl.x * n));
     r.y0 = std::max(0, static_cast<int>(std::floor(tl.y * n)));
-    r.x1 = std::min(last, static_cast<int>(std::ceil(br.x * n - eps)) - 1);
+    r.x1 = static_cast<int>(std::ceil(br.x * n - eps)) - 1;
     r.y1 = std::min(last, static_cast<int>(std::ceil(br.y * n - eps)) - 1);
     return r;
 }

@@ -44,17 +44,28 @@ struct Camera {
     double zoom = 0.0;
     QSizeF viewport{};
 
+    // The world repeats east and west: a point is placed on its copy nearest the view's centre.
     QPointF toScreen(GeoPoint p) const;
     QPointF worldToScreen(WorldPoint w) const;
+    // The map position under a screen point, its longitude within -180..180.
     GeoPoint toGeo(QPointF screen) const;
     WorldPoint screenToWorld(QPointF screen) const;
     // The camera moved so that `geo` stays under `screen` while the zoom becomes `newZoom`.
     Camera zoomedAbout(QPointF screen, double newZoom) const;
     // The camera moved by a screen offset (content follows the pointer: drag right shows west).
     Camera pannedBy(QPointF screenDelta) const;
+    // The same view with the world's copy `k` worlds east of the original in its place: drawing
+    // through it puts what lies at world x on screen where x + k is.
+    Camera shiftedByWorlds(int k) const;
+    // The copies of the world (0 the original, -1 the one west of it...) the view shows part of.
+    std::vector<int> worldCopies() const;
 };
 
-// Tiles of one level that cover the viewport; inclusive and clipped to the world.
+// A longitude brought into -180..180.
+double wrapLongitude(double lon);
+
+// Tiles of one level that cover the viewport; inclusive, rows clipped to the world. Columns run
+// on past the world's east and west edges (the world repeats): wrapTileX gives the real column.
 struct TileRange {
     int z = 0;
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -62,6 +73,7 @@ struct TileRange {
     int count() const { return isEmpty() ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
 };
 TileRange visibleTiles(const Camera &camera, int level);
+int wrapTileX(int x, int level);
 // The tile level drawn for a view zoom within a layer's levels: the nearest level, clamped.
 int tileLevelFor(double zoom, int minLevel, int maxLevel);
 

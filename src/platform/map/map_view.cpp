@@ -40,6 +40,7 @@ MapView::~MapView() {
         QObject::disconnect(child, nullptr, this, nullptr);
     m_longPressTimer.cancel();
     m_flingTimer.cancel();
+    m_tapTimer.cancel();
     m_loader->cancelAll();
     if (m_controller && m_controller != m_ownController) {
         m_controller->disconnect(this);
@@ -280,9 +281,13 @@ void MapView::requestTiles() {
             const double n = std::exp2(level);
             std::vector<std::pair<double, TileKey>> keys;
             keys.reserve(static_cast<size_t>(r.count()));
+            QSet<TileKey> seen; // a view wider than the world shows a tile more than once
             for (int y = r.y0; y <= r.y1; ++y) {
                 for (int x = r.x0; x <= r.x1; ++x) {
-                    const TileKey key{ls.id, level, x, y};
+                    const TileKey key{ls.id, level, wrapTileX(x, level), y};
+                    if (seen.contains(key))
+                        continue;
+                    seen.insert(key);
                     auto it = m_images.find(key);
                     if (it != m_images.end()) {
                         it->lastUsed = m_useCounter;
@@ -384,11 +389,12 @@ void MapView::drawTileLayer(QPainter *p, const LayerState &ls, const Camera &cam
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             const QRectF target = tileRect(cam, level, x, y);
-            auto it = m_images.constFind(TileKey{ls.id, level, x, y});
+            const int wx = wrapTileX(x, level);
+            auto it = m_images.constFind(TileKey{ls.id, level, wx, y});
             if (it != m_images.cend())
                 p->drawImage(target, it->image);
             else
-                drawFallback(p, ls.id, level, x, y, target, std::min(source->maxZoom, kMaxRequestLevel));
+                drawFallback(p, ls.id, level, wx, y, target, std::min(source->maxZoom, kMaxRequestLevel));
         }
     }
     p->restore();
@@ -479,20 +485,30 @@ void MapView::strokeAppended(LineCache &c) {
         // From the last point already drawn (the joint is covered by the round cap), or from the
         // start when the line had fewer than two points when the image was made.
         const auto &world = line->mapPath().worldPoints();
-        QPolygonF poly;
-        poly.reserve(count - std::max<qsizetype>(drawn - 1, 0));
-        for (qsizetype i = std::max<qsizetype>(drawn - 1, 0); i < count; ++i)
-            poly.append(c.camera.worldToScreen(world[static_cast<size_t>(i)]));
         if (!lp.isActive()) {
             lp.begin(&c.image);
             lp.setRenderHint(QPainter::Antialiasing, true);
         }
         lp.setPen(QPen(line->color(), line->lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        lp.drawPolyline(poly);
+        for (const int k : c.camera.worldCopies()) {
+            const Camera copy = c.camera.shiftedByWorlds(k);
+            QPolygonF poly;
+            poly.reserve(count - std::max<qsizetype>(drawn - 1, 0));
+            for (qsizetype i = std::max<qsizetype>(drawn - 1, 0); i < count; ++i)
+                poly.append(copy.worldToScreen(world[static_cast<size_t>(i)]));
+            lp.drawPolyline(poly);
+        }
     }
 }
 
-void MapView::paintLines(QPainter *p, const Camera &cam, const QRectF &view) {
+void MapView::paintLines(QPainter *p, const Camera &view0, const QRectF &view) {
+    // Each copy of the world the view shows gets its own lines (a track across 180° longitude
+    // shows on both sides).
+    for (const int k : view0.worldCopies())
+        paintLinesOnce(p, view0.shiftedByWorlds(k), view);
+}
+
+void MapView::paintLinesOnce(QPainter *p, const Camera &cam, const QRectF &view) {
     for (QQuickItem *child : childItems()) {
         auto *line = qobject_cast<MapPolyline *>(child);
         if (!line || !line->isVisible() || line->pointCount() < 2 || line->lineWidth() <= 0)
@@ -573,8 +589,30 @@ void MapView::zoomAbout(QPointF pos, double zoom, MapCameraEventKind::Kind kind)
     moveCamera(camera().zoomedAbout(pos, z), kind);
 }
 
+int MapView::doubleTapIntervalMs() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
 void MapView::pressAt(QPointF pos) {
     stopFling();
+    if (m_tapTimer.isActive()) {
+        m_tapTimer.cancel();
+        const int near = std::max(QGuiApplication::styleHints()->startDragDistance(), 1) * 2;
+        if ((pos - m_tapPos).manhattanLength() <= near) {
+            // The second press of a double tap: no tap; a zoom on release or while it drags.
+            m_secondPress = true;
+            m_zoomDragging = false;
+            m_zoomDragStart = camera();
+            m_pressed = true;
+            m_dragging = false;
+            m_longPressFired = false;
+            m_pressPos = pos;
+            m_lastPos = pos;
+            m_longPressTimer.cancel();
+            return;
+        }
+        // Too far from the first click for a double click: that click was a tap after all.
+        settleTap();
+    }
+    m_secondPress = false;
     m_pressed = true;
     m_dragging = false;
     m_longPressFired = false;
@@ -596,6 +634,18 @@ void MapView::pressAt(QPointF pos) {
 void MapView::moveTo(QPointF pos) {
     if (!m_pressed || m_pinching)
         return;
+    if (m_secondPress) {
+        const int threshold = QGuiApplication::styleHints()->startDragDistance();
+        if (!m_zoomDragging && std::abs(pos.y() - m_pressPos.y()) < threshold)
+            return;
+        m_zoomDragging = true;
+        if (!m_controller)
+            return;
+        // Zooms about the double tap's point, which stays under it.
+        const double z = m_controller->clampZoom(m_zoomDragStart.zoom + (pos.y() - m_pressPos.y()) / kDragZoomPxPerLevel);
+        moveCamera(m_zoomDragStart.zoomedAbout(m_pressPos, z), MapCameraEventKind::DoubleClick);
+        return;
+    }
     if (!m_dragging) {
         const int threshold = QGuiApplication::styleHints()->startDragDistance();
         if ((pos - m_pressPos).manhattanLength() < threshold)
@@ -617,6 +667,13 @@ void MapView::releaseAt(QPointF pos) {
         return;
     m_pressed = false;
     m_longPressTimer.cancel();
+    if (m_secondPress) {
+        m_secondPress = false;
+        if (!m_zoomDragging)
+            zoomAbout(m_pressPos, std::round(camera().zoom) + 1.0, MapCameraEventKind::DoubleClick);
+        m_zoomDragging = false;
+        return;
+    }
     if (m_dragging) {
         m_dragging = false;
         const qint64 t = m_gestureClock.elapsed();
@@ -633,13 +690,23 @@ void MapView::releaseAt(QPointF pos) {
     }
     if (m_longPressFired)
         return;
-    const GeoPoint g = camera().toGeo(pos);
-    emit tapped(pos, QGeoCoordinate(g.lat, g.lon));
+    // A tap once no second press follows; the map position is the one under the click now.
+    m_tapPos = pos;
+    m_tapGeo = camera().toGeo(pos);
+    m_tapTimer = Scheduler::current().singleShot(doubleTapIntervalMs(), this, [this] { settleTap(); });
+}
+
+void MapView::settleTap() {
+    m_tapTimer.cancel();
+    emit tapped(m_tapPos, QGeoCoordinate(m_tapGeo.lat, m_tapGeo.lon));
 }
 
 void MapView::cancelGesture() {
     m_pressed = false;
     m_dragging = false;
+    m_secondPress = false;
+    m_zoomDragging = false;
+    m_tapTimer.cancel();
     m_pinching = false;
     m_longPressTimer.cancel();
     stopFling();
@@ -681,16 +748,18 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *e) {
         e->ignore();
         return;
     }
-    // The press of the second click already started a gesture; a double click is no tap.
-    m_pressed = false;
-    m_longPressTimer.cancel();
-    zoomAbout(e->position(), std::round(camera().zoom) + 1.0, MapCameraEventKind::DoubleClick);
+    // The press before this event already decided the gesture (pressAt): a double tap when it
+    // came soon enough after a click. Only a double click sent without that press starts here.
+    if (!m_pressed)
+        pressAt(e->position());
     e->accept();
 }
 
 void MapView::mouseUngrabEvent() {
     m_pressed = false;
     m_dragging = false;
+    m_secondPress = false;
+    m_zoomDragging = false;
     m_longPressTimer.cancel();
 }
 
@@ -727,6 +796,9 @@ void MapView::touchEvent(QTouchEvent *e) {
             m_pinching = true;
             m_pressed = false;
             m_dragging = false;
+            m_secondPress = false;
+            m_zoomDragging = false;
+            m_tapTimer.cancel();
             m_longPressTimer.cancel();
             stopFling();
             m_pinchStartDistance = dist;

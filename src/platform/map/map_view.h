@@ -22,9 +22,12 @@ namespace sv::map {
 // background (default 0xFFE0E0E0) where no tile is drawn. Its children (MapTileLayer,
 // MapPolyline, MapCircle, MapMarker) say what it shows; its `controller` is the camera.
 //
-// Input: drag with fling, wheel zoom about the cursor, double-click zoom, pinch, arrow keys and
-// +/-, tap, press-and-hold (long press). Every camera change goes out as the controller's
-// cameraEvent with the input's kind.
+// Input: drag with fling, wheel zoom about the cursor, double-click zoom, double-tap-and-drag
+// zoom (the second press held and moved: down zooms in, up zooms out), pinch, arrow keys and
+// +/-, tap, press-and-hold (long press). A tap is reported once no second press followed within
+// the double-click interval, so the first click of a double click is never a tap. Every camera
+// change goes out as the controller's cameraEvent with the input's kind. The world repeats
+// east and west: the camera pans across 180° longitude and keeps its longitude in -180..180.
 // QML type "MapView" in the module "Skyvane.Map" (see map_qml.h).
 class MapView : public QQuickPaintedItem {
     Q_OBJECT
@@ -65,6 +68,10 @@ public:
     // Retry delay of a tile whose fetch failed (it is asked again when next needed after this).
     static constexpr int64_t kRetryAfterMs = 3000;
     static constexpr int64_t kLongPressMs = 500;
+    // Vertical pointer travel of a double-tap-and-drag that changes the zoom by one level.
+    static constexpr double kDragZoomPxPerLevel = 100.0;
+    // How long after a click a second press makes it a double click (the platform's setting).
+    static int doubleTapIntervalMs();
     // Decoded tiles kept in memory per view (256 x 256 x 4 bytes each).
     void setMemoryTileLimit(int n) { m_memoryLimit = n; }
 
@@ -127,6 +134,7 @@ private:
     bool drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, const QRectF &target, int maxLevel);
     void drawLines(QPainter *p, const Camera &cam);
     void paintLines(QPainter *p, const Camera &cam, const QRectF &view);
+    void paintLinesOnce(QPainter *p, const Camera &cam, const QRectF &view);
     void drawCircles(QPainter *p, const Camera &cam);
     std::vector<LayerState> tileLayers() const;
 
@@ -136,6 +144,7 @@ private:
     void moveTo(QPointF pos);
     void releaseAt(QPointF pos);
     void cancelGesture();
+    void settleTap();
     void startFling(QPointF velocity);
     void stopFling();
 
@@ -188,6 +197,13 @@ private:
     };
     std::vector<Sample> m_samples;
     QElapsedTimer m_gestureClock;
+    // Tap decision: a released click waits for a possible second press (m_tapTimer).
+    TimerHandle m_tapTimer;
+    QPointF m_tapPos;
+    GeoPoint m_tapGeo;
+    bool m_secondPress = false; // the press of a double tap is down
+    bool m_zoomDragging = false;
+    Camera m_zoomDragStart;
     TimerHandle m_flingTimer;
     QPointF m_flingVelocity; // px per ms
     // Pinch.

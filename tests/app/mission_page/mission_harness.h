@@ -144,10 +144,9 @@ public:
         UiUtil::instance().answerConfirm(confirmIds.last(), yes);
         settle();
     }
-    // An add-mode tap that settles (no second click) and picks a kind.
+    // An add-mode tap (as the map tells it) and the kind picked.
     void tapAndChoose(const QGeoCoordinate &point, int command) {
         planner->onMapTap(point);
-        clock.clock.advance(MissionPlanningController::kTapSettleMs);
         planner->chooseKind(command);
     }
     QStringList toastTexts(const QString &kind) const {

@@ -57,7 +57,6 @@ TEST(MissionPlanner, AddRenumberAndRtlBlocksTaps) {
     EXPECT_EQ(h.toastTexts("success"), QStringList{Harness::tr("mission.land.waypoint.added")});
     EXPECT_TRUE(h.planner->isAddingMode());
     h.planner->onMapTap(QGeoCoordinate(47.03, 8.0));
-    h.clock.clock.advance(MissionPlanningController::kTapSettleMs);
     EXPECT_FALSE(h.planner->kindDialogOpen());
     EXPECT_FALSE(h.planner->isAddingMode());
     EXPECT_EQ(h.toastTexts("error"), QStringList{Harness::tr("mission.land.waypoint.error")});
@@ -84,16 +83,15 @@ TEST(MissionPlanner, AddRenumberAndRtlBlocksTaps) {
     EXPECT_EQ(h.seqs(), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(MissionPlanner, DoubleClickZoomsWithoutAddingAndDismissedDialogAddsNothing) {
+TEST(MissionPlanner, TapAsksForTheKindAtOnceAndDismissedDialogAddsNothing) {
     Harness h;
     h.start();
+    h.planner->onMapTap(QGeoCoordinate(1, 1)); // not in add mode
+    EXPECT_FALSE(h.planner->kindDialogOpen());
     h.planner->toggleAddingMode();
-    h.planner->onMapTap(QGeoCoordinate(1, 1));
-    h.camera->doubleTap();
-    h.clock.clock.advance(1000);
+    h.camera->doubleTap(); // the map's zoom; the map tells no tap for it
     EXPECT_FALSE(h.planner->kindDialogOpen());
     h.planner->onMapTap(QGeoCoordinate(1, 1));
-    h.clock.clock.advance(MissionPlanningController::kTapSettleMs);
     EXPECT_TRUE(h.planner->kindDialogOpen());
     h.planner->dismissKindDialog();
     h.planner->chooseKind(16);

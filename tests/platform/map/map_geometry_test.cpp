@@ -31,8 +31,10 @@ TEST(MapGeometry, VisibleTileRangeForViewportAndZoom) {
         {"four", cam(mid.lat, mid.lon, 1, 512, 512), 1, {1, 0, 0, 1, 1}},
         // Zoom 2, 256 x 256 view on the world's centre: the corners of four tiles meet there.
         {"corner", cam(mid.lat, mid.lon, 2, 256, 256), 2, {2, 1, 1, 2, 2}},
-        // A view larger than the world is clipped to it.
-        {"clipped", cam(mid.lat, mid.lon, 1, 2000, 2000), 1, {1, 0, 0, 1, 1}},
+        // A view larger than the world: rows are clipped to it, columns repeat east and west.
+        {"clipped", cam(mid.lat, mid.lon, 1, 2000, 2000), 1, {1, -3, 0, 4, 1}},
+        // Across 180°: the columns run on past the world's last one.
+        {"antimeridian", cam(0, 179.9, 3, 512, 256), 3, {3, 6, 3, 8, 4}},
         // Fractional zoom 2.5 drawing level 2: a 1280 x 800 view covers 1280/362 = 3.5 tiles.
         {"fractional", cam(mid.lat, mid.lon, 2.5, 1280, 800), 2, {2, 0, 0, 3, 3}},
         // Beijing at 16, 1280 x 800: 6 columns by 4 rows.
@@ -47,6 +49,28 @@ TEST(MapGeometry, VisibleTileRangeForViewportAndZoom) {
         EXPECT_EQ(r.y1, c.expected.y1) << c.name;
     }
     EXPECT_TRUE(visibleTiles(cam(0, 0, 3, 0, 0), 3).isEmpty());
+}
+
+// The world repeats east and west: longitudes come back into -180..180, a point shows on the copy
+// nearest the view's centre, and a tile column past an edge is the one from the other side.
+TEST(MapGeometry, WorldRepeatsEastAndWest) {
+    struct Lon {
+        double in, out;
+    };
+    for (const Lon l : {Lon{181, -179}, Lon{-181, 179}, Lon{530, 170}, Lon{179.5, 179.5}, Lon{-725, -5}})
+        EXPECT_NEAR(wrapLongitude(l.in), l.out, 1e-9) << l.in;
+    struct Column {
+        int x, level, wrapped;
+    };
+    for (const Column c : {Column{8, 3, 0}, Column{-1, 3, 7}, Column{-9, 3, 7}, Column{5, 3, 5}, Column{3, 0, 0}})
+        EXPECT_EQ(wrapTileX(c.x, c.level), c.wrapped) << c.x << " " << c.level;
+    const Camera c = cam(0, 179.9, 10);
+    const double pxPerDegree = worldSize(10) / 360.0;
+    EXPECT_NEAR(c.toScreen({0, -179.9}).x(), 640 + 0.2 * pxPerDegree, 1e-6);
+    EXPECT_NEAR(c.toScreen({0, 179.8}).x(), 640 - 0.1 * pxPerDegree, 1e-6);
+    EXPECT_NEAR(c.toGeo({640 + 0.2 * pxPerDegree, 400}).lon, -179.9, 1e-9);
+    EXPECT_EQ(c.worldCopies(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(cam(0, 0, 10).worldCopies(), (std::vector<int>{0}));
 }
 
 TEST(MapGeometry, TileLevelForZoom) {

@@ -195,6 +195,10 @@ TEST_F(MapInputTest, TapAndLongPressGiveScreenAndMapPositions) {
     QSignalSpy longPresses(f->view, &MapView::longPressed);
     const QPoint at(60, 200);
     QTest::mouseClick(&f->window, Qt::LeftButton, {}, at);
+    // A tap is told once no second press can follow.
+    clock.clock.advance(MapView::doubleTapIntervalMs() - 1);
+    EXPECT_EQ(taps.count(), 0);
+    clock.clock.advance(1);
     ASSERT_EQ(taps.count(), 1);
     EXPECT_EQ(taps.first().at(0).toPointF(), QPointF(at));
     const auto tapped = taps.first().at(1).value<QGeoCoordinate>();
@@ -210,6 +214,7 @@ TEST_F(MapInputTest, TapAndLongPressGiveScreenAndMapPositions) {
     ASSERT_EQ(longPresses.count(), 1);
     EXPECT_EQ(longPresses.first().at(0).toPointF(), QPointF(at));
     QTest::mouseRelease(&f->window, Qt::LeftButton, {}, at);
+    clock.clock.advance(MapView::doubleTapIntervalMs());
     EXPECT_EQ(taps.count(), 1);
 }
 
@@ -243,6 +248,7 @@ TEST_F(MapInputTest, MarkerTapAndPanWinOverTheMapDrag) {
     // A 0 x 0 marker and a marker without gestures take no input: the map gets the tap.
     QTest::mouseClick(&f->window, Qt::LeftButton, {}, screenOf(40, 116.2));
     QTest::mouseClick(&f->window, Qt::LeftButton, {}, screenOf(40, 115.8));
+    clock.clock.advance(MapView::doubleTapIntervalMs());
     EXPECT_EQ(mapTaps.count(), 2);
 }
 
@@ -255,4 +261,136 @@ TEST_F(MapInputTest, KeyboardAndDoubleClickMoveTheCameraWithTheirKinds) {
     EXPECT_EQ(camera.at(0).at(0).value<MapCameraEvent>().kind, MapCameraEventKind::Keyboard);
     EXPECT_EQ(camera.last().at(0).value<MapCameraEvent>().kind, MapCameraEventKind::DoubleClick);
     EXPECT_DOUBLE_EQ(ctrl->zoom(), 12.0);
+}
+
+// Clicks at several speeds: a tap is a click that no second press follows within the double-click
+// interval; the first click of a double click is no tap, and a drag is none either.
+TEST_F(MapInputTest, TapsAreToldApartFromDoubleClicksAndDrags) {
+    const int gap = MapView::doubleTapIntervalMs();
+    const QPoint at(60, 200), far(300, 60);
+    struct Step {
+        enum Kind { Press, Release, Move, Wait } kind;
+        QPoint pos;
+        int ms = 0;
+    };
+    using S = Step;
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        int taps;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"quick click", {{S::Press, at}, {S::Release, at}}, 1, 10},
+        {"slow click, held 300 ms", {{S::Press, at}, {S::Wait, {}, 300}, {S::Release, at}}, 1, 10},
+        {"two clicks a double-click time apart",
+         {{S::Press, at}, {S::Release, at}, {S::Wait, {}, gap + 20}, {S::Press, at}, {S::Release, at}}, 2, 10},
+        {"double click", {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 120}, {S::Press, at}, {S::Release, at}}, 0, 11},
+        {"double click with a slow second press",
+         {{S::Press, at}, {S::Wait, {}, 150}, {S::Release, at}, {S::Wait, {}, gap - 50}, {S::Press, at},
+          {S::Wait, {}, 300}, {S::Release, at}},
+         0, 11},
+        {"two quick clicks far apart", {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 80}, {S::Press, far}, {S::Release, far}}, 2, 10},
+        {"drag", {{S::Press, at}, {S::Move, at + QPoint(20, 0)}, {S::Move, at + QPoint(40, 0)}, {S::Release, at + QPoint(40, 0)}}, 0, 10},
+    };
+    for (const Case &c : cases) {
+        ctrl->move(GeoPoint{40, 116}, 10);
+        QSignalSpy taps(f->view, &MapView::tapped);
+        for (const Step &s : c.steps) {
+            switch (s.kind) {
+            case S::Press: QTest::mousePress(&f->window, Qt::LeftButton, {}, s.pos); break;
+            case S::Release: QTest::mouseRelease(&f->window, Qt::LeftButton, {}, s.pos); break;
+            case S::Move: QTest::mouseMove(&f->window, s.pos); break;
+            case S::Wait: clock.clock.advance(s.ms); break;
+            }
+        }
+        clock.clock.advance(gap + 1000);
+        EXPECT_EQ(taps.count(), c.taps) << c.name;
+        EXPECT_DOUBLE_EQ(ctrl->zoom(), c.zoom) << c.name;
+    }
+}
+
+// Double tap, then hold the second press and drag: down zooms in, up zooms out, about the point
+// of the double tap, which stays under the pointer's start; no tap and no fling.
+TEST_F(MapInputTest, DoubleTapAndDragZooms) {
+    struct Case {
+        int dy;
+        double zoom;
+    };
+    for (const Case c : {Case{100, 11}, Case{-200, 8}, Case{50, 10.5}}) {
+        ctrl->move(GeoPoint{40, 116}, 10);
+        const QPoint at(200, 120);
+        const GeoPoint under = ctrl->toGeo(at);
+        QSignalSpy taps(f->view, &MapView::tapped);
+        QSignalSpy camera(ctrl, &MapController::cameraEvent);
+        QTest::mouseClick(&f->window, Qt::LeftButton, {}, at);
+        clock.clock.advance(100);
+        QTest::mousePress(&f->window, Qt::LeftButton, {}, at);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(&f->window, at + QPoint(0, c.dy * i / 10));
+        QTest::mouseRelease(&f->window, Qt::LeftButton, {}, at + QPoint(0, c.dy));
+        clock.clock.advance(2000);
+        EXPECT_EQ(taps.count(), 0) << c.dy;
+        EXPECT_NEAR(ctrl->zoom(), c.zoom, 1e-9) << c.dy;
+        const QPointF back = ctrl->toScreen(under);
+        EXPECT_NEAR(back.x(), at.x(), 1e-6) << c.dy;
+        EXPECT_NEAR(back.y(), at.y(), 1e-6) << c.dy;
+        ASSERT_GE(camera.count(), 1);
+        for (const auto &e : camera)
+            EXPECT_EQ(e.at(0).value<MapCameraEvent>().kind, MapCameraEventKind::DoubleClick) << c.dy;
+    }
+}
+
+// Dragging across 180° longitude: the camera comes back in from the other side, the tiles of
+// both edges of the world are shown side by side, and a marker beyond the line is placed on the
+// copy of the world in view.
+TEST(MapView, PansAcrossTheAntimeridian) {
+    sv::ScopedManualClock clock;
+    TileServer server;
+    ASSERT_TRUE(server.start());
+    MapFixture f(QStringLiteral(R"(
+        import QtQuick
+        import QtPositioning
+        import Skyvane.Map 1.0
+        MapView {
+            objectName: "map"; width: 512; height: 256
+            initialCenter: QtPositioning.coordinate(0, 179.5); initialZoom: 3
+            MapTileLayer { urlTemplate: "%1/{z}/{x}/{y}.png"; minZoom: 0; maxZoom: 19 }
+            MapMarker {
+                objectName: "east"; coordinate: QtPositioning.coordinate(0, -179.5); width: 10; height: 10
+                Rectangle { anchors.fill: parent; color: "#00ff00" }
+            }
+        })")
+                     .arg(server.baseUrl())
+                     .toUtf8());
+    ASSERT_TRUE(f.view);
+    MapController *ctrl = f.view->controller();
+    const double pxPerDegree = worldSize(3) / 360.0;
+    // Content follows the pointer: dragging left by 2 degrees' worth looks 2 degrees further east.
+    const QPoint start(300, 128);
+    QTest::mousePress(&f.window, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(&f.window, start - QPoint(qRound(2 * pxPerDegree * i / 8), 0));
+    QTest::mouseRelease(&f.window, Qt::LeftButton, {}, start - QPoint(qRound(2 * pxPerDegree), 0));
+    const double dragged = qRound(2 * pxPerDegree) / pxPerDegree;
+    EXPECT_NEAR(ctrl->center().lon, 179.5 + dragged - 360.0, 1e-6);
+    EXPECT_GE(ctrl->center().lon, -180.0);
+    // The marker at -179.5 sits one degree west of the centre, not a world away.
+    auto *east = f.view->findChild<QQuickItem *>(QStringLiteral("east"));
+    ASSERT_TRUE(east);
+    f.nextFrame();
+    EXPECT_NEAR(east->x() + east->width() / 2, 256 - (dragged - 1.0) * pxPerDegree, 1.0);
+    // Tiles of level 3: column 7 (west of 180°) left of the line, column 0 right of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->pendingTiles() == 0 && f.view->loadedTiles() >= 4; }, 5000));
+    const double lineX = 256 - (dragged - 0.5) * pxPerDegree; // where 180° lies on screen
+    QImage img;
+    const QPoint west(int(lineX) - 20, 20), eastOfLine(int(lineX) + 20, 20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            img = f.grab();
+            return sameColor(img.pixelColor(eastOfLine), TileServer::tileColor(3, 0, 3));
+        },
+        3000))
+        << img.pixelColor(eastOfLine).name().toStdString();
+    EXPECT_TRUE(sameColor(img.pixelColor(west), TileServer::tileColor(3, 7, 3))) << img.pixelColor(west).name().toStdString();
 }

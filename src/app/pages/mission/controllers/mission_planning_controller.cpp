@@ -90,12 +90,7 @@ MissionPlanningController::~MissionPlanningController() { onClose(); }
 
 void MissionPlanningController::onStart() {
     if (m_camera) {
-        connect(m_camera.get(), &MapCamera::moved, this, [this](MapCamera::Cause cause, const QGeoCoordinate &, double) {
-            // A double-click zooms: the first click's tap adds nothing.
-            if (cause == MapCamera::Cause::doubleTap && m_pendingPoint && !m_kindDialogOpen) {
-                m_tapTimer.cancel();
-                m_pendingPoint.reset();
-            }
+        connect(m_camera.get(), &MapCamera::moved, this, [this](MapCamera::Cause, const QGeoCoordinate &, double) {
             if (m_isEditingWaypoint)
                 updateEditingWaypointPosition();
         });
@@ -107,7 +102,6 @@ void MissionPlanningController::onClose() {
     if (m_closed)
         return;
     m_closed = true;
-    m_tapTimer.cancel();
     m_downloadTimer.cancel();
     disconnect(m_downloadWatch);
     m_location.reset();
@@ -222,15 +216,6 @@ void MissionPlanningController::onMapTap(const QGeoCoordinate &point) {
     if (!m_isAddingMode || m_kindDialogOpen)
         return;
     m_pendingPoint = point;
-    m_tapTimer.cancel();
-    m_tapTimer = sv::Scheduler::current().singleShot(kTapSettleMs, this, [this] { takeTap(); });
-}
-
-void MissionPlanningController::takeTap() {
-    if (!m_pendingPoint || !m_isAddingMode) {
-        m_pendingPoint.reset();
-        return;
-    }
     if (hasRtl()) {
         m_pendingPoint.reset();
         UiUtil::showErrorSnackBar(trKey("mission.land.waypoint.error"));

@@ -67,8 +67,6 @@ public:
     // How long a download may take before the planner gives up waiting (list and item requests
     // are each asked again up to 5 times, 1.5 s apart, by the transfer itself).
     static constexpr int kDownloadTimeoutMs = 30000;
-    // A map tap waits this long for a second click: a double-click zooms and adds nothing.
-    static constexpr int kTapSettleMs = 300;
 
     struct Environment {
         TelemetryService *telemetry = nullptr;
@@ -120,7 +118,8 @@ public:
     Q_INVOKABLE void toggleAddingMode();
     Q_INVOKABLE void toggleMapType();
     Q_INVOKABLE void moveToCurrentPosition();
-    // The map's tap. It takes effect once no second click followed (see kTapSettleMs).
+    // The map's tap (the map tells it only once no second click followed: a double click zooms
+    // and adds nothing). In add mode it asks for the new item's kind.
     Q_INVOKABLE void onMapTap(const QGeoCoordinate &point);
     // The kind dialog's choice and its dismissal.
     Q_INVOKABLE void chooseKind(int command);
@@ -169,7 +168,6 @@ signals:
 private:
     void initLocation();
     void onLocation(const QGeoCoordinate &point);
-    void takeTap();
     void renumber();
     void setCenter(const QGeoCoordinate &c);
     void setZoom(double z);
@@ -204,7 +202,6 @@ private:
     int m_draggingWaypointIndex = -1;
     bool m_kindDialogOpen = false;
     std::optional<QGeoCoordinate> m_pendingPoint;
-    sv::TimerHandle m_tapTimer;
     QString m_busyText;
     QVariantList m_waypointTypes;
     // The home altitude (m above sea level) the last download reported: items it brought above
