@@ -43,7 +43,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return data.parameters().size() >= kExpectedParameters; }, 30000))
             << "parameters: " << data.parameters().size();
         EXPECT_TRUE(data.parameterListComplete());
+        // The list streams faster than the vehicle's once-a-second status: wait for the first one
+        // after detection rather than take whatever the record held when the list completed.
         EXPECT_TRUE(waitFor([&] { return data.position().isValid() && data.position().latitude() != 0; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return data.batteryVoltage() > 0.0 && data.satelliteCount() > 3; }, 5000));
         EXPECT_GT(data.batteryVoltage(), 0.0);
         EXPECT_NE(data.roll(), 0.0);
         EXPECT_FALSE(data.flightMode().isEmpty());

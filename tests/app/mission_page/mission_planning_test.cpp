@@ -26,8 +26,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 ::testing::AssertionResult missionInView(const MissionPlanningController &planner, const MapCamera &camera) {
     const sv::map::Camera view{{camera.center().latitude(), camera.center().longitude()}, camera.zoom(), QSizeF(800, 600)};
     for (const Waypoint &w : planner.waypoints().items()) {
-        if (w.command == MissionPlanningController::kRtlCommand)
-            continue;
+        if (w.command == MissionPlanningController::kRtlCommand || w.place() != Waypoint::Place::valid)
+            continue; // only items with a position are framed
         const QPointF p = view.toScreen({w.position.latitude(), w.position.longitude()});
         if (p.x() < 0 || p.x() > 800 || p.y() < 0 || p.y() > 600)
             return ::testing::AssertionFailure() << "item " << w.seq << " at " << p.x() << "," << p.y();
@@ -217,7 +217,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
                                  4);
         EXPECT_TRUE(h.planner->busyText().isEmpty());
         EXPECT_TRUE(missionInView(*h.planner, *h.camera)) << "the downloaded mission is framed";
-        EXPECT_NEAR(h.camera->center().latitude(), 5.1, 0.01);
+        EXPECT_NEAR(h.camera->center().latitude(), 5.15, 0.01) << "the speed change has no position to frame";
         EXPECT_EQ(h.commands(), (std::vector<int>{178, 19, 21}));
         EXPECT_EQ(h.seqs(), (std::vector<int>{0, 1, 2}));
         const Waypoint &speed = h.planner->waypoints().at(0);
