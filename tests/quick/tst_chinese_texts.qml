@@ -31,7 +31,8 @@ TestCase {
                 return
             // Icons are glyphs of the icon font named in Latin: not words on screen.
             if (typeof item.text === "string" && item.textFormat !== undefined && item.font.family !== MaterialIcons.family) {
-                const words = item.text.match(/[A-Za-z]{2,}/g) || []
+                // MAVLink command names (DO_CHANGE_SPEED) are the protocol's own identifiers.
+                const words = item.text.replace(/\b[A-Z0-9]+(_[A-Z0-9]+)+\b/g, "").match(/[A-Za-z]{2,}/g) || []
                 for (let i = 0; i < words.length; ++i) {
                     const w = words[i]
                     if (!/^[A-Z0-9]{1,5}$/.test(w) && units.indexOf(w) < 0) {

@@ -19,6 +19,11 @@ const QList<QRegularExpression> &allowed() {
         QRegularExpression(QStringLiteral("^Cannot find a compatible running Bluez")),
         // The same, from a kernel built without Bluetooth sockets (AF_BLUETOOTH).
         QRegularExpression(QStringLiteral("^Cannot open Bluetooth Management socket")),
+        // Qt's network reply, when the flight screen's camera moves while tile requests to the
+        // closed loopback port the tests use are failing: Qt reports the refused connection a
+        // second time inside QNetworkReplyImpl. The reply is dropped either way; no tile, no
+        // state of ours is involved.
+        QRegularExpression(QStringLiteral("^QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once")),
     };
     return list;
 }

@@ -143,7 +143,8 @@ QVariantList Waypoint::rawParameters() const {
         out.append(QVariantMap{
             {QStringLiteral("label"), label.empty() ? QStringLiteral("param%1").arg(i + 1)
                                                     : QString::fromLatin1(label.data(), qsizetype(label.size()))},
-            {QStringLiteral("value"), numberText(values[i])}});
+            {QStringLiteral("value"), numberText(values[i])},
+            {QStringLiteral("index"), i + 1}});
     }
     return out;
 }

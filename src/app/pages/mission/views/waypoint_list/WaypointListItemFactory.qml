@@ -70,11 +70,14 @@ QtObject {
                        value: fixed1(e.param1) + " " + I18n.t("mission.waypoint.edit.hover_time.unit") },
                      { icon: "route", label: I18n.t("mission.waypoint.pass_radius"), value: fixed1(e.param3) + " m" }]]
         default: {
-            // The dialect's parameter names and the values as they are, two to a row.
+            // The dialect's parameter names (English only: other languages number them) and the
+            // values as they are, two to a row.
             const rows = e.carriesPosition ? [[e.altitudeInfo]] : []
             const raw = e.rawParameters
             for (let i = 0; i < raw.length; i += 2)
-                rows.push(raw.slice(i, i + 2).map(p => ({ icon: "tune", label: p.label, value: p.value })))
+                rows.push(raw.slice(i, i + 2).map(p => ({
+                    icon: "tune", value: p.value,
+                    label: I18n.t("mission.waypoint.param_label").replace("{name}", p.label).replace("{n}", p.index) })))
             return rows
         }
         }
