@@ -13,11 +13,15 @@ scripts/build.sh default
 ctest --test-dir build/default --output-on-failure -j "$jobs"
 
 echo "== build and test (asan + ubsan)"
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks fail the suite; scripts/lsan-suppressions.txt names the third-party ones we cannot free.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scripts/build.sh asan
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== fuzz (short runs)"
+# The fuzzers' own leak check stays off for these short runs, as before.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 scripts/build.sh fuzz
 scripts/fuzz.sh 5

@@ -231,7 +231,6 @@ QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) 
     m_thread.setObjectName(QStringLiteral("speech"));
     m_worker = new QtSpeechWorker();
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &QtSpeechWorker::stateChanged, this, [this](State s) {
         m_state = s;
         emit stateChanged(s);
@@ -252,8 +251,20 @@ QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) 
 }
 
 QtSpeechEngine::~QtSpeechEngine() {
-    if (m_thread.isRunning())
-        QMetaObject::invokeMethod(m_worker, &QtSpeechWorker::shutdown, Qt::BlockingQueuedConnection);
+    // The worker and its engine are deleted on their own thread while it still runs; a deferred
+    // delete queued at the thread's end is not always carried out, and the worker leaked.
+    if (m_thread.isRunning()) {
+        QMetaObject::invokeMethod(
+            m_worker,
+            [w = m_worker] {
+                w->shutdown();
+                delete w;
+            },
+            Qt::BlockingQueuedConnection);
+    } else {
+        delete m_worker; // the thread never ran: nothing of the worker's is live on it
+    }
+    m_worker = nullptr;
     m_thread.quit();
     m_thread.wait();
 }
