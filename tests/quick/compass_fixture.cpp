@@ -1,5 +1,7 @@
 #include "compass_fixture.h"
 
+#include "support/sim_process.h"
+
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
@@ -100,23 +102,12 @@ bool CompassFixture::captureScreen(const QString &path) const {
 bool CompassFixture::connectSim(int port, int calibrationMs) {
     disconnectSim();
     m_sim = std::make_unique<QProcess>();
-    m_sim->setProgram(QStringLiteral(SKYVANE_SIM_EXE));
-    m_sim->setArguments({QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--compass-cal-ms"),
-                         QString::number(calibrationMs), QStringLiteral("--quit-after"), QStringLiteral("300000")});
-    m_sim->start();
-    QElapsedTimer t;
-    t.start();
-    QByteArray out;
-    while (!out.contains("skyvane-sim tcp") && t.elapsed() < 10000) {
-        m_sim->waitForReadyRead(100);
-        out += m_sim->readAllStandardOutput();
-    }
-    // "skyvane-sim tcp 127.0.0.1:PORT" (port 0 asks for any free one).
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral(R"(skyvane-sim tcp 127\.0\.0\.1:(\d+))")).match(QString::fromUtf8(out));
-    if (!m.hasMatch())
+    port = testenv::startSimulator(*m_sim, QStringLiteral(SKYVANE_SIM_EXE),
+                                   {QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--compass-cal-ms"),
+                                    QString::number(calibrationMs), QStringLiteral("--quit-after"),
+                                    QStringLiteral("300000")});
+    if (port < 0)
         return false;
-    port = m.captured(1).toInt();
     m_store = std::make_unique<QTemporaryDir>();
     StorageUtil::setFilePathOverride(m_store->filePath(QStringLiteral("store.ini")));
     m_state = std::make_unique<ConnectionState>();

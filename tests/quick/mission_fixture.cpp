@@ -1,5 +1,7 @@
 #include "mission_fixture.h"
 
+#include "support/sim_process.h"
+
 #include "app/link/fake_adapter.h"
 #include "app/mission_page/mission_items.h"
 #include "pages/main/map_component_camera.h"
@@ -47,22 +49,11 @@ MissionPlanningController *MissionFixture::plannerOnSim(int ackError) {
     if (m_sim)
         return nullptr; // one simulator run per fixture
     m_sim = std::make_unique<QProcess>();
-    m_sim->setProgram(QStringLiteral(SKYVANE_SIM_EXE));
     QStringList args{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--quit-after"), QStringLiteral("300000")};
     if (ackError != 0)
         args << QStringLiteral("--mission-ack-error") << QString::number(ackError);
-    m_sim->setArguments(args);
-    m_sim->start();
-    QElapsedTimer t;
-    t.start();
-    QByteArray out;
-    while (!out.contains("skyvane-sim tcp") && t.elapsed() < 10000) {
-        m_sim->waitForReadyRead(100);
-        out += m_sim->readAllStandardOutput();
-    }
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral(R"(skyvane-sim tcp 127\.0\.0\.1:(\d+))")).match(QString::fromUtf8(out));
-    if (!m.hasMatch())
+    const int port = testenv::startSimulator(*m_sim, QStringLiteral(SKYVANE_SIM_EXE), args);
+    if (port < 0)
         return nullptr;
     m_simStore = std::make_unique<QTemporaryDir>();
     StorageUtil::setFilePathOverride(m_simStore->filePath(QStringLiteral("store.ini")));
@@ -73,18 +64,10 @@ MissionPlanningController *MissionFixture::plannerOnSim(int ackError) {
     m_simConnection = std::make_unique<ConnectionService>(*m_simState, [telemetry] { return telemetry; });
     m_simConnection->onStart();
     m_simConnection->updateTcpHost(QStringLiteral("127.0.0.1"));
-    m_simConnection->updateTcpPort(m.captured(1));
+    m_simConnection->updateTcpPort(QString::number(port));
     (void)m_simConnection->connectTcp();
 
-    MissionPlanningController::Environment env;
-    env.telemetry = telemetry;
-    env.database = m_database.get();
-    env.openLocation = [] { return std::make_unique<LocationStream>(); };
-    m_planners.push_back(std::make_unique<MissionPlanningController>(env));
-    MissionPlanningController *p = m_planners.back().get();
-    QQmlEngine::setObjectOwnership(p, QQmlEngine::CppOwnership);
-    p->onStart();
-    return p;
+    return startPlanner(telemetry);
 }
 
 bool MissionFixture::simLinked() const {
@@ -104,8 +87,12 @@ MissionPlanningController *MissionFixture::planner() {
     // No tile request leaves the machine: a closed loopback port, or the loopback tile server
     // named by SKYVANE_LOOK_TILES for a look by eye.
     testenv::mapTilesFrom(qEnvironmentVariable("SKYVANE_LOOK_TILES"));
+    return startPlanner(m_telemetry.get());
+}
+
+MissionPlanningController *MissionFixture::startPlanner(TelemetryService *telemetry) {
     MissionPlanningController::Environment env;
-    env.telemetry = m_telemetry.get();
+    env.telemetry = telemetry;
     env.database = m_database.get();
     env.openLocation = [] { return std::make_unique<LocationStream>(); };
     m_planners.push_back(std::make_unique<MissionPlanningController>(env));

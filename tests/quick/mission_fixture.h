@@ -52,6 +52,7 @@ public:
                                 int badNumber);
 
 private:
+    MissionPlanningController *startPlanner(TelemetryService *telemetry);
     QTemporaryDir m_dir;
     std::unique_ptr<TelemetryService> m_telemetry;
     std::unique_ptr<DatabaseService> m_database;
