@@ -22,9 +22,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {0, 0, 0, 0, false, 0},       {12.3, 7.7, 40, 0, true, 0},  {-33.4, -21.2, 200, 15, true, 0},
-    {75, 60, 90, 90, true, 90},   {180, 0, 310, 0, false, 0},   {-140, 100, 5, 270, true, 0},
-    {5.5, -88, 123, 33, true, 0}, {0.25, 89.5, 0, 0, true, 0},  {-90, 12, 45, 181, true, 90},
+    {0, 0, 0, 0, false, 0},       {12.3, 7.7, 40, 0, true, 0}, {-33.4, -21.2, 200, 15, true, 0},
+    {75, 60, 90, 90, true, 90},   {180, 0, 310, 0, false, 0},  {-140, 100, 5, 270, true, 0},
+    {5.5, -88, 123, 33, true, 0}, {0.25, 89.5, 0, 0, true, 0}, {-90, 12, 45, 181, true, 90},
     {45, -45, 359, 359, true, 0},
 };
 
@@ -89,8 +89,9 @@ int compare(const QDir &a, const QDir &b) {
                     const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(j));
                     const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(j));
                     for (int i = 0; i < x.width(); ++i) {
-                        const int d = std::max({std::abs(qAlpha(p[i]) - qAlpha(q[i])), std::abs(qRed(p[i]) - qRed(q[i])),
-                                                std::abs(qGreen(p[i]) - qGreen(q[i])), std::abs(qBlue(p[i]) - qBlue(q[i]))});
+                        const int d =
+                            std::max({std::abs(qAlpha(p[i]) - qAlpha(q[i])), std::abs(qRed(p[i]) - qRed(q[i])),
+                                      std::abs(qGreen(p[i]) - qGreen(q[i])), std::abs(qBlue(p[i]) - qBlue(q[i]))});
                         most = std::max(most, d);
                         over8 += d > 8;
                         over32 += d > 32;

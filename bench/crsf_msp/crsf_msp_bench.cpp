@@ -68,7 +68,8 @@ Stream crsfStream(int cycles, bool withPassthrough) {
         if (withPassthrough) {
             out += passthrough(0x5006, uint32_t(900 + c % 40) | (uint32_t(450 + c % 30) << 11));
             out += passthrough(0x5003, uint32_t(160 + c % 8) | (uint32_t(25) << 10) | (uint32_t(c) << 17));
-            out += passthrough(0x50F2, (uint32_t(50 + c % 10) << 1) | (uint32_t(c % 100) << 8) | (uint32_t(c % 1000) << 17));
+            out += passthrough(0x50F2,
+                               (uint32_t(50 + c % 10) << 1) | (uint32_t(c % 100) << 8) | (uint32_t(c % 1000) << 17));
             out += passthrough(0x5001, 6u | (1u << 8) | (uint32_t(c % 60) << 19));
             frames += 4;
         } else {

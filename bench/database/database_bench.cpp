@@ -86,7 +86,12 @@ void BM_SummariesOf1000Flights(benchmark::State &state) {
         benchmark::DoNotOptimize(page);
     }
 }
-BENCHMARK(BM_SummariesOf1000Flights)->Arg(-1)->Arg(20)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummariesOf1000Flights)
+    ->Arg(-1)
+    ->Arg(20)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Opening a file of 1,000 flights of 1,000 points each (some 150 MB): the start-up's integrity
 // check reads every page once. The file stays in the page cache of the system between runs.

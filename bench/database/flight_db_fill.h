@@ -39,8 +39,9 @@ inline FlightDataPoint samplePoint(qint64 ms, int n) {
 inline void fill(const QString &path, int flights, int pointsPerFlight) {
     auto db = sv::sql::Connection::open(path);
     sv::sql::Transaction t(*db);
-    sv::sql::Statement f = db->prepare("INSERT INTO flight_records (id, name, start_time, end_time, duration, "
-                                       "max_altitude, max_speed, distance, created_at) VALUES (?, 'f', ?, ?, ?, 1, 2, 3, ?)");
+    sv::sql::Statement f =
+        db->prepare("INSERT INTO flight_records (id, name, start_time, end_time, duration, "
+                    "max_altitude, max_speed, distance, created_at) VALUES (?, 'f', ?, ?, ?, 1, 2, 3, ?)");
     sv::sql::Statement p = db->prepare(
         "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, relative_altitude, "
         "ground_speed, air_speed, heading, pitch, roll, yaw, battery_voltage, battery_current, battery_remaining, "
@@ -50,7 +51,11 @@ inline void fill(const QString &path, int flights, int pointsPerFlight) {
     for (int i = 0; i < flights; ++i) {
         const QString id = QStringLiteral("flight-%1").arg(i);
         const qint64 start = t0 + qint64(i) * 86'400'000;
-        f.bind(1, id).bind(2, start).bind(3, start + pointsPerFlight * 100).bind(4, pointsPerFlight / 10).bind(5, start);
+        f.bind(1, id)
+            .bind(2, start)
+            .bind(3, start + pointsPerFlight * 100)
+            .bind(4, pointsPerFlight / 10)
+            .bind(5, start);
         f.run();
         for (int n = 0; n < pointsPerFlight; ++n) {
             p.bind(1, id).bind(2, start + n * 100).bind(3, 47.0 + n * 1e-6).bind(4, 8.0 + n * 1e-6);

@@ -21,16 +21,22 @@ int main(int argc, char **argv) {
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (seen.exchange(true))
-                return;
-            const double ms = flight_bench::msSinceProcessStart();
-            QMetaObject::invokeMethod(&app, [ms] {
-                std::printf("start to first painted empty window: %.0f ms\n", ms);
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&] {
+                if (seen.exchange(true))
+                    return;
+                const double ms = flight_bench::msSinceProcessStart();
+                QMetaObject::invokeMethod(
+                    &app,
+                    [ms] {
+                        std::printf("start to first painted empty window: %.0f ms\n", ms);
+                        std::fflush(stdout);
+                        QCoreApplication::quit();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
     });
     engine.loadData(R"(
 import QtQuick

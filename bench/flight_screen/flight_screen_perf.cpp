@@ -73,8 +73,8 @@ void seedTrack(TelemetryData &data, int n, double lat0, double lon0) {
         const double step = 2.2 / radius;
         angle += step;
         radius += 0.004;
-        data.updatePosition(QGeoCoordinate(lat0 + radius * std::cos(angle) / mPerDegLat,
-                                           lon0 + radius * std::sin(angle) / mPerDegLon));
+        data.updatePosition(
+            QGeoCoordinate(lat0 + radius * std::cos(angle) / mPerDegLat, lon0 + radius * std::sin(angle) / mPerDegLon));
     }
 }
 
@@ -97,10 +97,14 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Skyvane"));
     QCommandLineParser cli;
-    const QCommandLineOption connectTo(QStringLiteral("connect"), QStringLiteral("TCP link"), QStringLiteral("HOST:PORT"));
-    const QCommandLineOption track(QStringLiteral("track"), QStringLiteral("Track points"), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption measure(QStringLiteral("measure"), QStringLiteral("Seconds measured"), QStringLiteral("S"), QStringLiteral("0"));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Seconds"), QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption connectTo(QStringLiteral("connect"), QStringLiteral("TCP link"),
+                                       QStringLiteral("HOST:PORT"));
+    const QCommandLineOption track(QStringLiteral("track"), QStringLiteral("Track points"), QStringLiteral("N"),
+                                   QStringLiteral("0"));
+    const QCommandLineOption measure(QStringLiteral("measure"), QStringLiteral("Seconds measured"), QStringLiteral("S"),
+                                     QStringLiteral("0"));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Seconds"), QStringLiteral("S"),
+                                       QStringLiteral("0"));
     const QCommandLineOption firstPaintOnly(QStringLiteral("first-paint-only"),
                                             QStringLiteral("Quit once the first paint is reported"));
     cli.addOptions({connectTo, track, measure, quitAfter, firstPaintOnly});
@@ -131,7 +135,8 @@ int main(int argc, char **argv) {
         std::printf("frame time (sync+render+swap) ms: p50 %.2f p95 %.2f p99 %.2f max %.2f\n", percentile(frameMs, 0.5),
                     percentile(frameMs, 0.95), percentile(frameMs, 0.99), percentile(frameMs, 1.0));
         std::printf("cpu %.2f s over %.1f s: %.1f %% of one core\n", cpu, seconds, 100.0 * cpu / seconds);
-        std::printf("memory VmRSS %s, VmHWM %s\n", qPrintable(statusField("VmRSS:")), qPrintable(statusField("VmHWM:")));
+        std::printf("memory VmRSS %s, VmHWM %s\n", qPrintable(statusField("VmRSS:")),
+                    qPrintable(statusField("VmHWM:")));
         auto *t = sv::ServiceRegistry::instance().find<TelemetryService>();
         if (t)
             std::printf("track points %d\n", t->telemetryData().trackPointCount());
@@ -183,36 +188,45 @@ int main(int argc, char **argv) {
             if (!firstPaintSeen)
                 guiCpuAtFirstPaint = threadCpuMs();
         });
-        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&, window] {
-            frameClock.start();
-            if (!stackInFrame) {
-                QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("mapStack"));
-                stackInFrame = stack && stack->isVisible();
-            }
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            const double ms = double(frameClock.nsecsElapsed()) / 1e6;
-            {
-                QMutexLocker lock(&frameMutex);
-                if (measuring)
-                    frameMs.push_back(ms);
-            }
-            if (stackInFrame && !firstPaintSeen.exchange(true)) {
-                const double startMs = msSinceProcessStart();
-                const double renderCpuMs = threadCpuMs();
-                const double processCpuMs = cpuSeconds() * 1000.0;
-                QMetaObject::invokeMethod(&app, [&, startMs, renderCpuMs, processCpuMs] {
-                    std::printf("start to first painted flight screen: %.0f ms\n", startMs);
-                    std::printf("cpu by then: GUI thread %.0f ms, render thread %.0f ms, process %.0f ms\n",
-                                guiCpuAtFirstPaint, renderCpuMs, processCpuMs);
-                    std::fflush(stdout);
-                    if (cli.isSet(firstPaintOnly))
-                        QCoreApplication::quit();
-                    else
-                        startLinkAndMeasure();
-                }, Qt::QueuedConnection);
-            }
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [&, window] {
+                frameClock.start();
+                if (!stackInFrame) {
+                    QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("mapStack"));
+                    stackInFrame = stack && stack->isVisible();
+                }
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&] {
+                const double ms = double(frameClock.nsecsElapsed()) / 1e6;
+                {
+                    QMutexLocker lock(&frameMutex);
+                    if (measuring)
+                        frameMs.push_back(ms);
+                }
+                if (stackInFrame && !firstPaintSeen.exchange(true)) {
+                    const double startMs = msSinceProcessStart();
+                    const double renderCpuMs = threadCpuMs();
+                    const double processCpuMs = cpuSeconds() * 1000.0;
+                    QMetaObject::invokeMethod(
+                        &app,
+                        [&, startMs, renderCpuMs, processCpuMs] {
+                            std::printf("start to first painted flight screen: %.0f ms\n", startMs);
+                            std::printf("cpu by then: GUI thread %.0f ms, render thread %.0f ms, process %.0f ms\n",
+                                        guiCpuAtFirstPaint, renderCpuMs, processCpuMs);
+                            std::fflush(stdout);
+                            if (cli.isSet(firstPaintOnly))
+                                QCoreApplication::quit();
+                            else
+                                startLinkAndMeasure();
+                        },
+                        Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
     });
 
     if (const int quit = cli.value(quitAfter).toInt(); quit > 0)

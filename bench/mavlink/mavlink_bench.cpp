@@ -46,7 +46,8 @@ void BM_ParserAndAdapterIntoRecord(benchmark::State &state) {
     const auto &s = stream();
     std::vector<QByteArray> blocks;
     for (size_t pos = 0; pos < s.size(); pos += kBlock)
-        blocks.emplace_back(reinterpret_cast<const char *>(s.data() + pos), qsizetype(std::min(kBlock, s.size() - pos)));
+        blocks.emplace_back(reinterpret_cast<const char *>(s.data() + pos),
+                            qsizetype(std::min(kBlock, s.size() - pos)));
     TelemetryData data;
     MavlinkAdapter adapter(data);
     adapter.init().waitForFinished();

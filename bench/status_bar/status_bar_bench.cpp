@@ -72,4 +72,3 @@ void BM_TrackPointToItems(benchmark::State &state) {
 BENCHMARK(BM_TrackPointToItems);
 
 } // namespace
-

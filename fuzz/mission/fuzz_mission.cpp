@@ -133,21 +133,20 @@ struct Outgoing {
     void check(const mavlink::Frame &f) {
         ++frames;
         switch (f.messageId) {
-        case mavlink::MissionCount::kId:
-            // The count of a new upload is sent while it is being started; later ones are resends.
-            if (offered) {
-                uploading = *offered;
-                offered = nullptr;
-            }
-            if (mavlink::decode<mavlink::MissionCount>(f).count != uploading.size())
-                std::abort();
-            break;
-        case mavlink::MissionItemInt::kId: checkItem(mavlink::decode<mavlink::MissionItemInt>(f)); break;
-        case mavlink::MissionItem::kId: checkItem(mavlink::decode<mavlink::MissionItem>(f)); break;
-        case mavlink::MissionRequestInt::kId: checkRequest(mavlink::decode<mavlink::MissionRequestInt>(f)); break;
-        case mavlink::MissionRequest::kId: checkRequest(mavlink::decode<mavlink::MissionRequest>(f)); break;
-        default:
-            break;
+            case mavlink::MissionCount::kId:
+                // The count of a new upload is sent while it is being started; later ones are resends.
+                if (offered) {
+                    uploading = *offered;
+                    offered = nullptr;
+                }
+                if (mavlink::decode<mavlink::MissionCount>(f).count != uploading.size())
+                    std::abort();
+                break;
+            case mavlink::MissionItemInt::kId: checkItem(mavlink::decode<mavlink::MissionItemInt>(f)); break;
+            case mavlink::MissionItem::kId: checkItem(mavlink::decode<mavlink::MissionItem>(f)); break;
+            case mavlink::MissionRequestInt::kId: checkRequest(mavlink::decode<mavlink::MissionRequestInt>(f)); break;
+            case mavlink::MissionRequest::kId: checkRequest(mavlink::decode<mavlink::MissionRequest>(f)); break;
+            default: break;
         }
     }
 };
@@ -194,64 +193,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     };
     while (!in.atEnd()) {
         switch (in.u8() % 10) {
-        case 0: {
-            mavlink::MissionCount m;
-            m.count = in.u16();
-            m.mission_type = in.u8();
-            out.vehicleCount = m.count;
-            fromVehicle(m);
-            break;
-        }
-        case 1: {
-            mavlink::MissionItemInt m;
-            fillItem(m, in);
-            m.x = in.i32();
-            m.y = in.i32();
-            fromVehicle(m);
-            break;
-        }
-        case 2: {
-            mavlink::MissionItem m;
-            fillItem(m, in);
-            m.x = in.f32();
-            m.y = in.f32();
-            fromVehicle(m);
-            break;
-        }
-        case 3: request(mavlink::MissionRequestInt{}); break;
-        case 4: request(mavlink::MissionRequest{}); break;
-        case 5: {
-            mavlink::MissionAck m;
-            m.type = in.u8();
-            m.mission_type = in.u8();
-            fromVehicle(m);
-            break;
-        }
-        case 6: {
-            mavlink::MissionCurrent m;
-            m.seq = in.seq();
-            m.total = in.u16();
-            fromVehicle(m);
-            break;
-        }
-        case 7:
-            try {
-                adapter.requestMissionList();
-            } catch (const std::exception &) {
-                // a failure to send is the caller's to report
+            case 0: {
+                mavlink::MissionCount m;
+                m.count = in.u16();
+                m.mission_type = in.u8();
+                out.vehicleCount = m.count;
+                fromVehicle(m);
+                break;
             }
-            break;
-        case 8: {
-            const std::vector<Waypoint> items = plannedMission(in);
-            adapter.prepareMissionUpload(items);
-            out.offered = &items;
-            uploads.push_back(adapter.uploadMission());
-            out.offered = nullptr;
-            break;
-        }
-        case 9:
-            clock.clock.advance(int64_t(in.u8()) * 100); // up to 25.5 s, past the retries and limits
-            break;
+            case 1: {
+                mavlink::MissionItemInt m;
+                fillItem(m, in);
+                m.x = in.i32();
+                m.y = in.i32();
+                fromVehicle(m);
+                break;
+            }
+            case 2: {
+                mavlink::MissionItem m;
+                fillItem(m, in);
+                m.x = in.f32();
+                m.y = in.f32();
+                fromVehicle(m);
+                break;
+            }
+            case 3: request(mavlink::MissionRequestInt{}); break;
+            case 4: request(mavlink::MissionRequest{}); break;
+            case 5: {
+                mavlink::MissionAck m;
+                m.type = in.u8();
+                m.mission_type = in.u8();
+                fromVehicle(m);
+                break;
+            }
+            case 6: {
+                mavlink::MissionCurrent m;
+                m.seq = in.seq();
+                m.total = in.u16();
+                fromVehicle(m);
+                break;
+            }
+            case 7: try { adapter.requestMissionList();
+                } catch (const std::exception &) {
+                    // a failure to send is the caller's to report
+                }
+                break;
+            case 8: {
+                const std::vector<Waypoint> items = plannedMission(in);
+                adapter.prepareMissionUpload(items);
+                out.offered = &items;
+                uploads.push_back(adapter.uploadMission());
+                out.offered = nullptr;
+                break;
+            }
+            case 9:
+                clock.clock.advance(int64_t(in.u8()) * 100); // up to 25.5 s, past the retries and limits
+                break;
         }
         checkRecordMission(record);
     }

@@ -7,7 +7,7 @@ void registerGeneratedPlugins() {
     // libraries linked into it); registering records which layers the launcher provides.
     for (const char *name : {"DeviceInfoPlugin", "BluetoothLowEnergyPlugin", "SerialPortPlugin", "TextToSpeechPlugin",
                              "NetworkVideoPlayerPlugin", "LocationPlugin", "PackageInfoPlugin", "PathProviderPlugin",
-                             "KeyValuePreferencesPlugin", "SqlitePlugin", "UrlLauncherPlugin", "SystemVideoPlayerPlugin",
-                             "WakeLockPlugin"})
+                             "KeyValuePreferencesPlugin", "SqlitePlugin", "UrlLauncherPlugin",
+                             "SystemVideoPlayerPlugin", "WakeLockPlugin"})
         PluginRegistry::registerPlugin(QString::fromLatin1(name));
 }

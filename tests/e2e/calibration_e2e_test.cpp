@@ -42,10 +42,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
         QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
                          [this](const QString &, const QString &, const QString &message, int) { toasts << message; });
-        QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &context,
-                         [this](int id, const QString &, const QString &, const QString &, const QString &) {
-                             question = id;
-                         });
+        QObject::connect(
+            &UiUtil::instance(), &UiUtil::confirmRequested, &context,
+            [this](int id, const QString &, const QString &, const QString &, const QString &) { question = id; });
         UiUtil::instance().attachConfirmHost();
     }
     void TearDown() override {
@@ -126,8 +125,8 @@ TEST_F(CalibrationEndToEnd, RadioRangesAreWrittenAndHeldByTheVehicle) {
     ASSERT_TRUE(waitFor(swept, 8000));
     ctl.completeCalibration();
     ctl.closeInfoDialog();
-    ASSERT_TRUE(waitFor([&] { return ctl.currentStep() != RCCalibrationController::RCCalibrationStep::settingTrim; },
-                        30000));
+    ASSERT_TRUE(
+        waitFor([&] { return ctl.currentStep() != RCCalibrationController::RCCalibrationStep::settingTrim; }, 30000));
     EXPECT_EQ(ctl.currentStep(), RCCalibrationController::RCCalibrationStep::completed)
         << ctl.statusMessage().toStdString();
     // The vehicle's read-back answers carry what was written.

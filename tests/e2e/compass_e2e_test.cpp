@@ -32,8 +32,8 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     auto service = std::make_unique<ConnectionService>(state, [&telemetry] { return &telemetry; });
     service->onStart(); // its frames go out through this link
 
-    SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--compass-cal-ms"),
-                    QStringLiteral("3000")});
+    SimProcess sim(
+        {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--compass-cal-ms"), QStringLiteral("3000")});
     const int port = sim.waitForPort(QStringLiteral("tcp"));
     ASSERT_GT(port, 0);
     service->updateTcpHost(QStringLiteral("127.0.0.1"));
@@ -47,8 +47,9 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     int question = 0;
     QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
                      [&](const QString &, const QString &, const QString &message, int) { toasts << message; });
-    QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &context,
-                     [&](int id, const QString &, const QString &, const QString &, const QString &) { question = id; });
+    QObject::connect(
+        &UiUtil::instance(), &UiUtil::confirmRequested, &context,
+        [&](int id, const QString &, const QString &, const QString &, const QString &) { question = id; });
     UiUtil::instance().attachConfirmHost();
 
     CompassCalibrationController::Environment env;
@@ -68,7 +69,8 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
 
     controller.startCalibration();
     ASSERT_TRUE(waitFor([&] { return controller.calStatus() == CompassCalStatus::runningStepTwo; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return controller.showAcceptButton(); }, 15000)) << controller.statusMessage().toStdString();
+    ASSERT_TRUE(waitFor([&] { return controller.showAcceptButton(); }, 15000))
+        << controller.statusMessage().toStdString();
     EXPECT_EQ(controller.compass1Progress(), 100);
     EXPECT_EQ(controller.compass2Progress(), 100);
     const QStringList lines(controller.calibrationResults().begin(), controller.calibrationResults().end());
@@ -82,8 +84,8 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     EXPECT_TRUE(waitFor([&] { return controller.compass1OffsetX() == 48; }, 5000)) << controller.compass1OffsetX();
 
     UiUtil::instance().answerConfirm(question, true);
-    EXPECT_TRUE(waitFor([&] { return toasts.contains(QStringLiteral("Rebooting autopilot...")); }, 5000)) << toasts.join(
-        QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return toasts.contains(QStringLiteral("Rebooting autopilot...")); }, 5000))
+        << toasts.join(QStringLiteral(" | ")).toStdString();
 
     UiUtil::instance().detachConfirmHost();
     controller.onClose();

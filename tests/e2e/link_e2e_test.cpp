@@ -98,7 +98,8 @@ TEST_F(LinkEndToEnd, UdpServerModeAnswersThePortTheVehicleSendsFrom) {
     service->updateUdpPort(QString::number(ourPort));
     service->connectUdp(UdpMode::server);
     ASSERT_TRUE(waitFor([&] { return state.isConnected(); }, 5000));
-    SimProcess sim({QStringLiteral("--udp"), QStringLiteral("0"), QStringLiteral("--udp-peer"), QString::number(ourPort)});
+    SimProcess sim(
+        {QStringLiteral("--udp"), QStringLiteral("0"), QStringLiteral("--udp-peer"), QString::number(ourPort)});
     const int vehiclePort = sim.waitForPort(QStringLiteral("udp"));
     ASSERT_GT(vehiclePort, 0);
     expectLiveVehicle();

@@ -73,7 +73,8 @@ TEST(MissionEndToEnd, EveryKindAndAnUnmodelledItemGoUpAndComeBackAsPlanned) {
 
     // The item the planner does not model arrives from a saved set: DO_CHANGE_SPEED (178).
     const QString setId = DatabaseService::newWaypointSetId();
-    database.saveWaypointSet(setId, QStringLiteral("speed"), {missiontest::item(0, 178, -35.36, 149.16, 0, 1, 22, -1, 0)})
+    database
+        .saveWaypointSet(setId, QStringLiteral("speed"), {missiontest::item(0, 178, -35.36, 149.16, 0, 1, 22, -1, 0)})
         .waitForFinished();
     planner.loadWaypoints(setId);
     ASSERT_TRUE(waitFor([&] { return planner.waypointCount() == 1; }, 5000));
@@ -95,23 +96,50 @@ TEST(MissionEndToEnd, EveryKindAndAnUnmodelledItemGoUpAndComeBackAsPlanned) {
     auto apply = [](BaseWaypointEditController &c, const char *operation, double v) {
         QMetaObject::invokeMethod(&c, operation, Q_ARG(double, v));
     };
-    edit(1, [&](BaseWaypointEditController &c) { apply(c, "updateTransitionHeading", 3); apply(c, "updateYawAngle", 270); c.updateAltitude(35); });
-    edit(2, [&](BaseWaypointEditController &c) { apply(c, "updateHoldTime", 5); apply(c, "updateAcceptRadius", 12); apply(c, "updatePassRadius", -20); });
-    edit(3, [&](BaseWaypointEditController &c) { apply(c, "updateLoiterTime", 45); apply(c, "updateHeadingRequired", 1); apply(c, "updateRadius", 80); apply(c, "updateXtrackLocation", 1); });
-    edit(4, [&](BaseWaypointEditController &c) { apply(c, "updateHeadingRequired", 1); apply(c, "updateRadius", 150); c.updateAltitude(200.5); });
-    edit(5, [&](BaseWaypointEditController &c) { apply(c, "updateAbortAltitude", 25); apply(c, "updatePrecisionLandMode", 2); apply(c, "updateYawAngle", 90); });
-    edit(6, [&](BaseWaypointEditController &c) { apply(c, "updateLandBehavior", 2); apply(c, "updateApproachAltitude", 45); apply(c, "updateYawAngle", 180); });
+    edit(1, [&](BaseWaypointEditController &c) {
+        apply(c, "updateTransitionHeading", 3);
+        apply(c, "updateYawAngle", 270);
+        c.updateAltitude(35);
+    });
+    edit(2, [&](BaseWaypointEditController &c) {
+        apply(c, "updateHoldTime", 5);
+        apply(c, "updateAcceptRadius", 12);
+        apply(c, "updatePassRadius", -20);
+    });
+    edit(3, [&](BaseWaypointEditController &c) {
+        apply(c, "updateLoiterTime", 45);
+        apply(c, "updateHeadingRequired", 1);
+        apply(c, "updateRadius", 80);
+        apply(c, "updateXtrackLocation", 1);
+    });
+    edit(4, [&](BaseWaypointEditController &c) {
+        apply(c, "updateHeadingRequired", 1);
+        apply(c, "updateRadius", 150);
+        c.updateAltitude(200.5);
+    });
+    edit(5, [&](BaseWaypointEditController &c) {
+        apply(c, "updateAbortAltitude", 25);
+        apply(c, "updatePrecisionLandMode", 2);
+        apply(c, "updateYawAngle", 90);
+    });
+    edit(6, [&](BaseWaypointEditController &c) {
+        apply(c, "updateLandBehavior", 2);
+        apply(c, "updateApproachAltitude", 45);
+        apply(c, "updateYawAngle", 180);
+    });
     ASSERT_EQ(planner.waypointCount(), 8);
     const std::vector<Waypoint> planned = planner.waypoints().items();
 
     planner.uploadMission();
-    ASSERT_TRUE(waitFor([&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.upload.success"))); }, 40000))
+    ASSERT_TRUE(
+        waitFor([&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.upload.success"))); }, 40000))
         << toasts.join(QStringLiteral(" | ")).toStdString();
 
     // Something else in the plan, then the vehicle's mission replaces it.
     planner.addWaypoint(QGeoCoordinate(0, 0), 16);
     planner.downloadMission();
-    ASSERT_TRUE(waitFor([&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.download.success"))); }, 40000))
+    ASSERT_TRUE(waitFor(
+        [&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.download.success"))); }, 40000))
         << toasts.join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(planner.waypointCount(), 8);
     std::vector<int> commands;

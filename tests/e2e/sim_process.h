@@ -35,10 +35,12 @@ public:
     int waitForPort(const QString &kind) {
         const QRegularExpression line(QStringLiteral("skyvane-sim %1 127\\.0\\.0\\.1:(\\d+)").arg(kind));
         QByteArray out;
-        waitFor([&] {
-            out += m_process.readAllStandardOutput();
-            return line.match(QString::fromUtf8(out)).hasMatch();
-        }, 10000);
+        waitFor(
+            [&] {
+                out += m_process.readAllStandardOutput();
+                return line.match(QString::fromUtf8(out)).hasMatch();
+            },
+            10000);
         const auto m = line.match(QString::fromUtf8(out));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }

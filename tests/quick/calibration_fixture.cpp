@@ -6,9 +6,8 @@
 #include <QQmlEngine>
 
 CalibrationFixture::CalibrationFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d) {
-        return std::make_unique<NullAdapter>(d, name);
-    });
+    m_telemetry = std::make_unique<TelemetryService>(
+        [](const QString &name, TelemetryData &d) { return std::make_unique<NullAdapter>(d, name); });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
 }
 

@@ -33,9 +33,15 @@ void CompassFixture::install() {
     m_harness->setTwoCompassVehicle();
     // A declination to enter by hand, and a priority slot set for compass 3.
     // An external QMC5883L on I2C bus 1 and an internal AK09916, as the simulated vehicle has them.
-    m_harness->setParams({{"COMPASS_AUTODEC", 0}, {"COMPASS_DEC", -0.0765}, {"COMPASS_MOT_X", 12},
-                          {"COMPASS_MOT_Y", -3}, {"COMPASS_MOT_Z", 7}, {"COMPASS_DEV_ID", 855305},
-                          {"COMPASS_DEV_ID2", 592897}, {"COMPASS_PRIO1_ID", 855305}, {"COMPASS_PRIO2_ID", 592897}});
+    m_harness->setParams({{"COMPASS_AUTODEC", 0},
+                          {"COMPASS_DEC", -0.0765},
+                          {"COMPASS_MOT_X", 12},
+                          {"COMPASS_MOT_Y", -3},
+                          {"COMPASS_MOT_Z", 7},
+                          {"COMPASS_DEV_ID", 855305},
+                          {"COMPASS_DEV_ID2", 592897},
+                          {"COMPASS_PRIO1_ID", 855305},
+                          {"COMPASS_PRIO2_ID", 592897}});
     m_harness->start();
     emit installed();
 }
@@ -53,35 +59,36 @@ void CompassFixture::progress(int compassId, int percent, int status, int attemp
     for (int i = 0; i < 10; ++i)
         mask << ((1 << std::clamp(filled - i * 8, 0, 8)) - 1);
     const double angle = percent / 15.0;
-    m_harness->telemetry->telemetryData().updateMagCalProgress(
-        {{QStringLiteral("compass_id"), compassId},
-         {QStringLiteral("completion_pct"), percent},
-         {QStringLiteral("cal_status"), status},
-         {QStringLiteral("attempt"), attempt},
-         {QStringLiteral("cal_mask"), 3},
-         {QStringLiteral("completion_mask"), mask},
-         {QStringLiteral("direction_x"), qCos(angle)},
-         {QStringLiteral("direction_y"), qSin(angle)},
-         {QStringLiteral("direction_z"), -0.35}});
+    m_harness->telemetry->telemetryData().updateMagCalProgress({{QStringLiteral("compass_id"), compassId},
+                                                                {QStringLiteral("completion_pct"), percent},
+                                                                {QStringLiteral("cal_status"), status},
+                                                                {QStringLiteral("attempt"), attempt},
+                                                                {QStringLiteral("cal_mask"), 3},
+                                                                {QStringLiteral("completion_mask"), mask},
+                                                                {QStringLiteral("direction_x"), qCos(angle)},
+                                                                {QStringLiteral("direction_y"), qSin(angle)},
+                                                                {QStringLiteral("direction_z"), -0.35}});
 }
 
 void CompassFixture::report(int compassId, int status, int autosaved, double fitness) {
-    m_harness->telemetry->telemetryData().updateMagCalReport(
-        {{QStringLiteral("compass_id"), compassId}, {QStringLiteral("cal_status"), status},
-         {QStringLiteral("autosaved"), autosaved}, {QStringLiteral("fitness"), fitness},
-         {QStringLiteral("ofs_x"), 48.2 - 70 * compassId}, {QStringLiteral("ofs_y"), 102.7 - 10 * compassId},
-         {QStringLiteral("ofs_z"), -133.9 + 195 * compassId}});
+    m_harness->telemetry->telemetryData().updateMagCalReport({{QStringLiteral("compass_id"), compassId},
+                                                              {QStringLiteral("cal_status"), status},
+                                                              {QStringLiteral("autosaved"), autosaved},
+                                                              {QStringLiteral("fitness"), fitness},
+                                                              {QStringLiteral("ofs_x"), 48.2 - 70 * compassId},
+                                                              {QStringLiteral("ofs_y"), 102.7 - 10 * compassId},
+                                                              {QStringLiteral("ofs_z"), -133.9 + 195 * compassId}});
 }
 
-void CompassFixture::statusText(const QString &text) { m_harness->telemetry->telemetryData().updateStatusText(text, 6); }
+void CompassFixture::statusText(const QString &text) {
+    m_harness->telemetry->telemetryData().updateStatusText(text, 6);
+}
 
 void CompassFixture::settle() { compasstest::CompassHarness::settle(); }
 
 void CompassFixture::answerRestart(bool restartNow) { m_harness->answer(restartNow); }
 
-int CompassFixture::sent(const QString &what) const {
-    return m_harness ? int(m_harness->callNames().count(what)) : 0;
-}
+int CompassFixture::sent(const QString &what) const { return m_harness ? int(m_harness->callNames().count(what)) : 0; }
 
 double CompassFixture::lastWrite(const QString &name) const {
     if (!m_harness)
@@ -122,15 +129,15 @@ bool CompassFixture::connectSim(int port, int calibrationMs) {
     return true;
 }
 
-bool CompassFixture::simReady() const {
-    return m_telemetry && m_telemetry->telemetryData().parameterListComplete();
-}
+bool CompassFixture::simReady() const { return m_telemetry && m_telemetry->telemetryData().parameterListComplete(); }
 
 void CompassFixture::startSimController() {
     CompassCalibrationController::Environment env;
     env.telemetry = m_telemetry.get();
     ConnectionService *connection = m_connection.get();
-    env.isLinkUp = [connection] { return connection->currentConnection() && connection->currentConnection()->isConnected(); };
+    env.isLinkUp = [connection] {
+        return connection->currentConnection() && connection->currentConnection()->isConnected();
+    };
     m_simController = std::make_unique<CompassCalibrationController>(env);
     m_simController->onStart();
     emit installed();

@@ -136,8 +136,8 @@ QString FlightRecordsFixture::addTrackFlight(int seconds, bool missingQuantities
 }
 
 FlightRecordsController *FlightRecordsFixture::records() {
-    m_records = std::make_unique<FlightRecordsController>(
-        m_recorder.get(), [this](const QString &, const QVariant &argument) {
+    m_records =
+        std::make_unique<FlightRecordsController>(m_recorder.get(), [this](const QString &, const QVariant &argument) {
             m_lastOpened = argument.toString();
             emit lastOpenedChanged();
         });

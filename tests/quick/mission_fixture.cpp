@@ -20,9 +20,8 @@
 #include <cmath>
 
 MissionFixture::MissionFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d) {
-        return std::make_unique<NullAdapter>(d, name);
-    });
+    m_telemetry = std::make_unique<TelemetryService>(
+        [](const QString &name, TelemetryData &d) { return std::make_unique<NullAdapter>(d, name); });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
     m_database = std::make_unique<DatabaseService>(m_dir.filePath(QStringLiteral("databases/flight_records.db")));
 }
@@ -49,7 +48,8 @@ MissionPlanningController *MissionFixture::plannerOnSim(int ackError) {
     if (m_sim)
         return nullptr; // one simulator run per fixture
     m_sim = std::make_unique<QProcess>();
-    QStringList args{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--quit-after"), QStringLiteral("300000")};
+    QStringList args{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--quit-after"),
+                     QStringLiteral("300000")};
     if (ackError != 0)
         args << QStringLiteral("--mission-ack-error") << QString::number(ackError);
     const int port = testenv::startSimulator(*m_sim, QStringLiteral(SKYVANE_SIM_EXE), args);

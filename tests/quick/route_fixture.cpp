@@ -19,9 +19,9 @@ QString ProbeController::closeOwnRoute() {
 RouteFixture::RouteFixture(QObject *parent) : QObject(parent), m_router(m_registry) {
     const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/pages/");
     sv::RouteDef start{"/start", QUrl::fromLocalFile(dir + "StartPage.qml").toString(), nullptr};
-    sv::RouteDef probe{"/probe", QUrl::fromLocalFile(dir + "ProbeView.qml").toString(),
-                       [this](sv::ServiceRegistry &r) {
-                           r.lazyPut<ProbeController>([this] { return std::make_unique<ProbeController>(m_router, m_alive); });
+    sv::RouteDef probe{"/probe", QUrl::fromLocalFile(dir + "ProbeView.qml").toString(), [this](sv::ServiceRegistry &r) {
+                           r.lazyPut<ProbeController>(
+                               [this] { return std::make_unique<ProbeController>(m_router, m_alive); });
                        }};
     probe.controller = sv::routeController<ProbeController>();
     m_router.setRoutes({start, probe});

@@ -103,39 +103,38 @@ void useRealisticCompassParameters(std::vector<Parameter> &parameters) {
 
 uint8_t CompassCalibration::command(const mavlink::CommandLong &m) {
     switch (m.command) {
-    case kStart:
-        ++m_starts;
-        m_running = true;
-        m_reported = false;
-        m_elapsedMs = 0;
-        m_autosave = m.param3 > 0.5f;
-        m_failing = m_failNext;
-        m_failNext = false;
-        m_offsets = {{{48.2f, 102.7f, -133.9f}, {-22.6f, 91.3f, 61.8f}}};
-        m_timer.cancel();
-        m_timer = sv::Scheduler::current().periodic(kTickMs, &m_context, [this] { tick(); });
-        return 0;
-    case kAccept:
-        ++m_accepts;
-        if (!m_reported)
-            return 4; // MAV_RESULT_FAILED: nothing to accept
-        for (int c = 0; c < kCompasses; ++c)
-            for (int a = 0; a < 3; ++a) {
-                const char *axis = a == 0 ? "X" : a == 1 ? "Y" : "Z";
-                const QString name = slotParam("COMPASS_OFS", c, axis);
-                m_vehicle.setParameterValue(name, m_offsets[size_t(c)][size_t(a)]);
-                m_vehicle.sendParamValue(name);
-            }
-        m_reported = false;
-        return 0;
-    case kCancel:
-        ++m_cancels;
-        m_running = false;
-        m_reported = false;
-        m_timer.cancel();
-        return 0;
-    default:
-        return 3; // MAV_RESULT_UNSUPPORTED
+        case kStart:
+            ++m_starts;
+            m_running = true;
+            m_reported = false;
+            m_elapsedMs = 0;
+            m_autosave = m.param3 > 0.5f;
+            m_failing = m_failNext;
+            m_failNext = false;
+            m_offsets = {{{48.2f, 102.7f, -133.9f}, {-22.6f, 91.3f, 61.8f}}};
+            m_timer.cancel();
+            m_timer = sv::Scheduler::current().periodic(kTickMs, &m_context, [this] { tick(); });
+            return 0;
+        case kAccept:
+            ++m_accepts;
+            if (!m_reported)
+                return 4; // MAV_RESULT_FAILED: nothing to accept
+            for (int c = 0; c < kCompasses; ++c)
+                for (int a = 0; a < 3; ++a) {
+                    const char *axis = a == 0 ? "X" : a == 1 ? "Y" : "Z";
+                    const QString name = slotParam("COMPASS_OFS", c, axis);
+                    m_vehicle.setParameterValue(name, m_offsets[size_t(c)][size_t(a)]);
+                    m_vehicle.sendParamValue(name);
+                }
+            m_reported = false;
+            return 0;
+        case kCancel:
+            ++m_cancels;
+            m_running = false;
+            m_reported = false;
+            m_timer.cancel();
+            return 0;
+        default: return 3; // MAV_RESULT_UNSUPPORTED
     }
 }
 

@@ -53,7 +53,8 @@ int main(int argc, char **argv) {
                                       QStringLiteral("Lose this share of frames in each direction (0..1)."),
                                       QStringLiteral("X"));
     const QCommandLineOption dropRateUp(QStringLiteral("drop-rate-up"),
-                                        QStringLiteral("Lose this share of frames to the vehicle."), QStringLiteral("X"));
+                                        QStringLiteral("Lose this share of frames to the vehicle."),
+                                        QStringLiteral("X"));
     const QCommandLineOption dropRateDown(QStringLiteral("drop-rate-down"),
                                           QStringLiteral("Lose this share of frames from the vehicle."),
                                           QStringLiteral("X"));
@@ -71,12 +72,12 @@ int main(int argc, char **argv) {
                                       QStringLiteral("End uploads with MISSION_ACK of this type."),
                                       QStringLiteral("TYPE"));
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Send nothing, answer nothing."));
-    const QCommandLineOption params(QStringLiteral("params"),
-                                    QStringLiteral("Parameter list CSV (name,value,type)."), QStringLiteral("FILE"));
+    const QCommandLineOption params(QStringLiteral("params"), QStringLiteral("Parameter list CSV (name,value,type)."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption mission(QStringLiteral("mission"), QStringLiteral("Start with a mission of N items."),
                                      QStringLiteral("N"));
-    const QCommandLineOption sysid(QStringLiteral("sysid"), QStringLiteral("MAVLink system id."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption sysid(QStringLiteral("sysid"), QStringLiteral("MAVLink system id."), QStringLiteral("N"),
+                                   QStringLiteral("1"));
     const QCommandLineOption replyItem(QStringLiteral("reply-mission-item"),
                                        QStringLiteral("Answer item requests with MISSION_ITEM."));
     const QCommandLineOption requestLegacy(QStringLiteral("request-mission-request"),
@@ -87,8 +88,8 @@ int main(int argc, char **argv) {
                                        QStringLiteral("Switch to flight mode NUMBER after MS milliseconds "
                                                       "(plane: 10 AUTO, 5 FBWA, 11 RTL); repeatable."),
                                        QStringLiteral("MS:NUMBER"));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
-                                       QStringLiteral("Exit after MS milliseconds."), QStringLiteral("MS"));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Exit after MS milliseconds."),
+                                       QStringLiteral("MS"));
     const QCommandLineOption compassCalMs(QStringLiteral("compass-cal-ms"),
                                           QStringLiteral("An onboard compass calibration takes MS milliseconds."),
                                           QStringLiteral("MS"));
@@ -115,9 +116,9 @@ int main(int argc, char **argv) {
                                                       "came."),
                                        QStringLiteral("MS"), QString::number(defaults.paramReadDelayMs));
     cli.addOptions({listRate, readRate, readQueue, readDelay});
-    cli.addOptions({tcp, udp, udpPeer, dropRate, dropRateUp, dropRateDown, dropEvery, seed, dropParam, dropItem,
-                    ackError, silent, params, mission, sysid, replyItem, requestLegacy, noTelemetry, armed, modeAfter,
-                    quitAfter, compassCalMs});
+    cli.addOptions({tcp,           udp,         udpPeer,  dropRate,  dropRateUp, dropRateDown, dropEvery, seed,
+                    dropParam,     dropItem,    ackError, silent,    params,     mission,      sysid,     replyItem,
+                    requestLegacy, noTelemetry, armed,    modeAfter, quitAfter,  compassCalMs});
     cli.process(app);
 
     if (!cli.isSet(tcp) && !cli.isSet(udp))

@@ -41,13 +41,13 @@ QString paramName(const std::array<char, 16> &id) {
 // A float as the parameter type stores it.
 float storedAs(uint8_t type, float value) {
     switch (type) {
-    case 1: return float(std::clamp(std::round(value), 0.0f, 255.0f));
-    case 2: return float(std::clamp(std::round(value), -128.0f, 127.0f));
-    case 3: return float(std::clamp(std::round(value), 0.0f, 65535.0f));
-    case 4: return float(std::clamp(std::round(value), -32768.0f, 32767.0f));
-    case 5:
-    case 6: return float(std::round(value));
-    default: return value;
+        case 1: return float(std::clamp(std::round(value), 0.0f, 255.0f));
+        case 2: return float(std::clamp(std::round(value), -128.0f, 127.0f));
+        case 3: return float(std::clamp(std::round(value), 0.0f, 65535.0f));
+        case 4: return float(std::clamp(std::round(value), -32768.0f, 32767.0f));
+        case 5:
+        case 6: return float(std::round(value));
+        default: return value;
     }
 }
 
@@ -92,11 +92,11 @@ std::vector<MissionItem> sampleMission(int count, double latitude, double longit
             const double angle = 2 * kPi * seq / std::max(1, count - 1);
             const double radius = 200.0 + 7.0 * seq;
             item.latitude = latitude + radius * std::cos(angle) / kEarthRadius * 180 / kPi;
-            item.longitude = longitude + radius * std::sin(angle) / kEarthRadius * 180 / kPi /
-                                             std::cos(latitude * kPi / 180);
+            item.longitude =
+                longitude + radius * std::sin(angle) / kEarthRadius * 180 / kPi / std::cos(latitude * kPi / 180);
             item.altitude = float(50 + seq % 7 * 10);
-            item.param1 = float(seq % 3);      // hold time
-            item.param2 = float(2 + seq % 5);  // acceptance radius
+            item.param1 = float(seq % 3);     // hold time
+            item.param2 = float(2 + seq % 5); // acceptance radius
             if (seq % 10 == 9)
                 item.command = 19; // MAV_CMD_NAV_LOITER_TIME
         }
@@ -232,80 +232,74 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
         return;
     const uint8_t me = m_options.systemId;
     switch (frame.messageId) {
-    case mavlink::ParamRequestList::kId: {
-        if (!addressedTo(mavlink::decode<mavlink::ParamRequestList>(frame), me))
-            return;
-        m_paramQueue.clear();
-        for (int i = 0; i < int(m_parameters.size()); ++i)
-            m_paramQueue.push_back(i);
-        if (!m_paramTimer.isActive()) {
-            m_paramCredit = 0;
-            m_paramTimer = sv::Scheduler::current().periodic(kParamTickMs, this, [this] { tickParams(); });
+        case mavlink::ParamRequestList::kId: {
+            if (!addressedTo(mavlink::decode<mavlink::ParamRequestList>(frame), me))
+                return;
+            m_paramQueue.clear();
+            for (int i = 0; i < int(m_parameters.size()); ++i)
+                m_paramQueue.push_back(i);
+            if (!m_paramTimer.isActive()) {
+                m_paramCredit = 0;
+                m_paramTimer = sv::Scheduler::current().periodic(kParamTickMs, this, [this] { tickParams(); });
+            }
+            break;
         }
-        break;
-    }
-    case mavlink::ParamRequestRead::kId:
-        handleParamRequestRead(frame);
-        break;
-    case mavlink::ParamSet::kId:
-        handleParamSet(frame);
-        break;
-    case mavlink::MissionRequestList::kId: {
-        const auto m = mavlink::decode<mavlink::MissionRequestList>(frame);
-        if (!addressedTo(m, me))
-            return;
-        mavlink::MissionCount count;
-        count.target_system = frame.systemId;
-        count.target_component = frame.componentId;
-        count.count = static_cast<uint16_t>(m_mission.size());
-        count.mission_type = m.mission_type;
-        send(count);
-        break;
-    }
-    case mavlink::MissionRequestInt::kId: {
-        const auto m = mavlink::decode<mavlink::MissionRequestInt>(frame);
-        if (addressedTo(m, me))
-            sendMissionItem(m.seq, !m_options.replyWithMissionItem);
-        break;
-    }
-    case mavlink::MissionRequest::kId: {
-        const auto m = mavlink::decode<mavlink::MissionRequest>(frame);
-        if (addressedTo(m, me))
-            sendMissionItem(m.seq, false);
-        break;
-    }
-    case mavlink::MissionAck::kId:
-        if (addressedTo(mavlink::decode<mavlink::MissionAck>(frame), me))
-            ++m_stats.missionAcksReceived;
-        break;
-    case mavlink::MissionCount::kId: {
-        const auto m = mavlink::decode<mavlink::MissionCount>(frame);
-        if (addressedTo(m, me))
-            startUpload(m.count);
-        break;
-    }
-    case mavlink::MissionItemInt::kId: {
-        const auto m = mavlink::decode<mavlink::MissionItemInt>(frame);
-        if (!addressedTo(m, me))
-            return;
-        receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
-                           m.param4, m.x / 1e7, m.y / 1e7, m.z, m.x, m.y, true});
-        break;
-    }
-    case mavlink::MissionItem::kId: {
-        const auto m = mavlink::decode<mavlink::MissionItem>(frame);
-        if (!addressedTo(m, me))
-            return;
-        receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
-                           m.param4, double(m.x), double(m.y), m.z, static_cast<int32_t>(std::lround(double(m.x) * 1e7)),
-                           static_cast<int32_t>(std::lround(double(m.y) * 1e7)), false});
-        break;
-    }
-    case mavlink::CommandLong::kId:
-        handleCommandLong(frame);
-        break;
-    default:
-        break;
+        case mavlink::ParamRequestRead::kId: handleParamRequestRead(frame); break;
+        case mavlink::ParamSet::kId: handleParamSet(frame); break;
+        case mavlink::MissionRequestList::kId: {
+            const auto m = mavlink::decode<mavlink::MissionRequestList>(frame);
+            if (!addressedTo(m, me))
+                return;
+            mavlink::MissionCount count;
+            count.target_system = frame.systemId;
+            count.target_component = frame.componentId;
+            count.count = static_cast<uint16_t>(m_mission.size());
+            count.mission_type = m.mission_type;
+            send(count);
+            break;
+        }
+        case mavlink::MissionRequestInt::kId: {
+            const auto m = mavlink::decode<mavlink::MissionRequestInt>(frame);
+            if (addressedTo(m, me))
+                sendMissionItem(m.seq, !m_options.replyWithMissionItem);
+            break;
+        }
+        case mavlink::MissionRequest::kId: {
+            const auto m = mavlink::decode<mavlink::MissionRequest>(frame);
+            if (addressedTo(m, me))
+                sendMissionItem(m.seq, false);
+            break;
+        }
+        case mavlink::MissionAck::kId:
+            if (addressedTo(mavlink::decode<mavlink::MissionAck>(frame), me))
+                ++m_stats.missionAcksReceived;
+            break;
+        case mavlink::MissionCount::kId: {
+            const auto m = mavlink::decode<mavlink::MissionCount>(frame);
+            if (addressedTo(m, me))
+                startUpload(m.count);
+            break;
+        }
+        case mavlink::MissionItemInt::kId: {
+            const auto m = mavlink::decode<mavlink::MissionItemInt>(frame);
+            if (!addressedTo(m, me))
+                return;
+            receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
+                               m.param4, m.x / 1e7, m.y / 1e7, m.z, m.x, m.y, true});
+            break;
+        }
+        case mavlink::MissionItem::kId: {
+            const auto m = mavlink::decode<mavlink::MissionItem>(frame);
+            if (!addressedTo(m, me))
+                return;
+            receiveUploadItem({m.seq, m.frame, m.command, m.current, m.autocontinue, m.param1, m.param2, m.param3,
+                               m.param4, double(m.x), double(m.y), m.z,
+                               static_cast<int32_t>(std::lround(double(m.x) * 1e7)),
+                               static_cast<int32_t>(std::lround(double(m.y) * 1e7)), false});
+            break;
+        }
+        case mavlink::CommandLong::kId: handleCommandLong(frame); break;
+        default: break;
     }
     ++m_stats.receivedById[frame.messageId];
 }
@@ -379,7 +373,8 @@ void Vehicle::scheduleParamRead() {
         return;
     const int64_t now = sv::Scheduler::current().nowMs();
     const int64_t due = std::max(m_readQueue.front().dueMs, int64_t(std::ceil(m_nextReadMs)));
-    m_readTimer = sv::Scheduler::current().singleShot(std::max<int64_t>(0, due - now), this, [this] { serveParamRead(); });
+    m_readTimer =
+        sv::Scheduler::current().singleShot(std::max<int64_t>(0, due - now), this, [this] { serveParamRead(); });
 }
 
 void Vehicle::serveParamRead() {
@@ -538,32 +533,28 @@ void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
         return;
     uint8_t result = 0; // MAV_RESULT_ACCEPTED
     switch (m.command) {
-    case kCmdDoSetMode:
-        m_customMode = static_cast<uint32_t>(m.param2);
-        break;
-    case kCmdArmDisarm:
-        m_armed = m.param1 > 0.5f;
-        break;
-    case kCmdSetMessageInterval: // accepted; the stream keeps its own rate
-        break;
-    case kCmdRequestMessage:
-        if (int(m.param1) == kMsgAutopilotVersion) {
-            mavlink::AutopilotVersion v;
-            v.flight_sw_version = (4u << 24) | (5u << 16) | (7u << 8);
-            v.board_version = 50;
-            v.vendor_id = 0x1209;
-            v.product_id = 0x5741;
-            send(v);
-        } else {
-            result = 3; // MAV_RESULT_UNSUPPORTED
-        }
-        break;
-    default:
-        if (CompassCalibration::handles(m.command))
-            result = m_compassCalibration->command(m);
-        else if (SensorCalibration::handles(m.command))
-            result = m_sensorCalibration->command(m);
-        break;
+        case kCmdDoSetMode: m_customMode = static_cast<uint32_t>(m.param2); break;
+        case kCmdArmDisarm: m_armed = m.param1 > 0.5f; break;
+        case kCmdSetMessageInterval: // accepted; the stream keeps its own rate
+            break;
+        case kCmdRequestMessage:
+            if (int(m.param1) == kMsgAutopilotVersion) {
+                mavlink::AutopilotVersion v;
+                v.flight_sw_version = (4u << 24) | (5u << 16) | (7u << 8);
+                v.board_version = 50;
+                v.vendor_id = 0x1209;
+                v.product_id = 0x5741;
+                send(v);
+            } else {
+                result = 3; // MAV_RESULT_UNSUPPORTED
+            }
+            break;
+        default:
+            if (CompassCalibration::handles(m.command))
+                result = m_compassCalibration->command(m);
+            else if (SensorCalibration::handles(m.command))
+                result = m_sensorCalibration->command(m);
+            break;
     }
     mavlink::CommandAck ack;
     ack.command = m.command;
@@ -644,8 +635,8 @@ void Vehicle::tickTelemetry() {
     // falls 1 % every 36 s).
     mavlink::BatteryStatus battery;
     battery.id = 0;
-    battery.battery_function = 1; // all flight systems
-    battery.type = 1;             // LiPo
+    battery.battery_function = 1;    // all flight systems
+    battery.type = 1;                // LiPo
     battery.temperature = INT16_MAX; // not measured
     battery.voltages.fill(UINT16_MAX);
     battery.voltages[0] = sys.voltage_battery;

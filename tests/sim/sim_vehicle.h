@@ -118,7 +118,7 @@ struct MissionItem {
 
 // Counters a test can check.
 struct Stats {
-    uint64_t framesSent = 0;     // handed to the output
+    uint64_t framesSent = 0; // handed to the output
     uint64_t framesDroppedDown = 0;
     uint64_t framesReceived = 0; // accepted by the parser
     uint64_t framesDroppedUp = 0;
@@ -235,8 +235,8 @@ private:
     sv::TimerHandle m_readTimer;
     double m_nextReadMs = 0; // the rate lets the next answer leave from this time on
     int m_paramValuesSent = 0;
-    QHash<QString, int> m_paramDrops;   // sends lost so far per name
-    QHash<int, int> m_itemDropsDown;    // per seq
+    QHash<QString, int> m_paramDrops; // sends lost so far per name
+    QHash<int, int> m_itemDropsDown;  // per seq
     QHash<int, int> m_itemDropsUp;
 
     std::vector<MissionItem> m_mission;

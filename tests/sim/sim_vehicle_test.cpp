@@ -415,8 +415,8 @@ TEST(SimProgram, RefusesReadOptionsThatAreNotWholeNumbers) {
 
 TEST(SimProgram, ServesHeartbeatsOverTcpAndStopsByItself) {
     QProcess process;
-    process.start(QStringLiteral(SKYVANE_SIM_EXE),
-                  {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--quit-after"), QStringLiteral("20000")});
+    process.start(QStringLiteral(SKYVANE_SIM_EXE), {QStringLiteral("--tcp"), QStringLiteral("0"),
+                                                    QStringLiteral("--quit-after"), QStringLiteral("20000")});
     ASSERT_TRUE(process.waitForStarted(5000));
     ASSERT_TRUE(process.waitForReadyRead(5000));
     const QString line = QString::fromLatin1(process.readLine());

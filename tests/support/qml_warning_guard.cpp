@@ -23,7 +23,8 @@ const QList<QRegularExpression> &allowed() {
         // closed loopback port the tests use are failing: Qt reports the refused connection a
         // second time inside QNetworkReplyImpl. The reply is dropped either way; no tile, no
         // state of ours is involved.
-        QRegularExpression(QStringLiteral("^QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once")),
+        QRegularExpression(
+            QStringLiteral("^QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once")),
     };
     return list;
 }
@@ -60,7 +61,8 @@ void handle(QtMsgType type, const QMessageLogContext &context, const QString &me
         where = QStringLiteral(" (%1:%2)").arg(QString::fromUtf8(context.file)).arg(context.line);
     const QString text = QStringLiteral("warning printed: ") + message + where;
     if (QTest::currentTestFunction())
-        QTest::qFail(text.toUtf8().constData(), context.file ? context.file : __FILE__, context.file ? context.line : __LINE__);
+        QTest::qFail(text.toUtf8().constData(), context.file ? context.file : __FILE__,
+                     context.file ? context.line : __LINE__);
     else
         g_stray.append(text);
 }

@@ -28,11 +28,10 @@ protected:
 
 // A quick test's main (as QUICK_TEST_MAIN_WITH_SETUP) whose exit code also counts the warnings
 // printed outside every test function. Needs <QtQuickTest> and QUICK_TEST_SOURCE_DIR.
-#define SKYVANE_QUICK_TEST_MAIN(name, SetupClass)                                                   \
-    int main(int argc, char **argv) {                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                  \
-        SetupClass setup;                                                                           \
-        const int result = quick_test_main_with_setup(argc, argv, #name, QUICK_TEST_SOURCE_DIR, &setup); \
-        return testsupport::QmlWarningGuard::finish(result);                                        \
+#define SKYVANE_QUICK_TEST_MAIN(name, SetupClass)                                                                      \
+    int main(int argc, char **argv) {                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        SetupClass setup;                                                                                              \
+        const int result = quick_test_main_with_setup(argc, argv, #name, QUICK_TEST_SOURCE_DIR, &setup);               \
+        return testsupport::QmlWarningGuard::finish(result);                                                           \
     }
-

@@ -65,10 +65,8 @@ int main(int argc, char **argv) {
     std::printf("frames in 10 s: %zu (%.1f/s), longest gap %.1f ms\n", frameTimes.size(), frameTimes.size() / 10.0,
                 maxGapMs);
     std::printf("pipeline latency (reported): %.1f ms\n", gst->pipelineLatencyMs());
-    std::printf("decoded frame to hand-over: last %.2f ms, max %.2f ms\n", gst->lastHandOverMs(),
-                gst->maxHandOverMs());
-    std::printf("CPU (player and server in one process): %.2f s over 10 s = %.0f %% of one core\n", cpu,
-                cpu * 10.0);
+    std::printf("decoded frame to hand-over: last %.2f ms, max %.2f ms\n", gst->lastHandOverMs(), gst->maxHandOverMs());
+    std::printf("CPU (player and server in one process): %.2f s over 10 s = %.0f %% of one core\n", cpu, cpu * 10.0);
     player->release();
     return 0;
 }

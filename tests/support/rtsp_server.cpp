@@ -23,9 +23,7 @@ struct RtspServer::Impl {
         g_main_loop_quit(static_cast<GMainLoop *>(data));
         return G_SOURCE_REMOVE;
     }
-    static GstRTSPFilterResult dropClient(GstRTSPServer *, GstRTSPClient *, gpointer) {
-        return GST_RTSP_FILTER_REMOVE;
-    }
+    static GstRTSPFilterResult dropClient(GstRTSPServer *, GstRTSPClient *, gpointer) { return GST_RTSP_FILTER_REMOVE; }
 };
 
 RtspServer::RtspServer(Options options) : d(std::make_unique<Impl>()) { d->options = options; }

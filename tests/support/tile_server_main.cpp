@@ -16,10 +16,12 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser cli;
     cli.addHelpOption();
-    cli.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"), QStringLiteral("8088")});
+    cli.addOption(
+        {QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"), QStringLiteral("8088")});
     cli.addOption({QStringLiteral("seconds"), QStringLiteral("Stop after this many seconds (0: run until killed)."),
                    QStringLiteral("seconds"), QStringLiteral("0")});
-    cli.addOption({QStringLiteral("delay"), QStringLiteral("Hold each answer back (ms)."), QStringLiteral("ms"), QStringLiteral("0")});
+    cli.addOption({QStringLiteral("delay"), QStringLiteral("Hold each answer back (ms)."), QStringLiteral("ms"),
+                   QStringLiteral("0")});
     cli.process(app);
 
     testsupport::TileServer server;

@@ -61,9 +61,7 @@ QString ShellBridge::deviceLocaleName() const {
 void ShellBridge::quit() { QCoreApplication::quit(); }
 
 QObject *ServicesBridge::connectionState() const { return sv::ServiceRegistry::instance().find<ConnectionState>(); }
-QObject *ServicesBridge::connectionService() const {
-    return sv::ServiceRegistry::instance().find<ConnectionService>();
-}
+QObject *ServicesBridge::connectionService() const { return sv::ServiceRegistry::instance().find<ConnectionService>(); }
 QObject *ServicesBridge::telemetryService() const { return sv::ServiceRegistry::instance().find<TelemetryService>(); }
 QObject *ServicesBridge::telemetry() const {
     auto *t = sv::ServiceRegistry::instance().find<TelemetryService>();
@@ -179,8 +177,7 @@ void registerQmlTypes() {
     qmlRegisterUncreatableType<RCCalibrationController>("Skyvane.Core", 1, 0, "RCCalibrationController", byRoute);
     qmlRegisterUncreatableType<MissionPlanningController>("Skyvane.Core", 1, 0, "MissionPlanningController", byRoute);
     qmlRegisterUncreatableType<WaypointEditor>("Skyvane.Core", 1, 0, "WaypointEditor", byRoute);
-    qmlRegisterUncreatableType<BaseWaypointEditController>("Skyvane.Core", 1, 0, "BaseWaypointEditController",
-                                                           byRoute);
+    qmlRegisterUncreatableType<BaseWaypointEditController>("Skyvane.Core", 1, 0, "BaseWaypointEditController", byRoute);
     qRegisterMetaType<AccelCalibrationStep>();
     qmlRegisterUncreatableType<CompassCalibrationController>("Skyvane.Core", 1, 0, "CompassCalibrationController",
                                                              byRoute);

@@ -25,17 +25,15 @@ std::optional<FirmwareVersion> FirmwareVersion::parse(const QString &text) {
     return FirmwareVersion{numbers[0], numbers[1], numbers[2]};
 }
 
-QString FirmwareVersion::toString() const {
-    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
-}
+QString FirmwareVersion::toString() const { return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch); }
 
 QString firmwareTypeToString(FirmwareType type) {
     switch (type) {
-    case FirmwareType::arduPlane: return QStringLiteral("FirmwareType.arduPlane");
-    case FirmwareType::arduRover: return QStringLiteral("FirmwareType.arduRover");
-    case FirmwareType::arduCopter: return QStringLiteral("FirmwareType.arduCopter");
-    case FirmwareType::px4: return QStringLiteral("FirmwareType.px4");
-    case FirmwareType::unknown: break;
+        case FirmwareType::arduPlane: return QStringLiteral("FirmwareType.arduPlane");
+        case FirmwareType::arduRover: return QStringLiteral("FirmwareType.arduRover");
+        case FirmwareType::arduCopter: return QStringLiteral("FirmwareType.arduCopter");
+        case FirmwareType::px4: return QStringLiteral("FirmwareType.px4");
+        case FirmwareType::unknown: break;
     }
     return QStringLiteral("FirmwareType.unknown");
 }

@@ -5,26 +5,23 @@
 namespace {
 
 constexpr FlightMode::Entry kCustomModes[] = {
-    {0, "Manual"},      {1, "CIRCLE"},      {2, "STABILIZE"},  {3, "TRAINING"},
-    {4, "ACRO"},        {5, "FBWA"},        {6, "FBWB"},       {7, "CRUISE"},
-    {8, "AUTOTUNE"},    {10, "Auto"},       {11, "RTL"},       {12, "Loiter"},
-    {13, "TAKEOFF"},    {14, "AVOID_ADSB"}, {15, "Guided"},    {16, "INSTALL"},
-    {17, "QSTABILIZE"}, {18, "QHOVER"},     {19, "QLOITER"},   {20, "QLAND"},
-    {21, "QRTL"},       {22, "QAUTOTUNE"},  {23, "QACRO"},     {24, "THERMAL"},
-    {25, "Loiter to QLand"}, {26, "ERROE"}, {27, "FS"},
+    {0, "Manual"},   {1, "CIRCLE"},      {2, "STABILIZE"}, {3, "TRAINING"},    {4, "ACRO"},
+    {5, "FBWA"},     {6, "FBWB"},        {7, "CRUISE"},    {8, "AUTOTUNE"},    {10, "Auto"},
+    {11, "RTL"},     {12, "Loiter"},     {13, "TAKEOFF"},  {14, "AVOID_ADSB"}, {15, "Guided"},
+    {16, "INSTALL"}, {17, "QSTABILIZE"}, {18, "QHOVER"},   {19, "QLOITER"},    {20, "QLAND"},
+    {21, "QRTL"},    {22, "QAUTOTUNE"},  {23, "QACRO"},    {24, "THERMAL"},    {25, "Loiter to QLand"},
+    {26, "ERROE"},   {27, "FS"},
 };
 
 constexpr FlightMode::CrsfEntry kCrsfPrefixes[] = {
-    {"AIR", "ACRO"},        {"ACRO", "ACRO"},      {"MANU", "MANUAL"},    {"GUID", "GUIDED"},
-    {"L2QL", "QLAND"},      {"RTL", "RTL"},        {"RTH", "RTL"},        {"HOLD", "LOITER"},
-    {"CIRC", "LOITER"},     {"LOIT", "LOITER"},    {"HRST", "UNKNOW"},    {"QSTB", "QSTABILIZE"},
-    {"QLOT", "QLOITER"},    {"QRTL", "QRTL"},      {"QACO", "QACRO"},     {"QATN", "QAUTOTUNE"},
-    {"INIT", "INSTALL"},    {"ALND", "AUTOLAND"},  {"THML", "THERMAL"},   {"AH", "FBWA"},
-    {"FBWA", "FBWA"},       {"3CRS", "CRUISE"},    {"CRUZ", "CRUISE"},    {"CRSH", "CRUISE"},
-    {"CRUS", "CRUISE"},     {"TKOF", "TAKEOFF"},   {"WP", "AUTO"},        {"AUTO", "AUTO"},
-    {"ANGH", "FBWB"},       {"FBWB", "FBWB"},      {"HOR", "STABILIZE"},  {"STAB", "STABILIZE"},
-    {"WAIT", "MANUAL"},     {"LAND", "RTL"},       {"ATUN", "AUTOTUNE"},  {"!ERR", "ERROR"},
-    {"OK", "DISARMED"},     {"!FS!", "FS"},
+    {"AIR", "ACRO"},       {"ACRO", "ACRO"},       {"MANU", "MANUAL"},   {"GUID", "GUIDED"},  {"L2QL", "QLAND"},
+    {"RTL", "RTL"},        {"RTH", "RTL"},         {"HOLD", "LOITER"},   {"CIRC", "LOITER"},  {"LOIT", "LOITER"},
+    {"HRST", "UNKNOW"},    {"QSTB", "QSTABILIZE"}, {"QLOT", "QLOITER"},  {"QRTL", "QRTL"},    {"QACO", "QACRO"},
+    {"QATN", "QAUTOTUNE"}, {"INIT", "INSTALL"},    {"ALND", "AUTOLAND"}, {"THML", "THERMAL"}, {"AH", "FBWA"},
+    {"FBWA", "FBWA"},      {"3CRS", "CRUISE"},     {"CRUZ", "CRUISE"},   {"CRSH", "CRUISE"},  {"CRUS", "CRUISE"},
+    {"TKOF", "TAKEOFF"},   {"WP", "AUTO"},         {"AUTO", "AUTO"},     {"ANGH", "FBWB"},    {"FBWB", "FBWB"},
+    {"HOR", "STABILIZE"},  {"STAB", "STABILIZE"},  {"WAIT", "MANUAL"},   {"LAND", "RTL"},     {"ATUN", "AUTOTUNE"},
+    {"!ERR", "ERROR"},     {"OK", "DISARMED"},     {"!FS!", "FS"},
 };
 
 const QString kUnknown = QStringLiteral("UNKNOWN");

@@ -36,25 +36,25 @@ public:
     // date-time. Kept as a number because turning tens of thousands of samples into local
     // times on every read costs more than the read itself.
     qint64 timestampMs = 0;
-    QGeoCoordinate position{0.0, 0.0};  // degrees
-    double altitude = 0;                // above mean sea level, m
-    double relativeAltitude = 0;        // above home, m
+    QGeoCoordinate position{0.0, 0.0}; // degrees
+    double altitude = 0;               // above mean sea level, m
+    double relativeAltitude = 0;       // above home, m
     double groundSpeed = 0;
     double airSpeed = 0;
-    double heading = 0;                 // degrees
+    double heading = 0; // degrees
     double pitch = 0;
     double roll = 0;
     double yaw = 0;
-    double batteryVoltage = 0;          // V
-    double batteryCurrent = 0;          // A
-    int batteryRemaining = 0;           // percent
+    double batteryVoltage = 0; // V
+    double batteryCurrent = 0; // A
+    int batteryRemaining = 0;  // percent
     QString flightMode;
     bool armed = false;
     int satelliteCount = 0;
     int rssi = 0;
     int linkQuality = 0;
-    double verticalSpeed = 0;           // m/s
-    double distanceFromHome = 0;        // m
+    double verticalSpeed = 0;    // m/s
+    double distanceFromHome = 0; // m
 
     QDateTime timestamp() const { return QDateTime::fromMSecsSinceEpoch(timestampMs); }
 };
@@ -72,10 +72,10 @@ struct FlightRecordSummary {
 public:
     QString id;
     QDateTime startTime;
-    int duration = 0;        // whole seconds
-    double maxAltitude = 0;  // m
-    double maxSpeed = 0;     // highest ground speed, record's unit
-    double distance = 0;     // m flown
+    int duration = 0;       // whole seconds
+    double maxAltitude = 0; // m
+    double maxSpeed = 0;    // highest ground speed, record's unit
+    double distance = 0;    // m flown
 };
 
 // A stored flight with its samples, oldest first.

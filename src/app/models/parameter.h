@@ -19,15 +19,15 @@ class Parameter {
 public:
     Parameter() = default;
     Parameter(QString name, double value, QString description, double min, double max, int type)
-        : m_name(std::move(name)), m_value(value), m_description(std::move(description)), m_min(min),
-          m_max(max), m_type(type) {}
+        : m_name(std::move(name)), m_value(value), m_description(std::move(description)), m_min(min), m_max(max),
+          m_type(type) {}
 
-    const QString &name() const { return m_name; }   // parameter id, e.g. "FLTMODE_CH"
+    const QString &name() const { return m_name; } // parameter id, e.g. "FLTMODE_CH"
     double value() const { return m_value; }
     const QString &description() const { return m_description; }
     double min() const { return m_min; }
     double max() const { return m_max; }
-    int type() const { return m_type; }                // MAV_PARAM_TYPE as received
+    int type() const { return m_type; } // MAV_PARAM_TYPE as received
 
     // Same name, value and type, the given description; min and max replaced where given.
     Parameter copyWith(const QString &description, std::optional<double> min = std::nullopt,
@@ -36,8 +36,8 @@ public:
     }
 
     bool operator==(const Parameter &o) const {
-        return m_name == o.m_name && m_value == o.m_value && m_description == o.m_description &&
-               m_min == o.m_min && m_max == o.m_max && m_type == o.m_type;
+        return m_name == o.m_name && m_value == o.m_value && m_description == o.m_description && m_min == o.m_min &&
+               m_max == o.m_max && m_type == o.m_type;
     }
     bool operator!=(const Parameter &o) const { return !(*this == o); }
 

@@ -12,8 +12,8 @@ struct StatusMessage {
 
 public:
     QString text;
-    int severity = 0;      // MAVLink severity, 0 (emergency) to 7 (debug)
-    qint64 timestamp = 0;  // when it was received, ms on the scheduler's clock
+    int severity = 0;     // MAVLink severity, 0 (emergency) to 7 (debug)
+    qint64 timestamp = 0; // when it was received, ms on the scheduler's clock
 
     bool operator==(const StatusMessage &o) const {
         return text == o.text && severity == o.severity && timestamp == o.timestamp;

@@ -291,7 +291,9 @@ public:
     void updateBatteryConsumed(int mah) { setUsedMah(mah); }
     void updateBatteryExtendedInfo(int capacity, int remainingTime, double temperature);
     // The time left from BatteryUtil: seconds, or kNoEstimate when it has none.
-    void updateRemainingFlightTime(std::optional<int> seconds) { setRemainingFlightTime(seconds.value_or(kNoEstimate)); }
+    void updateRemainingFlightTime(std::optional<int> seconds) {
+        setRemainingFlightTime(seconds.value_or(kNoEstimate));
+    }
     // RSSI in percent (0..100) whatever the protocol: the CRSF and MSP adapters convert dBm and
     // the flight controller's raw 0..1023 value.
     void updateRssi(int v);

@@ -10,7 +10,8 @@ bool DesktopPlatform::setImmersiveSticky(QString *) { return true; }
 void DesktopPlatform::setSystemOverlayStyle() {}
 
 bool DesktopPlatform::setHighestRefreshRate(QString *error) {
-    const ChannelResult r = PlatformChannel(QStringLiteral("display/refresh_rate")).invokeMethod(QStringLiteral("setHighRefreshRate"));
+    const ChannelResult r =
+        PlatformChannel(QStringLiteral("display/refresh_rate")).invokeMethod(QStringLiteral("setHighRefreshRate"));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;

@@ -17,7 +17,8 @@ QStringList &plugins() {
 ChannelResult PlatformChannel::invokeMethod(const QString &method, const QVariant &arguments) const {
     const auto it = handlers().constFind(m_name);
     if (it == handlers().constEnd() || !*it)
-        return {false, {},
+        return {false,
+                {},
                 QStringLiteral("MissingPluginException(No implementation found for method %1 on channel %2)")
                     .arg(method, m_name)};
     return (*it)(method, arguments);

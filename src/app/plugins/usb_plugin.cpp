@@ -11,17 +11,15 @@ namespace {
 
 bool isInteger(const QVariant &v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: return true;
+        default: return false;
     }
 }
 
@@ -40,16 +38,18 @@ QFuture<int> UsbPlugin::getUsbDeviceCount() {
     }
     if (!isInteger(r.value)) {
         const char *name = r.value.isValid() ? r.value.metaType().name() : "null";
-        return failed(UsbPluginError::Kind::typeError,
-                      QStringLiteral("type error: getUsbDeviceCount answered %1, not an integer")
-                          .arg(QString::fromLatin1(name)));
+        return failed(
+            UsbPluginError::Kind::typeError,
+            QStringLiteral("type error: getUsbDeviceCount answered %1, not an integer").arg(QString::fromLatin1(name)));
     }
     // An integer beyond int's range is refused rather than cut to a wrong count.
-    const bool isUnsigned = r.value.metaType().id() == QMetaType::ULongLong || r.value.metaType().id() == QMetaType::ULong;
+    const bool isUnsigned =
+        r.value.metaType().id() == QMetaType::ULongLong || r.value.metaType().id() == QMetaType::ULong;
     const qlonglong count = r.value.toLongLong();
     if ((isUnsigned && r.value.toULongLong() > quint64(std::numeric_limits<int>::max())) ||
         count < std::numeric_limits<int>::min() || count > std::numeric_limits<int>::max())
-        return failed(UsbPluginError::Kind::typeError,
-                      QStringLiteral("type error: getUsbDeviceCount answered %1, out of range").arg(r.value.toString()));
+        return failed(
+            UsbPluginError::Kind::typeError,
+            QStringLiteral("type error: getUsbDeviceCount answered %1, out of range").arg(r.value.toString()));
     return QtFuture::makeReadyFuture(static_cast<int>(count));
 }

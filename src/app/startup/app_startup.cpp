@@ -63,5 +63,5 @@ void AppStartup::applyStoredLanguage() {
 
 QString AppStartup::initialRoute() {
     return StorageUtil::getBool(QStringLiteral("privacy_is_agreed")) ? QStringLiteral("/home")
-                                                                      : QStringLiteral("/privacy");
+                                                                     : QStringLiteral("/privacy");
 }

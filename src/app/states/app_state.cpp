@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-
 SV_OBSERVABLE_SETTER(AppState, updateTrackLineColor, m_trackLineColor, const QColor &, trackLineColorChanged)
 SV_OBSERVABLE_SETTER(AppState, updateTrackLineWidth, m_trackLineWidth, const QString &, trackLineWidthChanged)
 SV_OBSERVABLE_SETTER(AppState, updateAircraftIcon, m_aircraftIcon, const QString &, aircraftIconChanged)
@@ -26,7 +25,8 @@ SV_OBSERVABLE_SETTER(AppState, updateBatteryCells, m_batteryCells, int, batteryC
 SV_OBSERVABLE_SETTER(AppState, setLanguageValue, m_language, Language, languageChanged)
 SV_OBSERVABLE_SETTER(AppState, updateTtsEnabled, m_isTtsEnabled, bool, isTtsEnabledChanged)
 SV_OBSERVABLE_SETTER(AppState, updateModeAnnounceEnabled, m_modeAnnounceEnabled, bool, modeAnnounceEnabledChanged)
-SV_OBSERVABLE_SETTER(AppState, updateArmStateAnnounceEnabled, m_armStateAnnounceEnabled, bool, armStateAnnounceEnabledChanged)
+SV_OBSERVABLE_SETTER(AppState, updateArmStateAnnounceEnabled, m_armStateAnnounceEnabled, bool,
+                     armStateAnnounceEnabledChanged)
 SV_OBSERVABLE_SETTER(AppState, updateTtsLanguage, m_ttsLanguage, const QString &, ttsLanguageChanged)
 SV_OBSERVABLE_SETTER(AppState, updateTtsSpeechRate, m_ttsSpeechRate, double, ttsSpeechRateChanged)
 SV_OBSERVABLE_SETTER(AppState, updateTtsVolume, m_ttsVolume, double, ttsVolumeChanged)
@@ -72,8 +72,8 @@ void AppState::init() {
 }
 
 void AppState::loadSettings() {
-    updateTrackLineColor(QColor::fromRgba(static_cast<QRgb>(StorageUtil::getInt(
-        QStringLiteral("trackLineColor"), static_cast<int>(0xFF2196F3)))));
+    updateTrackLineColor(QColor::fromRgba(
+        static_cast<QRgb>(StorageUtil::getInt(QStringLiteral("trackLineColor"), static_cast<int>(0xFF2196F3)))));
     updateTrackLineWidth(StorageUtil::getString(QStringLiteral("trackLineWidth"), QStringLiteral("medium")));
     updateAircraftIcon(StorageUtil::getString(QStringLiteral("aircraftIcon"), QStringLiteral("style1")));
     updateAttitudeBallSize(StorageUtil::getString(QStringLiteral("attitudeBallSize"), QStringLiteral("medium")));
@@ -172,14 +172,16 @@ void AppState::removeCustomAlert(int index) {
 
 void AppState::setupListeners() {
     auto storeBool = [this](void (AppState::*signal)(), const char *key, bool (AppState::*getter)() const) {
-        connect(this, signal, this, [this, key, getter] { StorageUtil::setBool(QLatin1String(key), (this->*getter)()); });
+        connect(this, signal, this,
+                [this, key, getter] { StorageUtil::setBool(QLatin1String(key), (this->*getter)()); });
     };
     auto storeString = [this](void (AppState::*signal)(), const char *key, QString (AppState::*getter)() const) {
         connect(this, signal, this,
                 [this, key, getter] { StorageUtil::setString(QLatin1String(key), (this->*getter)()); });
     };
     auto storeInt = [this](void (AppState::*signal)(), const char *key, int (AppState::*getter)() const) {
-        connect(this, signal, this, [this, key, getter] { StorageUtil::setInt(QLatin1String(key), (this->*getter)()); });
+        connect(this, signal, this,
+                [this, key, getter] { StorageUtil::setInt(QLatin1String(key), (this->*getter)()); });
     };
     auto storeDouble = [this](void (AppState::*signal)(), const char *key, double (AppState::*getter)() const) {
         connect(this, signal, this,

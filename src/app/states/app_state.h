@@ -22,21 +22,29 @@ class AppState : public QObject {
     Q_PROPERTY(QColor trackLineColor READ trackLineColor WRITE updateTrackLineColor NOTIFY trackLineColorChanged)
     Q_PROPERTY(QString trackLineWidth READ trackLineWidth WRITE updateTrackLineWidth NOTIFY trackLineWidthChanged)
     Q_PROPERTY(QString aircraftIcon READ aircraftIcon WRITE updateAircraftIcon NOTIFY aircraftIconChanged)
-    Q_PROPERTY(QString attitudeBallSize READ attitudeBallSize WRITE updateAttitudeBallSize NOTIFY attitudeBallSizeChanged)
-    Q_PROPERTY(bool isVerticalStatusBar READ isVerticalStatusBar WRITE updateStatusBarOrientation NOTIFY isVerticalStatusBarChanged)
-    Q_PROPERTY(bool isStatusBarOnLeft READ isStatusBarOnLeft WRITE updateStatusBarPosition NOTIFY isStatusBarOnLeftChanged)
-    Q_PROPERTY(bool attitudePitchInverted READ attitudePitchInverted WRITE updateAttitudePitchInverted NOTIFY attitudePitchInvertedChanged)
-    Q_PROPERTY(bool attitudeRollInverted READ attitudeRollInverted WRITE updateAttitudeRollInverted NOTIFY attitudeRollInvertedChanged)
+    Q_PROPERTY(
+        QString attitudeBallSize READ attitudeBallSize WRITE updateAttitudeBallSize NOTIFY attitudeBallSizeChanged)
+    Q_PROPERTY(bool isVerticalStatusBar READ isVerticalStatusBar WRITE updateStatusBarOrientation NOTIFY
+                   isVerticalStatusBarChanged)
+    Q_PROPERTY(
+        bool isStatusBarOnLeft READ isStatusBarOnLeft WRITE updateStatusBarPosition NOTIFY isStatusBarOnLeftChanged)
+    Q_PROPERTY(bool attitudePitchInverted READ attitudePitchInverted WRITE updateAttitudePitchInverted NOTIFY
+                   attitudePitchInvertedChanged)
+    Q_PROPERTY(bool attitudeRollInverted READ attitudeRollInverted WRITE updateAttitudeRollInverted NOTIFY
+                   attitudeRollInvertedChanged)
     Q_PROPERTY(bool useVectorMap READ useVectorMap WRITE updateUseVectorMap NOTIFY useVectorMapChanged)
     Q_PROPERTY(int mapSource READ mapSourceIndex WRITE updateMapSourceIndex NOTIFY mapSourceChanged)
-    Q_PROPERTY(bool useRelativeAltitude READ useRelativeAltitude WRITE updateUseRelativeAltitude NOTIFY useRelativeAltitudeChanged)
+    Q_PROPERTY(bool useRelativeAltitude READ useRelativeAltitude WRITE updateUseRelativeAltitude NOTIFY
+                   useRelativeAltitudeChanged)
     Q_PROPERTY(bool useGroundSpeed READ useGroundSpeed WRITE updateUseGroundSpeed NOTIFY useGroundSpeedChanged)
     Q_PROPERTY(bool useRssi READ useRssi WRITE updateUseRssi NOTIFY useRssiChanged)
     Q_PROPERTY(int batteryCells READ batteryCells WRITE updateBatteryCells NOTIFY batteryCellsChanged)
     Q_PROPERTY(QString language READ languageCode NOTIFY languageChanged)
     Q_PROPERTY(bool isTtsEnabled READ isTtsEnabled WRITE updateTtsEnabled NOTIFY isTtsEnabledChanged)
-    Q_PROPERTY(bool modeAnnounceEnabled READ modeAnnounceEnabled WRITE updateModeAnnounceEnabled NOTIFY modeAnnounceEnabledChanged)
-    Q_PROPERTY(bool armStateAnnounceEnabled READ armStateAnnounceEnabled WRITE updateArmStateAnnounceEnabled NOTIFY armStateAnnounceEnabledChanged)
+    Q_PROPERTY(bool modeAnnounceEnabled READ modeAnnounceEnabled WRITE updateModeAnnounceEnabled NOTIFY
+                   modeAnnounceEnabledChanged)
+    Q_PROPERTY(bool armStateAnnounceEnabled READ armStateAnnounceEnabled WRITE updateArmStateAnnounceEnabled NOTIFY
+                   armStateAnnounceEnabledChanged)
     Q_PROPERTY(QString ttsLanguage READ ttsLanguage WRITE updateTtsLanguage NOTIFY ttsLanguageChanged)
     Q_PROPERTY(double ttsSpeechRate READ ttsSpeechRate WRITE updateTtsSpeechRate NOTIFY ttsSpeechRateChanged)
     Q_PROPERTY(double ttsVolume READ ttsVolume WRITE updateTtsVolume NOTIFY ttsVolumeChanged)

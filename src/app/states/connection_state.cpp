@@ -27,8 +27,10 @@ void ConnectionState::onStart() {
     setSerialPort(StorageUtil::getString(QStringLiteral("connection_serial_port")));
     setSerialBaudRate(StorageUtil::getInt(QStringLiteral("connection_serial_baudrate"), 115200));
 
-    auto store = [this](void (ConnectionState::*signal)(), const char *key, QString (ConnectionState::*getter)() const) {
-        connect(this, signal, this, [this, key, getter] { StorageUtil::setString(QLatin1String(key), (this->*getter)()); });
+    auto store = [this](void (ConnectionState::*signal)(), const char *key,
+                        QString (ConnectionState::*getter)() const) {
+        connect(this, signal, this,
+                [this, key, getter] { StorageUtil::setString(QLatin1String(key), (this->*getter)()); });
     };
     store(&ConnectionState::tcpHostChanged, "connection_tcp_host", &ConnectionState::tcpHost);
     store(&ConnectionState::tcpPortChanged, "connection_tcp_port", &ConnectionState::tcpPort);
@@ -41,11 +43,11 @@ void ConnectionState::onStart() {
 
 QString ConnectionState::connectionTypeName() const {
     switch (m_connectionType.get()) {
-    case ConnectionType::bluetooth: return QStringLiteral("bluetooth");
-    case ConnectionType::tcp: return QStringLiteral("tcp");
-    case ConnectionType::udp: return QStringLiteral("udp");
-    case ConnectionType::serial: return QStringLiteral("serial");
-    case ConnectionType::none: break;
+        case ConnectionType::bluetooth: return QStringLiteral("bluetooth");
+        case ConnectionType::tcp: return QStringLiteral("tcp");
+        case ConnectionType::udp: return QStringLiteral("udp");
+        case ConnectionType::serial: return QStringLiteral("serial");
+        case ConnectionType::none: break;
     }
     return QStringLiteral("none");
 }

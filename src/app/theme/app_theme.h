@@ -94,18 +94,18 @@ public:
     const QColor divider{QColor::fromRgba(0xFFEEF2F7)};
     const QColor snackBar{QColor::fromRgba(0xFF212121)};
     const QColor grey{QColor::fromRgba(0xFF9E9E9E)};
-    const QColor success{QColor::fromRgba(0xFF4CAF50)}; // green: done, confirmed
-    const QColor warning{QColor::fromRgba(0xFFFF9800)}; // orange: take care, reversed
-    const QColor critical{QColor::fromRgba(0xFFF44336)}; // red: a value past its limit
+    const QColor success{QColor::fromRgba(0xFF4CAF50)};          // green: done, confirmed
+    const QColor warning{QColor::fromRgba(0xFFFF9800)};          // orange: take care, reversed
+    const QColor critical{QColor::fromRgba(0xFFF44336)};         // red: a value past its limit
     const QColor primaryContainer{QColor::fromRgba(0xFFD1E4FF)}; // a light tint of primary behind small controls
     const QColor noticeBackground{QColor::fromRgba(0x8A000000)}; // black at 54 %: a notice at the window's bottom
-    const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)}; // a filled button that cannot be pressed
-    const QColor editFill{QColor::fromRgba(0xFF039BE5)};     // the light-blue edit button
-    const QColor strongText{QColor::fromRgba(0xDD000000)};   // near-black text on white tiles
-    const QColor videoBackground{QColor::fromRgba(0xFF000000)}; // behind a video picture
-    const QColor videoHeader{QColor::fromRgba(0xFF212121)};     // a video window's header
-    const QColor videoShadow{QColor::fromRgba(0x4D000000)};     // a floating window's shadow
-    const QColor onVideo{QColor::fromRgba(0xFFFFFFFF)};         // text and icons over video
+    const QColor disabledFill{QColor::fromRgba(0xFFDFE2EB)};     // a filled button that cannot be pressed
+    const QColor editFill{QColor::fromRgba(0xFF039BE5)};         // the light-blue edit button
+    const QColor strongText{QColor::fromRgba(0xDD000000)};       // near-black text on white tiles
+    const QColor videoBackground{QColor::fromRgba(0xFF000000)};  // behind a video picture
+    const QColor videoHeader{QColor::fromRgba(0xFF212121)};      // a video window's header
+    const QColor videoShadow{QColor::fromRgba(0x4D000000)};      // a floating window's shadow
+    const QColor onVideo{QColor::fromRgba(0xFFFFFFFF)};          // text and icons over video
     const QColor toastSuccess{QColor::fromRgba(0xFF32BC32)};
     const QColor toastError{QColor::fromRgba(0xFFFF3A30)};
     const QColor toastInfo{QColor::fromRgba(0xFF47AFFF)};
@@ -113,12 +113,12 @@ public:
     // Severity marks of the vehicle's status texts (with warning, success and primary).
     const QColor red{QColor::fromRgba(0xFFF44336)};
     const QColor yellow{QColor::fromRgba(0xFFFBC02D)};
-    const QColor lightRed{QColor::fromRgba(0xFFEF5350)};   // a destructive text action
-    const QColor lightGrey{QColor::fromRgba(0xFFBDBDBD)};  // the icon of an empty list
+    const QColor lightRed{QColor::fromRgba(0xFFEF5350)};  // a destructive text action
+    const QColor lightGrey{QColor::fromRgba(0xFFBDBDBD)}; // the icon of an empty list
     // The flight map's markings.
-    const QColor mapBackground{QColor::fromRgba(0xFFE0E0E0)};        // where no tile is drawn (yet)
-    const QColor waypoint{QColor::fromRgba(0xFFFF9800)};             // mission pins and the mission line
-    const QColor currentWaypoint{QColor::fromRgba(0xFFF44336)};      // the pin of the current mission item
+    const QColor mapBackground{QColor::fromRgba(0xFFE0E0E0)};             // where no tile is drawn (yet)
+    const QColor waypoint{QColor::fromRgba(0xFFFF9800)};                  // mission pins and the mission line
+    const QColor currentWaypoint{QColor::fromRgba(0xFFF44336)};           // the pin of the current mission item
     const QColor markerShadow{QColor::fromRgbF(0.f, 0.f, 0.f, 0.3f)};     // a pin's shadow
     const QColor markerLabelShade{QColor::fromRgbF(0.f, 0.f, 0.f, 0.8f)}; // the raised edge of a pin's number
     // A dark box over the map (the parameter banner), its text and icons, and a track drawn on it.

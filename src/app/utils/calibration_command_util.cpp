@@ -6,25 +6,20 @@
 #include "mavlink/enums.h"
 #include "mavlink/messages.h"
 
-
 using namespace mavlink::cmd;
 
 CalibrationParams calibrationParams(CalibrationType type) {
     switch (type) {
-    case CalibrationType::accelerometer:
-        return {{0, 0, 0, 0, 1, 0, 0}};
-    case CalibrationType::boardLevel:
-        return {{0, 0, 0, 0, 2, 0, 0}};
+        case CalibrationType::accelerometer: return {{0, 0, 0, 0, 1, 0, 0}};
+        case CalibrationType::boardLevel: return {{0, 0, 0, 0, 2, 0, 0}};
     }
     return {};
 }
 
 QString toString(CalibrationType type) {
     switch (type) {
-    case CalibrationType::accelerometer:
-        return QStringLiteral("CalibrationType.accelerometer");
-    case CalibrationType::boardLevel:
-        return QStringLiteral("CalibrationType.boardLevel");
+        case CalibrationType::accelerometer: return QStringLiteral("CalibrationType.accelerometer");
+        case CalibrationType::boardLevel: return QStringLiteral("CalibrationType.boardLevel");
     }
     return {};
 }

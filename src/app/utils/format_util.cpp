@@ -5,18 +5,59 @@
 namespace {
 
 constexpr std::array<const char *, 20> kAutopilotNames = {
-    "Generic",   "Reserved", "SLUGS",       "ArduPilot", "OpenPilot", "Generic Waypoints Only",
-    "Generic Waypoints and Simple Navigation", "Generic Mission Full", "Invalid", "PPZ", "UDB", "FP",
-    "PX4",       "SMACCMPILOT", "AUTOQUAD", "ARMAZILA", "AEROB", "ASLUAV", "SMARTAP", "AIRRAILS",
+    "Generic",
+    "Reserved",
+    "SLUGS",
+    "ArduPilot",
+    "OpenPilot",
+    "Generic Waypoints Only",
+    "Generic Waypoints and Simple Navigation",
+    "Generic Mission Full",
+    "Invalid",
+    "PPZ",
+    "UDB",
+    "FP",
+    "PX4",
+    "SMACCMPILOT",
+    "AUTOQUAD",
+    "ARMAZILA",
+    "AEROB",
+    "ASLUAV",
+    "SMARTAP",
+    "AIRRAILS",
 };
 
 constexpr std::array<const char *, 30> kVehicleNames = {
-    "Generic",         "ArduPlane",      "ArduCopter",     "Coaxial",        "Helicopter",
-    "Antenna Tracker", "GCS",            "Airship",        "Free Balloon",   "Rocket",
-    "ArduRover",       "ArduRover (Boat)", "ArduSub",      "Hexarotor",      "Octorotor",
-    "Tricopter",       "Flapping Wing",  "Kite",           "Onboard Controller", "VTOL Duorotor",
-    "VTOL Quadrotor",  "VTOL Tiltrotor", "VTOL Reserved2", "VTOL Reserved3", "VTOL Reserved4",
-    "VTOL Reserved5",  "Gimbal",         "ADSB",           "Parafoil",       "Dodecarotor",
+    "Generic",
+    "ArduPlane",
+    "ArduCopter",
+    "Coaxial",
+    "Helicopter",
+    "Antenna Tracker",
+    "GCS",
+    "Airship",
+    "Free Balloon",
+    "Rocket",
+    "ArduRover",
+    "ArduRover (Boat)",
+    "ArduSub",
+    "Hexarotor",
+    "Octorotor",
+    "Tricopter",
+    "Flapping Wing",
+    "Kite",
+    "Onboard Controller",
+    "VTOL Duorotor",
+    "VTOL Quadrotor",
+    "VTOL Tiltrotor",
+    "VTOL Reserved2",
+    "VTOL Reserved3",
+    "VTOL Reserved4",
+    "VTOL Reserved5",
+    "Gimbal",
+    "ADSB",
+    "Parafoil",
+    "Dodecarotor",
 };
 
 constexpr int kAutopilotArduPilot = 3;
@@ -31,33 +72,33 @@ QString nameOrUnknown(const std::array<const char *, N> &names, int n) {
 
 const char *arduPilotName(int type) {
     switch (type) {
-    case 1: return "ArduPlane";
-    case 2: return "ArduCopter";
-    case 4: return "ArduCopter-Heli";
-    case 10:
-    case 11: return "ArduRover";
-    case 12: return "ArduSub";
-    case 13: return "ArduCopter-Hexa";
-    case 14: return "ArduCopter-Octa";
-    case 15: return "ArduCopter-Tri";
-    case 19:
-    case 20:
-    case 21: return "ArduPlane-VTOL";
-    case 29: return "ArduCopter-Dodeca";
-    default: return "ArduPilot";
+        case 1: return "ArduPlane";
+        case 2: return "ArduCopter";
+        case 4: return "ArduCopter-Heli";
+        case 10:
+        case 11: return "ArduRover";
+        case 12: return "ArduSub";
+        case 13: return "ArduCopter-Hexa";
+        case 14: return "ArduCopter-Octa";
+        case 15: return "ArduCopter-Tri";
+        case 19:
+        case 20:
+        case 21: return "ArduPlane-VTOL";
+        case 29: return "ArduCopter-Dodeca";
+        default: return "ArduPilot";
     }
 }
 
 const char *px4Name(int type) {
     switch (type) {
-    case 1: return "PX4-Plane";
-    case 2: return "PX4-Copter";
-    case 10: return "PX4-Rover";
-    case 13: return "PX4-Hexa";
-    case 14: return "PX4-Octa";
-    case 20:
-    case 21: return "PX4-VTOL";
-    default: return "PX4";
+        case 1: return "PX4-Plane";
+        case 2: return "PX4-Copter";
+        case 10: return "PX4-Rover";
+        case 13: return "PX4-Hexa";
+        case 14: return "PX4-Octa";
+        case 20:
+        case 21: return "PX4-VTOL";
+        default: return "PX4";
     }
 }
 
@@ -95,7 +136,10 @@ QString FormatUtil::getSimpleSoftwareName(int type, int autopilot) {
 QString FormatUtil::formatMavlinkVersion(uint32_t version) {
     if (version == 0)
         return QStringLiteral("未知");
-    return QStringLiteral("%1.%2.%3").arg((version >> 24) & 0xFF).arg((version >> 16) & 0xFF).arg((version >> 8) & 0xFF);
+    return QStringLiteral("%1.%2.%3")
+        .arg((version >> 24) & 0xFF)
+        .arg((version >> 16) & 0xFF)
+        .arg((version >> 8) & 0xFF);
 }
 
 QString FormatUtil::parseGitHash(std::span<const uint8_t> bytes) { return printableOrHex(bytes); }

@@ -18,7 +18,8 @@ double LocationUtil::calculateDistance(const LatLng &a, const LatLng &b) {
     const double phi1 = a.latitude * rad, phi2 = b.latitude * rad;
     const double dPhi = phi2 - phi1;
     const double dLambda = (b.longitude - a.longitude) * rad;
-    const double h = std::pow(std::sin(dPhi / 2), 2) + std::pow(std::sin(dLambda / 2), 2) * std::cos(phi1) * std::cos(phi2);
+    const double h =
+        std::pow(std::sin(dPhi / 2), 2) + std::pow(std::sin(dLambda / 2), 2) * std::cos(phi1) * std::cos(phi2);
     return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
 }
 

@@ -43,13 +43,15 @@ sv::map::MapTileSource wmtsLayer(const MapLayerContext &ctx, const QString &path
         static bool told = false;
         if (!told) {
             told = true;
-            LogUtil::w(QStringLiteral("map: no WMTS access token set (setting \"map_wmts_token\"); WMTS layers stay blank"));
+            LogUtil::w(
+                QStringLiteral("map: no WMTS access token set (setting \"map_wmts_token\"); WMTS layers stay blank"));
         }
         return s;
     }
     s.subdomains = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                     QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
-    s.urlTemplate = trimmedBase(ctx.servers.wmtsUrl) + QLatin1Char('/') + path + kWmtsQuery.arg(layer) + ctx.servers.wmtsToken;
+    s.urlTemplate =
+        trimmedBase(ctx.servers.wmtsUrl) + QLatin1Char('/') + path + kWmtsQuery.arg(layer) + ctx.servers.wmtsToken;
     return s;
 }
 
@@ -102,28 +104,24 @@ QList<sv::map::MapTileSource> MapUtil::buildMapLayersForSource(MapSource source,
 }
 
 QList<sv::map::MapTileSource> MapUtil::buildMapLayersForSource(MapSource source, bool useVector,
-                                                                const MapLayerContext &ctx) {
+                                                               const MapLayerContext &ctx) {
     switch (source) {
-    case MapSource::tianditu:
-        if (useVector)
-            return {createVectorTileLayer(ctx), createLabelTileLayer(ctx)};
-        return {createImageTileLayer(ctx), createImageLabelTileLayer(ctx)};
-    case MapSource::google:
-        return {useVector ? createGoogleVectorTileLayer(ctx) : createGoogleSatelliteTileLayer(ctx)};
-    case MapSource::opentopomap:
-        return {createOpenTopoMapTileLayer(ctx)};
+        case MapSource::tianditu:
+            if (useVector)
+                return {createVectorTileLayer(ctx), createLabelTileLayer(ctx)};
+            return {createImageTileLayer(ctx), createImageLabelTileLayer(ctx)};
+        case MapSource::google:
+            return {useVector ? createGoogleVectorTileLayer(ctx) : createGoogleSatelliteTileLayer(ctx)};
+        case MapSource::opentopomap: return {createOpenTopoMapTileLayer(ctx)};
     }
     return {};
 }
 
 std::pair<int, int> MapUtil::zoomRangeFor(MapSource source) {
     switch (source) {
-    case MapSource::tianditu:
-        return {1, 18};
-    case MapSource::google:
-        return {3, 20};
-    case MapSource::opentopomap:
-        return {1, 15};
+        case MapSource::tianditu: return {1, 18};
+        case MapSource::google: return {3, 20};
+        case MapSource::opentopomap: return {1, 15};
     }
     return {1, 18};
 }
@@ -228,7 +226,7 @@ private:
         }
         const double e = m_curve.valueForProgress(f);
         m_controller->move(sv::map::GeoPoint{m_from.lat + (m_target.latitude - m_from.lat) * e,
-                            m_from.lon + (m_target.longitude - m_from.lon) * e},
+                                             m_from.lon + (m_target.longitude - m_from.lon) * e},
                            m_fromZoom + (m_zoom - m_fromZoom) * e);
     }
     sv::map::MapController *m_controller;

@@ -23,12 +23,9 @@ AircraftIconStyle MarkerUtil::styleFromName(const QString &name) {
 
 QString MarkerUtil::imageFor(AircraftIconStyle style) {
     switch (style) {
-    case AircraftIconStyle::style1:
-        return QStringLiteral("qrc:/assets/icon/plane.svg");
-    case AircraftIconStyle::style2:
-        return QStringLiteral("qrc:/assets/icon/plane2.svg");
-    case AircraftIconStyle::style3:
-        break;
+        case AircraftIconStyle::style1: return QStringLiteral("qrc:/assets/icon/plane.svg");
+        case AircraftIconStyle::style2: return QStringLiteral("qrc:/assets/icon/plane2.svg");
+        case AircraftIconStyle::style3: break;
     }
     return QStringLiteral("qrc:/assets/icon/plane3.svg");
 }

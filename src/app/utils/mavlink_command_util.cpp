@@ -95,7 +95,9 @@ void MavlinkCommandUtil::sendFrame(const QByteArray &frame) {
 }
 
 void MavlinkCommandUtil::sendCommand(int command, double param1, double param2, double param3, double param4) {
-    runLogged("发送 MAVLink 命令失败: ", false, [&] { send(commandLong(command, {param1, param2, param3, param4, 0, 0, 0})); });
+    runLogged("发送 MAVLink 命令失败: ", false, [&] {
+        send(commandLong(command, {param1, param2, param3, param4, 0, 0, 0}));
+    });
 }
 
 void MavlinkCommandUtil::setMode(int modeNumber) {
@@ -113,12 +115,15 @@ void MavlinkCommandUtil::sendSetMessageInvertCommand() {
 }
 
 void MavlinkCommandUtil::requestAutopilotVersion() {
-    runLogged("请求飞控版本信息失败: ", false, [] { send(commandLong(kRequestMessage, {mavlink::AutopilotVersion::kId, 0, 0, 0, 0, 0, 0})); });
+    runLogged("请求飞控版本信息失败: ", false, [] {
+        send(commandLong(kRequestMessage, {mavlink::AutopilotVersion::kId, 0, 0, 0, 0, 0, 0}));
+    });
 }
 
 void MavlinkCommandUtil::requestHomePosition() {
-    runLogged("请求家位置失败: ", false,
-              [] { send(commandLong(kRequestMessage, {mavlink::HomePosition::kId, 0, 0, 0, 0, 0, 0})); });
+    runLogged("请求家位置失败: ", false, [] {
+        send(commandLong(kRequestMessage, {mavlink::HomePosition::kId, 0, 0, 0, 0, 0, 0}));
+    });
 }
 
 void MavlinkCommandUtil::rebootAutopilot() {
@@ -148,11 +153,8 @@ void MavlinkCommandUtil::sendCommandInt(int command, int frame, double param1, d
         m.y = toDegE7(coordinate.longitude());
         m.z = float(z);
         send(m);
-        LogUtil::d(QStringLiteral("已发送COMMAND_INT: command=%1, x=%2, y=%3, z=%4")
-                       .arg(command)
-                       .arg(m.x)
-                       .arg(m.y)
-                       .arg(z));
+        LogUtil::d(
+            QStringLiteral("已发送COMMAND_INT: command=%1, x=%2, y=%3, z=%4").arg(command).arg(m.x).arg(m.y).arg(z));
     });
 }
 

@@ -6,49 +6,44 @@
 #include <string>
 
 QString NumberFormatUtil::fixed(double value, int decimals) {
-  if (!std::isfinite(value))
-    return QStringLiteral("--");
-  decimals = std::clamp(decimals, 0, 17);
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
+    if (!std::isfinite(value))
+        return QStringLiteral("--");
+    decimals = std::clamp(decimals, 0, 17);
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
 
-  // A double's decimal expansion ends after as many digits as it has binary
-  // fraction digits, at most 1074. Writing it out exactly (plus one digit) lets
-  // the rounding see whether the rest is below, at or above a half without any
-  // error of its own.
-  int exponent = 0;
-  std::frexp(magnitude, &exponent);
-  const int exactDigits = std::clamp(53 - exponent, 0, 1074);
-  const int precision = std::max(decimals + 1, exactDigits);
-  std::string text(precision + 330, '\0');
-  const auto written =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                    std::chars_format::fixed, precision);
-  text.resize(static_cast<size_t>(written.ptr - text.data()));
+    // A double's decimal expansion ends after as many digits as it has binary
+    // fraction digits, at most 1074. Writing it out exactly (plus one digit) lets
+    // the rounding see whether the rest is below, at or above a half without any
+    // error of its own.
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    const int exactDigits = std::clamp(53 - exponent, 0, 1074);
+    const int precision = std::max(decimals + 1, exactDigits);
+    std::string text(precision + 330, '\0');
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, precision);
+    text.resize(static_cast<size_t>(written.ptr - text.data()));
 
-  const size_t point = text.find('.');
-  std::string digits = text.substr(0, point);
-  const std::string fraction =
-      point == std::string::npos ? std::string() : text.substr(point + 1);
-  digits += fraction.substr(0, static_cast<size_t>(decimals));
-  const bool roundUp = static_cast<int>(fraction.size()) > decimals &&
-                       fraction[static_cast<size_t>(decimals)] >= '5';
-  if (roundUp) {
-    int i = static_cast<int>(digits.size()) - 1;
-    for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
-      digits[static_cast<size_t>(i)] = '0';
-    if (i < 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[static_cast<size_t>(i)];
-  }
-  std::string out =
-      digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-  if (decimals > 0)
-    out += '.' + digits.substr(digits.size() - static_cast<size_t>(decimals));
-  const bool zero = std::all_of(digits.begin(), digits.end(),
-                                [](char c) { return c == '0'; });
-  if (negative && !zero)
-    out.insert(out.begin(), '-');
-  return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    const size_t point = text.find('.');
+    std::string digits = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    digits += fraction.substr(0, static_cast<size_t>(decimals));
+    const bool roundUp = static_cast<int>(fraction.size()) > decimals && fraction[static_cast<size_t>(decimals)] >= '5';
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+            digits[static_cast<size_t>(i)] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[static_cast<size_t>(i)];
+    }
+    std::string out = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+    if (decimals > 0)
+        out += '.' + digits.substr(digits.size() - static_cast<size_t>(decimals));
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    if (negative && !zero)
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }

@@ -9,8 +9,8 @@
 // rounds to zero carries no minus sign.
 class NumberFormatUtil {
 public:
-  NumberFormatUtil() = delete;
+    NumberFormatUtil() = delete;
 
-  // Not-a-number and infinities give "--".
-  static QString fixed(double value, int decimals);
+    // Not-a-number and infinities give "--".
+    static QString fixed(double value, int decimals);
 };

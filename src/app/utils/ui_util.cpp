@@ -11,10 +11,10 @@
 namespace {
 QString kindName(ToastKind kind) {
     switch (kind) {
-    case ToastKind::success: return QStringLiteral("success");
-    case ToastKind::error: return QStringLiteral("error");
-    case ToastKind::warning: return QStringLiteral("warning");
-    case ToastKind::info: break;
+        case ToastKind::success: return QStringLiteral("success");
+        case ToastKind::error: return QStringLiteral("error");
+        case ToastKind::warning: return QStringLiteral("warning");
+        case ToastKind::info: break;
     }
     return QStringLiteral("info");
 }
@@ -32,7 +32,8 @@ UiUtil::UiUtil() {
 
 void UiUtil::show(const QString &kind, const QString &message) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, kind, message] { show(kind, message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, kind, message] { show(kind, message); }, Qt::QueuedConnection);
         return;
     }
     emit toastRequested(kind, AppTranslations::tr(kind), message, durationMs(kind));
@@ -62,7 +63,8 @@ int UiUtil::startConfirm(const QString &title, const QString &message, const QSt
     if (m_hosts == 0) {
         // No window to ask in: the question counts as dismissed. The answer still comes later,
         // never inside this call, like every other answer.
-        QMetaObject::invokeMethod(this, [this, id] { answerConfirm(id, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { answerConfirm(id, false); }, Qt::QueuedConnection);
         return id;
     }
     emit confirmRequested(id, title, message, cancelText, confirmText);

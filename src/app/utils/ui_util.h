@@ -33,8 +33,8 @@ public:
     // The yes/no question: true when the user confirms; false when they cancel, dismiss the
     // dialog any other way, or when no confirmation host is there to show it. Empty button
     // texts mean the defaults ("dialog.cancel", "dialog.confirm").
-    static QFuture<bool> showConfirmDialog(const QString &title, const QString &message,
-                                           const QString &cancelText = {}, const QString &confirmText = {});
+    static QFuture<bool> showConfirmDialog(const QString &title, const QString &message, const QString &cancelText = {},
+                                           const QString &confirmText = {});
 
     // The same question for QML: returns the request id; the answer comes with confirmAnswered.
     Q_INVOKABLE int requestConfirm(const QString &title, const QString &message, const QString &cancelText,

@@ -148,7 +148,8 @@ QString fillTileUrl(const QString &urlTemplate, const QStringList &subdomains, i
     url.replace(QLatin1String("{y}"), QString::number(y));
     url.replace(QLatin1String("{z}"), QString::number(z));
     if (url.contains(QLatin1String("{s}"))) {
-        const QString s = subdomains.isEmpty() ? QString() : subdomains.at((std::abs(x) + std::abs(y)) % subdomains.size());
+        const QString s =
+            subdomains.isEmpty() ? QString() : subdomains.at((std::abs(x) + std::abs(y)) % subdomains.size());
         url.replace(QLatin1String("{s}"), s);
     }
     return url;

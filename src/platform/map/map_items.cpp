@@ -293,17 +293,10 @@ void MapMarker::touchEvent(QTouchEvent *e) {
     }
     const auto &pt = e->points().first();
     switch (pt.state()) {
-    case QEventPoint::Pressed:
-        pointerPress(pt.scenePosition());
-        break;
-    case QEventPoint::Updated:
-        pointerMove(pt.scenePosition());
-        break;
-    case QEventPoint::Released:
-        pointerRelease();
-        break;
-    default:
-        break;
+        case QEventPoint::Pressed: pointerPress(pt.scenePosition()); break;
+        case QEventPoint::Updated: pointerMove(pt.scenePosition()); break;
+        case QEventPoint::Released: pointerRelease(); break;
+        default: break;
     }
     e->accept();
 }

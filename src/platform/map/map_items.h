@@ -218,4 +218,3 @@ private:
 };
 
 } // namespace sv::map
-

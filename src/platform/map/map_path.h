@@ -14,7 +14,10 @@ namespace sv::map {
 class MapPath {
 public:
     void clear();
-    void reserve(size_t n) { m_world.reserve(n); m_geo.reserve(n); }
+    void reserve(size_t n) {
+        m_world.reserve(n);
+        m_geo.reserve(n);
+    }
     void append(GeoPoint p);
     void assign(const std::vector<GeoPoint> &points);
     size_t size() const { return m_world.size(); }

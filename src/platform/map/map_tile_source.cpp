@@ -14,9 +14,8 @@ QString MapTileSource::userAgent() const {
 }
 
 bool MapTileSource::operator==(const MapTileSource &o) const {
-    return urlTemplate == o.urlTemplate && subdomains == o.subdomains && minZoom == o.minZoom &&
-           maxZoom == o.maxZoom && headers == o.headers && userAgentPackage == o.userAgentPackage &&
-           name == o.name && store == o.store;
+    return urlTemplate == o.urlTemplate && subdomains == o.subdomains && minZoom == o.minZoom && maxZoom == o.maxZoom &&
+           headers == o.headers && userAgentPackage == o.userAgentPackage && name == o.name && store == o.store;
 }
 
 } // namespace sv::map

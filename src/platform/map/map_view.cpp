@@ -15,8 +15,8 @@ namespace {
 constexpr int kMaxFallbackLevels = 6;
 constexpr double kWheelZoomPerNotch = 0.5;
 constexpr double kKeyPanPx = 80.0;
-constexpr double kFlingMinSpeed = 0.3;     // px per ms
-constexpr double kFlingDecay = 0.0035;     // fraction of speed lost per ms
+constexpr double kFlingMinSpeed = 0.3; // px per ms
+constexpr double kFlingDecay = 0.0035; // fraction of speed lost per ms
 constexpr int64_t kFlingStepMs = 16;
 } // namespace
 
@@ -137,9 +137,8 @@ void MapView::attachController() {
     m_controller->setViewport(size());
     if (!m_initialApplied && (m_initialCenter.isValid() || m_initialZoom >= 0)) {
         m_initialApplied = true;
-        const GeoPoint c = m_initialCenter.isValid()
-                               ? GeoPoint{m_initialCenter.latitude(), m_initialCenter.longitude()}
-                               : m_controller->center();
+        const GeoPoint c = m_initialCenter.isValid() ? GeoPoint{m_initialCenter.latitude(), m_initialCenter.longitude()}
+                                                     : m_controller->center();
         m_controller->move(c, m_initialZoom >= 0 ? m_initialZoom : m_controller->zoom(), MapCameraEventKind::Program);
     }
     cameraMoved();
@@ -309,7 +308,8 @@ void MapView::requestTiles() {
             }
             std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
             for (const auto &[dist, key] : keys)
-                wanted.push_back({key, fillTileUrl(source->urlTemplate, source->subdomains, key.x, key.y, key.z), source});
+                wanted.push_back(
+                    {key, fillTileUrl(source->urlTemplate, source->subdomains, key.x, key.y, key.z), source});
         }
     }
     if (pending != m_pendingTiles) {
@@ -443,8 +443,8 @@ void MapView::drawLines(QPainter *p, const Camera &cam) {
     const QSizeF size(std::ceil(cam.viewport.width() * 2), std::ceil(cam.viewport.height() * 2));
     double dx = (tl.x - c.origin.x) * ws, dy = (tl.y - c.origin.y) * ws;
     const bool valid = !c.image.isNull() && c.zoom == cam.zoom && c.viewport == cam.viewport &&
-                       c.version == m_linesVersion && dx >= 0 && dy >= 0 &&
-                       dx + cam.viewport.width() <= size.width() && dy + cam.viewport.height() <= size.height();
+                       c.version == m_linesVersion && dx >= 0 && dy >= 0 && dx + cam.viewport.width() <= size.width() &&
+                       dy + cam.viewport.height() <= size.height();
     if (!valid) {
         // Redraw around the view with half a view of margin on every side.
         Camera big = cam;
@@ -642,7 +642,8 @@ void MapView::moveTo(QPointF pos) {
         if (!m_controller)
             return;
         // Zooms about the double tap's point, which stays under it.
-        const double z = m_controller->clampZoom(m_zoomDragStart.zoom + (pos.y() - m_pressPos.y()) / kDragZoomPxPerLevel);
+        const double z =
+            m_controller->clampZoom(m_zoomDragStart.zoom + (pos.y() - m_pressPos.y()) / kDragZoomPxPerLevel);
         moveCamera(m_zoomDragStart.zoomedAbout(m_pressPos, z), MapCameraEventKind::DoubleClick);
         return;
     }
@@ -806,8 +807,9 @@ void MapView::touchEvent(QTouchEvent *e) {
             m_pinchLastCentroid = centroid;
         } else {
             Camera cam = camera().pannedBy(centroid - m_pinchLastCentroid);
-            const double z = m_controller ? m_controller->clampZoom(m_pinchStartZoom + std::log2(dist / m_pinchStartDistance))
-                                          : cam.zoom;
+            const double z = m_controller
+                                 ? m_controller->clampZoom(m_pinchStartZoom + std::log2(dist / m_pinchStartDistance))
+                                 : cam.zoom;
             cam = cam.zoomedAbout(centroid, z);
             m_pinchLastCentroid = centroid;
             moveCamera(cam, MapCameraEventKind::Pinch);
@@ -825,18 +827,13 @@ void MapView::touchEvent(QTouchEvent *e) {
     if (points.size() == 1) {
         const QEventPoint &pt = points.first();
         switch (pt.state()) {
-        case QEventPoint::Pressed:
-            forceActiveFocus(Qt::MouseFocusReason);
-            pressAt(pt.position());
-            break;
-        case QEventPoint::Updated:
-            moveTo(pt.position());
-            break;
-        case QEventPoint::Released:
-            releaseAt(pt.position());
-            break;
-        default:
-            break;
+            case QEventPoint::Pressed:
+                forceActiveFocus(Qt::MouseFocusReason);
+                pressAt(pt.position());
+                break;
+            case QEventPoint::Updated: moveTo(pt.position()); break;
+            case QEventPoint::Released: releaseAt(pt.position()); break;
+            default: break;
         }
     }
     e->accept();
@@ -850,28 +847,14 @@ void MapView::keyPressEvent(QKeyEvent *e) {
     const Camera &cam = camera();
     const QPointF mid(width() / 2.0, height() / 2.0);
     switch (e->key()) {
-    case Qt::Key_Left:
-        moveCamera(cam.pannedBy({kKeyPanPx, 0}), MapCameraEventKind::Keyboard);
-        break;
-    case Qt::Key_Right:
-        moveCamera(cam.pannedBy({-kKeyPanPx, 0}), MapCameraEventKind::Keyboard);
-        break;
-    case Qt::Key_Up:
-        moveCamera(cam.pannedBy({0, kKeyPanPx}), MapCameraEventKind::Keyboard);
-        break;
-    case Qt::Key_Down:
-        moveCamera(cam.pannedBy({0, -kKeyPanPx}), MapCameraEventKind::Keyboard);
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomAbout(mid, cam.zoom + 1.0, MapCameraEventKind::Keyboard);
-        break;
-    case Qt::Key_Minus:
-        zoomAbout(mid, cam.zoom - 1.0, MapCameraEventKind::Keyboard);
-        break;
-    default:
-        e->ignore();
-        return;
+        case Qt::Key_Left: moveCamera(cam.pannedBy({kKeyPanPx, 0}), MapCameraEventKind::Keyboard); break;
+        case Qt::Key_Right: moveCamera(cam.pannedBy({-kKeyPanPx, 0}), MapCameraEventKind::Keyboard); break;
+        case Qt::Key_Up: moveCamera(cam.pannedBy({0, kKeyPanPx}), MapCameraEventKind::Keyboard); break;
+        case Qt::Key_Down: moveCamera(cam.pannedBy({0, -kKeyPanPx}), MapCameraEventKind::Keyboard); break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: zoomAbout(mid, cam.zoom + 1.0, MapCameraEventKind::Keyboard); break;
+        case Qt::Key_Minus: zoomAbout(mid, cam.zoom - 1.0, MapCameraEventKind::Keyboard); break;
+        default: e->ignore(); return;
     }
     e->accept();
 }

@@ -177,8 +177,8 @@ private:
         double zoom = -1;
         QSizeF viewport;
         quint64 version = 0;
-        WorldPoint origin; // world position of the image's top-left
-        Camera camera;     // the camera the image was drawn with
+        WorldPoint origin;                                // world position of the image's top-left
+        Camera camera;                                    // the camera the image was drawn with
         QHash<const QQuickItem *, qsizetype> drawnPoints; // per line, the points the image holds
     } m_lineCache;
     void strokeAppended(LineCache &c);

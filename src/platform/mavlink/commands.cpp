@@ -6,7 +6,7 @@
 namespace mavlink {
 
 namespace {
-#define SV_MAVLINK_COMMAND(id, name, location, p1, p2, p3, p4, p5, p6, p7)                                        \
+#define SV_MAVLINK_COMMAND(id, name, location, p1, p2, p3, p4, p5, p6, p7)                                             \
     CommandInfo{id, name, location, {p1, p2, p3, p4, p5, p6, p7}},
 constexpr CommandInfo kCommands[] = {
 #include "mavlink/ardupilot_commands.inc"

@@ -14,8 +14,7 @@ inline constexpr uint16_t kCrcInit = 0xFFFF;
 constexpr uint16_t crcAccumulate(uint8_t byte, uint16_t crc) {
     uint8_t tmp = static_cast<uint8_t>(byte ^ static_cast<uint8_t>(crc & 0xFF));
     tmp = static_cast<uint8_t>(tmp ^ static_cast<uint8_t>(tmp << 4));
-    return static_cast<uint16_t>((crc >> 8) ^ (uint16_t(tmp) << 8) ^ (uint16_t(tmp) << 3) ^
-                                 (uint16_t(tmp) >> 4));
+    return static_cast<uint16_t>((crc >> 8) ^ (uint16_t(tmp) << 8) ^ (uint16_t(tmp) << 3) ^ (uint16_t(tmp) >> 4));
 }
 
 constexpr uint16_t crcAccumulate(std::string_view text, uint16_t crc) {

@@ -32,17 +32,50 @@ namespace detail {
 
 template <typename T>
 struct ScalarType;
-template <> struct ScalarType<char> { static constexpr std::string_view name = "char"; };
-template <> struct ScalarType<uint8_t> { static constexpr std::string_view name = "uint8_t"; };
-template <> struct ScalarType<int8_t> { static constexpr std::string_view name = "int8_t"; };
-template <> struct ScalarType<uint16_t> { static constexpr std::string_view name = "uint16_t"; };
-template <> struct ScalarType<int16_t> { static constexpr std::string_view name = "int16_t"; };
-template <> struct ScalarType<uint32_t> { static constexpr std::string_view name = "uint32_t"; };
-template <> struct ScalarType<int32_t> { static constexpr std::string_view name = "int32_t"; };
-template <> struct ScalarType<uint64_t> { static constexpr std::string_view name = "uint64_t"; };
-template <> struct ScalarType<int64_t> { static constexpr std::string_view name = "int64_t"; };
-template <> struct ScalarType<float> { static constexpr std::string_view name = "float"; };
-template <> struct ScalarType<double> { static constexpr std::string_view name = "double"; };
+template <>
+struct ScalarType<char> {
+    static constexpr std::string_view name = "char";
+};
+template <>
+struct ScalarType<uint8_t> {
+    static constexpr std::string_view name = "uint8_t";
+};
+template <>
+struct ScalarType<int8_t> {
+    static constexpr std::string_view name = "int8_t";
+};
+template <>
+struct ScalarType<uint16_t> {
+    static constexpr std::string_view name = "uint16_t";
+};
+template <>
+struct ScalarType<int16_t> {
+    static constexpr std::string_view name = "int16_t";
+};
+template <>
+struct ScalarType<uint32_t> {
+    static constexpr std::string_view name = "uint32_t";
+};
+template <>
+struct ScalarType<int32_t> {
+    static constexpr std::string_view name = "int32_t";
+};
+template <>
+struct ScalarType<uint64_t> {
+    static constexpr std::string_view name = "uint64_t";
+};
+template <>
+struct ScalarType<int64_t> {
+    static constexpr std::string_view name = "int64_t";
+};
+template <>
+struct ScalarType<float> {
+    static constexpr std::string_view name = "float";
+};
+template <>
+struct ScalarType<double> {
+    static constexpr std::string_view name = "double";
+};
 
 // A member is either one scalar or a fixed array of scalars (std::array<E, N>).
 template <typename T>
@@ -91,11 +124,7 @@ struct Layout {
     };
 
     static constexpr std::array<Shape, fieldCount> shapes() {
-        return std::apply(
-            [](auto... f) {
-                return std::array<Shape, fieldCount>{shapeOf(f)...};
-            },
-            M::fields());
+        return std::apply([](auto... f) { return std::array<Shape, fieldCount>{shapeOf(f)...}; }, M::fields());
     }
 
     template <typename T>
@@ -179,8 +208,7 @@ struct Layout {
 template <typename M>
 constexpr MessageInfo messageInfo() {
     using L = Layout<M>;
-    return {M::kId, M::kName, L::kCrcExtra, static_cast<uint8_t>(L::kMinLength),
-            static_cast<uint8_t>(L::kMaxLength)};
+    return {M::kId, M::kName, L::kCrcExtra, static_cast<uint8_t>(L::kMinLength), static_cast<uint8_t>(L::kMaxLength)};
 }
 
 namespace detail {
@@ -241,7 +269,8 @@ M decodePayload(const uint8_t *payload) {
     constexpr auto fields = M::fields();
     [&]<size_t... I>(std::index_sequence<I...>) {
         (detail::loadMember(payload + Layout<M>::kOffsets[I], m.*(std::get<I>(fields).member)), ...);
-    }(std::make_index_sequence<Layout<M>::fieldCount>{});
+    }
+    (std::make_index_sequence<Layout<M>::fieldCount>{});
     return m;
 }
 
@@ -251,7 +280,8 @@ void encodePayload(const M &m, uint8_t *payload) {
     constexpr auto fields = M::fields();
     [&]<size_t... I>(std::index_sequence<I...>) {
         (detail::storeMember(payload + Layout<M>::kOffsets[I], m.*(std::get<I>(fields).member)), ...);
-    }(std::make_index_sequence<Layout<M>::fieldCount>{});
+    }
+    (std::make_index_sequence<Layout<M>::fieldCount>{});
 }
 
 } // namespace mavlink

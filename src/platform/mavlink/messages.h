@@ -26,7 +26,7 @@ struct Heartbeat {
     uint8_t system_status = 0;
     uint8_t mavlink_version = 0; // "uint8_t_mavlink_version": a uint8_t on the wire
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(type), MAVLINK_F(autopilot), MAVLINK_F(base_mode),
+        return std::tuple{MAVLINK_F(type),        MAVLINK_F(autopilot),     MAVLINK_F(base_mode),
                           MAVLINK_F(custom_mode), MAVLINK_F(system_status), MAVLINK_F(mavlink_version)};
     }
 };
@@ -52,11 +52,19 @@ struct SysStatus {
     uint32_t onboard_control_sensors_enabled_extended = 0;
     uint32_t onboard_control_sensors_health_extended = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(onboard_control_sensors_present), MAVLINK_F(onboard_control_sensors_enabled),
-                          MAVLINK_F(onboard_control_sensors_health), MAVLINK_F(load), MAVLINK_F(voltage_battery),
-                          MAVLINK_F(current_battery), MAVLINK_F(battery_remaining), MAVLINK_F(drop_rate_comm),
-                          MAVLINK_F(errors_comm), MAVLINK_F(errors_count1), MAVLINK_F(errors_count2),
-                          MAVLINK_F(errors_count3), MAVLINK_F(errors_count4),
+        return std::tuple{MAVLINK_F(onboard_control_sensors_present),
+                          MAVLINK_F(onboard_control_sensors_enabled),
+                          MAVLINK_F(onboard_control_sensors_health),
+                          MAVLINK_F(load),
+                          MAVLINK_F(voltage_battery),
+                          MAVLINK_F(current_battery),
+                          MAVLINK_F(battery_remaining),
+                          MAVLINK_F(drop_rate_comm),
+                          MAVLINK_F(errors_comm),
+                          MAVLINK_F(errors_count1),
+                          MAVLINK_F(errors_count2),
+                          MAVLINK_F(errors_count3),
+                          MAVLINK_F(errors_count4),
                           MAVLINK_X(onboard_control_sensors_present_extended),
                           MAVLINK_X(onboard_control_sensors_enabled_extended),
                           MAVLINK_X(onboard_control_sensors_health_extended)};
@@ -96,8 +104,8 @@ struct ParamValue {
     uint16_t param_count = 0;
     uint16_t param_index = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(param_id), MAVLINK_F(param_value), MAVLINK_F(param_type),
-                          MAVLINK_F(param_count), MAVLINK_F(param_index)};
+        return std::tuple{MAVLINK_F(param_id), MAVLINK_F(param_value), MAVLINK_F(param_type), MAVLINK_F(param_count),
+                          MAVLINK_F(param_index)};
     }
 };
 
@@ -137,10 +145,14 @@ struct GpsRawInt {
     uint32_t hdg_acc = 0;
     uint16_t yaw = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_usec), MAVLINK_F(fix_type), MAVLINK_F(lat), MAVLINK_F(lon),
-                          MAVLINK_F(alt), MAVLINK_F(eph), MAVLINK_F(epv), MAVLINK_F(vel), MAVLINK_F(cog),
-                          MAVLINK_F(satellites_visible), MAVLINK_X(alt_ellipsoid), MAVLINK_X(h_acc),
-                          MAVLINK_X(v_acc), MAVLINK_X(vel_acc), MAVLINK_X(hdg_acc), MAVLINK_X(yaw)};
+        return std::tuple{MAVLINK_F(time_usec),     MAVLINK_F(fix_type),
+                          MAVLINK_F(lat),           MAVLINK_F(lon),
+                          MAVLINK_F(alt),           MAVLINK_F(eph),
+                          MAVLINK_F(epv),           MAVLINK_F(vel),
+                          MAVLINK_F(cog),           MAVLINK_F(satellites_visible),
+                          MAVLINK_X(alt_ellipsoid), MAVLINK_X(h_acc),
+                          MAVLINK_X(v_acc),         MAVLINK_X(vel_acc),
+                          MAVLINK_X(hdg_acc),       MAVLINK_X(yaw)};
     }
 };
 
@@ -155,7 +167,7 @@ struct GpsStatus {
     std::array<uint8_t, 20> satellite_azimuth{};
     std::array<uint8_t, 20> satellite_snr{};
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(satellites_visible), MAVLINK_F(satellite_prn), MAVLINK_F(satellite_used),
+        return std::tuple{MAVLINK_F(satellites_visible),  MAVLINK_F(satellite_prn),     MAVLINK_F(satellite_used),
                           MAVLINK_F(satellite_elevation), MAVLINK_F(satellite_azimuth), MAVLINK_F(satellite_snr)};
     }
 };
@@ -170,8 +182,8 @@ struct ScaledPressure {
     int16_t temperature = 0;
     int16_t temperature_press_diff = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(press_abs), MAVLINK_F(press_diff),
-                          MAVLINK_F(temperature), MAVLINK_X(temperature_press_diff)};
+        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(press_abs), MAVLINK_F(press_diff), MAVLINK_F(temperature),
+                          MAVLINK_X(temperature_press_diff)};
     }
 };
 
@@ -187,8 +199,8 @@ struct Attitude {
     float pitchspeed = 0;
     float yawspeed = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(roll), MAVLINK_F(pitch), MAVLINK_F(yaw),
-                          MAVLINK_F(rollspeed), MAVLINK_F(pitchspeed), MAVLINK_F(yawspeed)};
+        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(roll),       MAVLINK_F(pitch),   MAVLINK_F(yaw),
+                          MAVLINK_F(rollspeed),    MAVLINK_F(pitchspeed), MAVLINK_F(yawspeed)};
     }
 };
 
@@ -206,8 +218,9 @@ struct GlobalPositionInt {
     int16_t vz = 0;
     uint16_t hdg = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(lat), MAVLINK_F(lon), MAVLINK_F(alt),
-                          MAVLINK_F(relative_alt), MAVLINK_F(vx), MAVLINK_F(vy), MAVLINK_F(vz), MAVLINK_F(hdg)};
+        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(lat),          MAVLINK_F(lon),
+                          MAVLINK_F(alt),          MAVLINK_F(relative_alt), MAVLINK_F(vx),
+                          MAVLINK_F(vy),           MAVLINK_F(vz),           MAVLINK_F(hdg)};
     }
 };
 
@@ -227,9 +240,9 @@ struct RcChannelsRaw {
     uint16_t chan8_raw = 0;
     uint8_t rssi = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(port), MAVLINK_F(chan1_raw), MAVLINK_F(chan2_raw),
-                          MAVLINK_F(chan3_raw), MAVLINK_F(chan4_raw), MAVLINK_F(chan5_raw), MAVLINK_F(chan6_raw),
-                          MAVLINK_F(chan7_raw), MAVLINK_F(chan8_raw), MAVLINK_F(rssi)};
+        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(port),      MAVLINK_F(chan1_raw), MAVLINK_F(chan2_raw),
+                          MAVLINK_F(chan3_raw),    MAVLINK_F(chan4_raw), MAVLINK_F(chan5_raw), MAVLINK_F(chan6_raw),
+                          MAVLINK_F(chan7_raw),    MAVLINK_F(chan8_raw), MAVLINK_F(rssi)};
     }
 };
 
@@ -253,10 +266,21 @@ struct MissionItem {
     float z = 0;
     uint8_t mission_type = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(seq), MAVLINK_F(frame),
-                          MAVLINK_F(command), MAVLINK_F(current), MAVLINK_F(autocontinue), MAVLINK_F(param1),
-                          MAVLINK_F(param2), MAVLINK_F(param3), MAVLINK_F(param4), MAVLINK_F(x), MAVLINK_F(y),
-                          MAVLINK_F(z), MAVLINK_X(mission_type)};
+        return std::tuple{MAVLINK_F(target_system),
+                          MAVLINK_F(target_component),
+                          MAVLINK_F(seq),
+                          MAVLINK_F(frame),
+                          MAVLINK_F(command),
+                          MAVLINK_F(current),
+                          MAVLINK_F(autocontinue),
+                          MAVLINK_F(param1),
+                          MAVLINK_F(param2),
+                          MAVLINK_F(param3),
+                          MAVLINK_F(param4),
+                          MAVLINK_F(x),
+                          MAVLINK_F(y),
+                          MAVLINK_F(z),
+                          MAVLINK_X(mission_type)};
     }
 };
 
@@ -367,11 +391,11 @@ struct RcChannels {
     uint16_t chan18_raw = 0;
     uint8_t rssi = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(chancount), MAVLINK_F(chan1_raw), MAVLINK_F(chan2_raw),
-                          MAVLINK_F(chan3_raw), MAVLINK_F(chan4_raw), MAVLINK_F(chan5_raw), MAVLINK_F(chan6_raw),
-                          MAVLINK_F(chan7_raw), MAVLINK_F(chan8_raw), MAVLINK_F(chan9_raw), MAVLINK_F(chan10_raw),
-                          MAVLINK_F(chan11_raw), MAVLINK_F(chan12_raw), MAVLINK_F(chan13_raw), MAVLINK_F(chan14_raw),
-                          MAVLINK_F(chan15_raw), MAVLINK_F(chan16_raw), MAVLINK_F(chan17_raw), MAVLINK_F(chan18_raw),
+        return std::tuple{MAVLINK_F(time_boot_ms), MAVLINK_F(chancount),  MAVLINK_F(chan1_raw),  MAVLINK_F(chan2_raw),
+                          MAVLINK_F(chan3_raw),    MAVLINK_F(chan4_raw),  MAVLINK_F(chan5_raw),  MAVLINK_F(chan6_raw),
+                          MAVLINK_F(chan7_raw),    MAVLINK_F(chan8_raw),  MAVLINK_F(chan9_raw),  MAVLINK_F(chan10_raw),
+                          MAVLINK_F(chan11_raw),   MAVLINK_F(chan12_raw), MAVLINK_F(chan13_raw), MAVLINK_F(chan14_raw),
+                          MAVLINK_F(chan15_raw),   MAVLINK_F(chan16_raw), MAVLINK_F(chan17_raw), MAVLINK_F(chan18_raw),
                           MAVLINK_F(rssi)};
     }
 };
@@ -396,10 +420,21 @@ struct MissionItemInt {
     float z = 0;
     uint8_t mission_type = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(seq), MAVLINK_F(frame),
-                          MAVLINK_F(command), MAVLINK_F(current), MAVLINK_F(autocontinue), MAVLINK_F(param1),
-                          MAVLINK_F(param2), MAVLINK_F(param3), MAVLINK_F(param4), MAVLINK_F(x), MAVLINK_F(y),
-                          MAVLINK_F(z), MAVLINK_X(mission_type)};
+        return std::tuple{MAVLINK_F(target_system),
+                          MAVLINK_F(target_component),
+                          MAVLINK_F(seq),
+                          MAVLINK_F(frame),
+                          MAVLINK_F(command),
+                          MAVLINK_F(current),
+                          MAVLINK_F(autocontinue),
+                          MAVLINK_F(param1),
+                          MAVLINK_F(param2),
+                          MAVLINK_F(param3),
+                          MAVLINK_F(param4),
+                          MAVLINK_F(x),
+                          MAVLINK_F(y),
+                          MAVLINK_F(z),
+                          MAVLINK_X(mission_type)};
     }
 };
 
@@ -414,8 +449,8 @@ struct VfrHud {
     float alt = 0;
     float climb = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(airspeed), MAVLINK_F(groundspeed), MAVLINK_F(heading), MAVLINK_F(throttle),
-                          MAVLINK_F(alt), MAVLINK_F(climb)};
+        return std::tuple{MAVLINK_F(airspeed), MAVLINK_F(groundspeed), MAVLINK_F(heading),
+                          MAVLINK_F(throttle), MAVLINK_F(alt),         MAVLINK_F(climb)};
     }
 };
 
@@ -437,9 +472,18 @@ struct CommandInt {
     int32_t y = 0;
     float z = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(frame),
-                          MAVLINK_F(command), MAVLINK_F(current), MAVLINK_F(autocontinue), MAVLINK_F(param1),
-                          MAVLINK_F(param2), MAVLINK_F(param3), MAVLINK_F(param4), MAVLINK_F(x), MAVLINK_F(y),
+        return std::tuple{MAVLINK_F(target_system),
+                          MAVLINK_F(target_component),
+                          MAVLINK_F(frame),
+                          MAVLINK_F(command),
+                          MAVLINK_F(current),
+                          MAVLINK_F(autocontinue),
+                          MAVLINK_F(param1),
+                          MAVLINK_F(param2),
+                          MAVLINK_F(param3),
+                          MAVLINK_F(param4),
+                          MAVLINK_F(x),
+                          MAVLINK_F(y),
                           MAVLINK_F(z)};
     }
 };
@@ -460,9 +504,10 @@ struct CommandLong {
     float param6 = 0;
     float param7 = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(command),
-                          MAVLINK_F(confirmation), MAVLINK_F(param1), MAVLINK_F(param2), MAVLINK_F(param3),
-                          MAVLINK_F(param4), MAVLINK_F(param5), MAVLINK_F(param6), MAVLINK_F(param7)};
+        return std::tuple{
+            MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(command), MAVLINK_F(confirmation),
+            MAVLINK_F(param1),        MAVLINK_F(param2),           MAVLINK_F(param3),  MAVLINK_F(param4),
+            MAVLINK_F(param5),        MAVLINK_F(param6),           MAVLINK_F(param7)};
     }
 };
 
@@ -477,8 +522,8 @@ struct CommandAck {
     uint8_t target_system = 0;
     uint8_t target_component = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(command), MAVLINK_F(result), MAVLINK_X(progress), MAVLINK_X(result_param2),
-                          MAVLINK_X(target_system), MAVLINK_X(target_component)};
+        return std::tuple{MAVLINK_F(command),       MAVLINK_F(result),        MAVLINK_X(progress),
+                          MAVLINK_X(result_param2), MAVLINK_X(target_system), MAVLINK_X(target_component)};
     }
 };
 
@@ -503,11 +548,11 @@ struct HighresImu {
     uint16_t fields_updated = 0;
     uint8_t id = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_usec), MAVLINK_F(xacc), MAVLINK_F(yacc), MAVLINK_F(zacc),
-                          MAVLINK_F(xgyro), MAVLINK_F(ygyro), MAVLINK_F(zgyro), MAVLINK_F(xmag),
-                          MAVLINK_F(ymag), MAVLINK_F(zmag), MAVLINK_F(abs_pressure), MAVLINK_F(diff_pressure),
-                          MAVLINK_F(pressure_alt), MAVLINK_F(temperature), MAVLINK_F(fields_updated),
-                          MAVLINK_X(id)};
+        return std::tuple{
+            MAVLINK_F(time_usec),    MAVLINK_F(xacc),        MAVLINK_F(yacc),           MAVLINK_F(zacc),
+            MAVLINK_F(xgyro),        MAVLINK_F(ygyro),       MAVLINK_F(zgyro),          MAVLINK_F(xmag),
+            MAVLINK_F(ymag),         MAVLINK_F(zmag),        MAVLINK_F(abs_pressure),   MAVLINK_F(diff_pressure),
+            MAVLINK_F(pressure_alt), MAVLINK_F(temperature), MAVLINK_F(fields_updated), MAVLINK_X(id)};
     }
 };
 
@@ -523,7 +568,7 @@ struct RadioStatus {
     uint16_t rxerrors = 0;
     uint16_t fixed = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(rssi), MAVLINK_F(remrssi), MAVLINK_F(txbuf), MAVLINK_F(noise),
+        return std::tuple{MAVLINK_F(rssi),     MAVLINK_F(remrssi),  MAVLINK_F(txbuf), MAVLINK_F(noise),
                           MAVLINK_F(remnoise), MAVLINK_F(rxerrors), MAVLINK_F(fixed)};
     }
 };
@@ -547,10 +592,19 @@ struct BatteryStatus {
     uint8_t mode = 0;
     uint32_t fault_bitmask = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(id), MAVLINK_F(battery_function), MAVLINK_F(type), MAVLINK_F(temperature),
-                          MAVLINK_F(voltages), MAVLINK_F(current_battery), MAVLINK_F(current_consumed),
-                          MAVLINK_F(energy_consumed), MAVLINK_F(battery_remaining), MAVLINK_X(time_remaining),
-                          MAVLINK_X(charge_state), MAVLINK_X(voltages_ext), MAVLINK_X(mode),
+        return std::tuple{MAVLINK_F(id),
+                          MAVLINK_F(battery_function),
+                          MAVLINK_F(type),
+                          MAVLINK_F(temperature),
+                          MAVLINK_F(voltages),
+                          MAVLINK_F(current_battery),
+                          MAVLINK_F(current_consumed),
+                          MAVLINK_F(energy_consumed),
+                          MAVLINK_F(battery_remaining),
+                          MAVLINK_X(time_remaining),
+                          MAVLINK_X(charge_state),
+                          MAVLINK_X(voltages_ext),
+                          MAVLINK_X(mode),
                           MAVLINK_X(fault_bitmask)};
     }
 };
@@ -572,10 +626,18 @@ struct AutopilotVersion {
     uint64_t uid = 0;
     std::array<uint8_t, 18> uid2{};
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(capabilities), MAVLINK_F(flight_sw_version), MAVLINK_F(middleware_sw_version),
-                          MAVLINK_F(os_sw_version), MAVLINK_F(board_version), MAVLINK_F(flight_custom_version),
-                          MAVLINK_F(middleware_custom_version), MAVLINK_F(os_custom_version),
-                          MAVLINK_F(vendor_id), MAVLINK_F(product_id), MAVLINK_F(uid), MAVLINK_X(uid2)};
+        return std::tuple{MAVLINK_F(capabilities),
+                          MAVLINK_F(flight_sw_version),
+                          MAVLINK_F(middleware_sw_version),
+                          MAVLINK_F(os_sw_version),
+                          MAVLINK_F(board_version),
+                          MAVLINK_F(flight_custom_version),
+                          MAVLINK_F(middleware_custom_version),
+                          MAVLINK_F(os_custom_version),
+                          MAVLINK_F(vendor_id),
+                          MAVLINK_F(product_id),
+                          MAVLINK_F(uid),
+                          MAVLINK_X(uid2)};
     }
 };
 
@@ -593,9 +655,9 @@ struct MagCalProgress {
     float direction_y = 0;
     float direction_z = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(compass_id), MAVLINK_F(cal_mask), MAVLINK_F(cal_status), MAVLINK_F(attempt),
-                          MAVLINK_F(completion_pct), MAVLINK_F(completion_mask), MAVLINK_F(direction_x),
-                          MAVLINK_F(direction_y), MAVLINK_F(direction_z)};
+        return std::tuple{MAVLINK_F(compass_id),  MAVLINK_F(cal_mask),       MAVLINK_F(cal_status),
+                          MAVLINK_F(attempt),     MAVLINK_F(completion_pct), MAVLINK_F(completion_mask),
+                          MAVLINK_F(direction_x), MAVLINK_F(direction_y),    MAVLINK_F(direction_z)};
     }
 };
 
@@ -622,10 +684,11 @@ struct MagCalReport {
     uint8_t new_orientation = 0;
     float scale_factor = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(compass_id), MAVLINK_F(cal_mask), MAVLINK_F(cal_status), MAVLINK_F(autosaved),
-                          MAVLINK_F(fitness), MAVLINK_F(ofs_x), MAVLINK_F(ofs_y), MAVLINK_F(ofs_z),
-                          MAVLINK_F(diag_x), MAVLINK_F(diag_y), MAVLINK_F(diag_z), MAVLINK_F(offdiag_x),
-                          MAVLINK_F(offdiag_y), MAVLINK_F(offdiag_z), MAVLINK_X(orientation_confidence),
+        return std::tuple{MAVLINK_F(compass_id),      MAVLINK_F(cal_mask),        MAVLINK_F(cal_status),
+                          MAVLINK_F(autosaved),       MAVLINK_F(fitness),         MAVLINK_F(ofs_x),
+                          MAVLINK_F(ofs_y),           MAVLINK_F(ofs_z),           MAVLINK_F(diag_x),
+                          MAVLINK_F(diag_y),          MAVLINK_F(diag_z),          MAVLINK_F(offdiag_x),
+                          MAVLINK_F(offdiag_y),       MAVLINK_F(offdiag_z),       MAVLINK_X(orientation_confidence),
                           MAVLINK_X(old_orientation), MAVLINK_X(new_orientation), MAVLINK_X(scale_factor)};
     }
 };
@@ -644,9 +707,9 @@ struct WindCov {
     float horiz_accuracy = 0;
     float vert_accuracy = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_usec), MAVLINK_F(wind_x), MAVLINK_F(wind_y), MAVLINK_F(wind_z),
-                          MAVLINK_F(var_horiz), MAVLINK_F(var_vert), MAVLINK_F(wind_alt),
-                          MAVLINK_F(horiz_accuracy), MAVLINK_F(vert_accuracy)};
+        return std::tuple{MAVLINK_F(time_usec), MAVLINK_F(wind_x),         MAVLINK_F(wind_y),
+                          MAVLINK_F(wind_z),    MAVLINK_F(var_horiz),      MAVLINK_F(var_vert),
+                          MAVLINK_F(wind_alt),  MAVLINK_F(horiz_accuracy), MAVLINK_F(vert_accuracy)};
     }
 };
 
@@ -662,9 +725,8 @@ struct Vibration {
     uint32_t clipping_1 = 0;
     uint32_t clipping_2 = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(time_usec), MAVLINK_F(vibration_x), MAVLINK_F(vibration_y),
-                          MAVLINK_F(vibration_z), MAVLINK_F(clipping_0), MAVLINK_F(clipping_1),
-                          MAVLINK_F(clipping_2)};
+        return std::tuple{MAVLINK_F(time_usec),  MAVLINK_F(vibration_x), MAVLINK_F(vibration_y), MAVLINK_F(vibration_z),
+                          MAVLINK_F(clipping_0), MAVLINK_F(clipping_1),  MAVLINK_F(clipping_2)};
     }
 };
 
@@ -684,10 +746,9 @@ struct HomePosition {
     float approach_z = 0;
     uint64_t time_usec = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(latitude),   MAVLINK_F(longitude),  MAVLINK_F(altitude),
-                          MAVLINK_F(x),          MAVLINK_F(y),          MAVLINK_F(z),
-                          MAVLINK_F(q),          MAVLINK_F(approach_x), MAVLINK_F(approach_y),
-                          MAVLINK_F(approach_z), MAVLINK_X(time_usec)};
+        return std::tuple{MAVLINK_F(latitude),   MAVLINK_F(longitude),  MAVLINK_F(altitude), MAVLINK_F(x),
+                          MAVLINK_F(y),          MAVLINK_F(z),          MAVLINK_F(q),        MAVLINK_F(approach_x),
+                          MAVLINK_F(approach_y), MAVLINK_F(approach_z), MAVLINK_X(time_usec)};
     }
 };
 
@@ -728,9 +789,11 @@ struct DeviceOpRead {
     uint8_t count = 0;
     uint8_t bank = 0;
     static constexpr auto fields() {
-        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component), MAVLINK_F(request_id),
-                          MAVLINK_F(bustype), MAVLINK_F(bus), MAVLINK_F(address), MAVLINK_F(busname),
-                          MAVLINK_F(regstart), MAVLINK_F(count), MAVLINK_X(bank)};
+        return std::tuple{MAVLINK_F(target_system), MAVLINK_F(target_component),
+                          MAVLINK_F(request_id),    MAVLINK_F(bustype),
+                          MAVLINK_F(bus),           MAVLINK_F(address),
+                          MAVLINK_F(busname),       MAVLINK_F(regstart),
+                          MAVLINK_F(count),         MAVLINK_X(bank)};
     }
 };
 
@@ -739,11 +802,11 @@ template <typename... M>
 struct MessageList {};
 using KnownMessages =
     MessageList<Heartbeat, SysStatus, ParamRequestRead, ParamRequestList, ParamValue, ParamSet, GpsRawInt, GpsStatus,
-                ScaledPressure, Attitude, GlobalPositionInt, RcChannelsRaw, MissionItem, MissionRequest,
-                MissionCurrent, MissionRequestList, MissionCount, MissionAck, MissionRequestInt, RcChannels,
-                MissionItemInt, VfrHud, CommandInt, CommandLong, CommandAck, HighresImu, RadioStatus, BatteryStatus,
-                AutopilotVersion, MagCalProgress, MagCalReport, WindCov, Vibration, HomePosition, ExtendedSysState,
-                Statustext, DeviceOpRead>;
+                ScaledPressure, Attitude, GlobalPositionInt, RcChannelsRaw, MissionItem, MissionRequest, MissionCurrent,
+                MissionRequestList, MissionCount, MissionAck, MissionRequestInt, RcChannels, MissionItemInt, VfrHud,
+                CommandInt, CommandLong, CommandAck, HighresImu, RadioStatus, BatteryStatus, AutopilotVersion,
+                MagCalProgress, MagCalReport, WindCov, Vibration, HomePosition, ExtendedSysState, Statustext,
+                DeviceOpRead>;
 
 } // namespace mavlink
 

@@ -55,17 +55,15 @@ void Parser::scan(const uint8_t *data, size_t size, Callback cb, void *ctx) {
         }
         const Examined e = examine(data + pos, size - pos, cb, ctx);
         switch (e.verdict) {
-        case Verdict::Accept:
-            pos += e.length;
-            break;
-        case Verdict::Reject:
-            ++m_stats.bytesSkipped;
-            ++pos;
-            break;
-        case Verdict::NeedMore:
-            m_pendingLength = size - pos;
-            std::memcpy(m_pending.data(), data + pos, m_pendingLength);
-            return;
+            case Verdict::Accept: pos += e.length; break;
+            case Verdict::Reject:
+                ++m_stats.bytesSkipped;
+                ++pos;
+                break;
+            case Verdict::NeedMore:
+                m_pendingLength = size - pos;
+                std::memcpy(m_pending.data(), data + pos, m_pendingLength);
+                return;
         }
     }
 }

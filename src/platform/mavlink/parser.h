@@ -43,9 +43,9 @@ public:
     template <typename F>
     void parse(std::span<const uint8_t> bytes, F &&onFrame) {
         using Fn = std::remove_reference_t<F>;
-        parseBlock(bytes.data(), bytes.size(),
-                   [](void *ctx, const Frame &frame) { (*static_cast<Fn *>(ctx))(frame); },
-                   const_cast<void *>(static_cast<const void *>(std::addressof(onFrame))));
+        parseBlock(
+            bytes.data(), bytes.size(), [](void *ctx, const Frame &frame) { (*static_cast<Fn *>(ctx))(frame); },
+            const_cast<void *>(static_cast<const void *>(std::addressof(onFrame))));
     }
 
     const ParserStats &stats() const { return m_stats; }

@@ -9,8 +9,7 @@ void ObservableListModelBase::follow(ObservableListSignals *notifier) {
             // The new items go below the rows of the items after them: n - first of those.
             const int top = rowCount() - first;
             beginInsertRows({}, top, top + (last - first));
-        }
-        else
+        } else
             beginInsertRows({}, first, last);
     });
     connect(notifier, &ObservableListSignals::inserted, this, [this] {

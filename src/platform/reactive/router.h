@@ -101,8 +101,7 @@ public:
     static QString joinRouteName(const QString &parent, const QString &segment);
 
 signals:
-    void pushed(int entryId, const QString &name, const QString &page, const QVariant &arguments,
-                QObject *controller);
+    void pushed(int entryId, const QString &name, const QString &page, const QVariant &arguments, QObject *controller);
     void popped(int entryId);
     void replacedAll(int entryId, const QString &name, const QString &page, const QVariant &arguments,
                      QObject *controller);

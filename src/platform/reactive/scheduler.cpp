@@ -57,7 +57,11 @@ int64_t QtScheduler::nowMs() const { return QDateTime::currentMSecsSinceEpoch();
 
 TimerHandle ManualScheduler::add(int64_t delayMs, int64_t interval, QObject *context, std::function<void()> task) {
     auto alive = std::make_shared<bool>(true);
-    Task t{m_now + std::max<int64_t>(0, delayMs), interval, QPointer<QObject>(context), context != nullptr, alive,
+    Task t{m_now + std::max<int64_t>(0, delayMs),
+           interval,
+           QPointer<QObject>(context),
+           context != nullptr,
+           alive,
            std::move(task)};
     m_tasks.emplace(std::make_pair(t.due, m_seq++), std::move(t));
     return TimerHandle(alive);

@@ -14,9 +14,13 @@ namespace sv {
 
 // Services with a start and close lifecycle implement either hook; the registry calls them.
 template <typename T>
-concept HasStart = requires(T &t) { t.onStart(); };
+concept HasStart = requires(T &t) {
+    t.onStart();
+};
 template <typename T>
-concept HasClose = requires(T &t) { t.onClose(); };
+concept HasClose = requires(T &t) {
+    t.onClose();
+};
 
 QString demangledTypeName(const std::type_info &info);
 
@@ -82,8 +86,7 @@ public:
         if (T *existing = existingFor<T>())
             return existing;
         T *raw = object.get();
-        adopt<T>(std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); }), raw,
-                 permanent);
+        adopt<T>(std::shared_ptr<void>(object.release(), [](void *p) { delete static_cast<T *>(p); }), raw, permanent);
         return raw;
     }
 

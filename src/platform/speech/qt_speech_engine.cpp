@@ -136,19 +136,16 @@ private:
 
     void apply(const Item &item) {
         switch (item.kind) {
-        case Item::Language:
-            applyLanguage(item.text);
-            break;
-        case Item::Rate:
-            if (std::isfinite(item.number))
-                m_tts->setRate(QtSpeechEngine::toQtRate(item.number));
-            break;
-        case Item::Volume:
-            if (std::isfinite(item.number))
-                m_tts->setVolume(std::clamp(item.number, 0.0, 1.0));
-            break;
-        case Item::Text:
-            break;
+            case Item::Language: applyLanguage(item.text); break;
+            case Item::Rate:
+                if (std::isfinite(item.number))
+                    m_tts->setRate(QtSpeechEngine::toQtRate(item.number));
+                break;
+            case Item::Volume:
+                if (std::isfinite(item.number))
+                    m_tts->setVolume(std::clamp(item.number, 0.0, 1.0));
+                break;
+            case Item::Text: break;
         }
     }
 
@@ -247,7 +244,8 @@ QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) 
     connect(m_worker, &QtSpeechWorker::utteranceStarted, this, &SpeechEngine::utteranceStarted);
     connect(m_worker, &QtSpeechWorker::utteranceFinished, this, &SpeechEngine::utteranceFinished);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, engineNames] { w->start(engineNames); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, engineNames] { w->start(engineNames); }, Qt::QueuedConnection);
 }
 
 QtSpeechEngine::~QtSpeechEngine() {
@@ -282,22 +280,25 @@ QStringList QtSpeechEngine::defaultEngines() {
 double QtSpeechEngine::toQtRate(double rate) { return std::clamp((rate - 0.5) * 2.0, -1.0, 1.0); }
 
 void QtSpeechEngine::setLanguage(const QString &languageTag) {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, languageTag] { w->setLanguage(languageTag); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, languageTag] { w->setLanguage(languageTag); }, Qt::QueuedConnection);
 }
 
 void QtSpeechEngine::setSpeechRate(double rate) {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, rate] { w->setRate(rate); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, rate] { w->setRate(rate); }, Qt::QueuedConnection);
 }
 
 void QtSpeechEngine::setVolume(double volume) {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, volume] { w->setVolume(volume); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, volume] { w->setVolume(volume); }, Qt::QueuedConnection);
 }
 
 void QtSpeechEngine::speak(const QString &text) {
     if (m_state == State::Unavailable)
         return;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, text] { w->speak(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, text] { w->speak(text); }, Qt::QueuedConnection);
 }
 
 } // namespace sv

@@ -16,15 +16,14 @@ namespace {
 
 QStringList preferredNames(const QLocale &target) {
     switch (target.language()) {
-    case QLocale::English:
-        if (target.territory() == QLocale::UnitedKingdom)
-            return {QStringLiteral("English (Great Britain)")};
-        return {QStringLiteral("English (America)")};
-    case QLocale::Chinese:
-        return {QStringLiteral("Chinese (Mandarin, latin as English)"),
-                QStringLiteral("Chinese (Mandarin, latin as Pinyin)")};
-    default:
-        return {};
+        case QLocale::English:
+            if (target.territory() == QLocale::UnitedKingdom)
+                return {QStringLiteral("English (Great Britain)")};
+            return {QStringLiteral("English (America)")};
+        case QLocale::Chinese:
+            return {QStringLiteral("Chinese (Mandarin, latin as English)"),
+                    QStringLiteral("Chinese (Mandarin, latin as Pinyin)")};
+        default: return {};
     }
 }
 

@@ -24,8 +24,7 @@ bool Error::isDamage() const {
 
 bool Error::isWriteRefused() const {
     const int primary = m_code & 0xff;
-    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-           primary == SQLITE_AUTH;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH;
 }
 
 bool Error::isFull() const { return (m_code & 0xff) == SQLITE_FULL; }
@@ -59,8 +58,8 @@ Statement &Statement::bind(int index, double value) {
 
 Statement &Statement::bind(int index, const QString &value) {
     const QByteArray utf8 = value.toUtf8();
-    if (const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                         SQLITE_TRANSIENT);
+    if (const int rc =
+            sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         rc != SQLITE_OK)
         fail(rc);
     return *this;
@@ -129,13 +128,13 @@ std::unique_ptr<Connection> Connection::open(const QString &path, Mode mode) {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray name = file;
     switch (mode) {
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-    case Mode::Immutable:
-        // The path as a URI (encoded, so that '?' or '#' in a folder name stay part of it).
-        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        break;
+        case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+        case Mode::Immutable:
+            // The path as a URI (encoded, so that '?' or '#' in a folder name stay part of it).
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+            break;
     }
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -185,9 +184,9 @@ QString Connection::queryText(const char *sql) {
 
 Transaction::Transaction(Connection &db, Mode mode) : m_db(db) {
     switch (mode) {
-    case Mode::Deferred: db.exec("BEGIN DEFERRED"); break;
-    case Mode::Immediate: db.exec("BEGIN IMMEDIATE"); break;
-    case Mode::Exclusive: db.exec("BEGIN EXCLUSIVE"); break;
+        case Mode::Deferred: db.exec("BEGIN DEFERRED"); break;
+        case Mode::Immediate: db.exec("BEGIN IMMEDIATE"); break;
+        case Mode::Exclusive: db.exec("BEGIN EXCLUSIVE"); break;
     }
 }
 

@@ -45,8 +45,7 @@ public:
     // Parameters count from 1. A NaN double is stored as NULL (SQLite's own rule).
     // Integers of any width; bool as 1 or 0.
     template <typename I>
-        requires std::is_integral_v<I>
-    Statement &bind(int index, I value) {
+    requires std::is_integral_v<I> Statement &bind(int index, I value) {
         return bindInteger(index, static_cast<long long>(value));
     }
     Statement &bind(int index, double value);
@@ -67,7 +66,7 @@ public:
     bool isNull(int column) const;
     bool isText(int column) const;
     long long int64(int column) const;
-    double real(int column) const; // NULL reads as 0.0; callers check isNull where it matters
+    double real(int column) const;      // NULL reads as 0.0; callers check isNull where it matters
     double realOrNaN(int column) const; // NULL (a missing quantity) reads as NaN
     QString text(int column) const;
     // Compares a text column with a value without building a QString.

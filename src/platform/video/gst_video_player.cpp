@@ -43,19 +43,19 @@ PlayerFailure failureOfEngineError(const GError *err) {
         return PlayerFailure::failed;
     if (err->domain == GST_RESOURCE_ERROR) {
         switch (err->code) {
-        case GST_RESOURCE_ERROR_NOT_FOUND: return PlayerFailure::notFound;
-        case GST_RESOURCE_ERROR_NOT_AUTHORIZED: return PlayerFailure::refused;
-        case GST_RESOURCE_ERROR_OPEN_READ:
-        case GST_RESOURCE_ERROR_OPEN_WRITE:
-        case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-        case GST_RESOURCE_ERROR_READ:
-        case GST_RESOURCE_ERROR_WRITE:
-        case GST_RESOURCE_ERROR_SEEK:
-        case GST_RESOURCE_ERROR_SYNC:
-        case GST_RESOURCE_ERROR_BUSY:
-        case GST_RESOURCE_ERROR_CLOSE:
-        case GST_RESOURCE_ERROR_SETTINGS: return PlayerFailure::unreachable;
-        default: return PlayerFailure::failed;
+            case GST_RESOURCE_ERROR_NOT_FOUND: return PlayerFailure::notFound;
+            case GST_RESOURCE_ERROR_NOT_AUTHORIZED: return PlayerFailure::refused;
+            case GST_RESOURCE_ERROR_OPEN_READ:
+            case GST_RESOURCE_ERROR_OPEN_WRITE:
+            case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+            case GST_RESOURCE_ERROR_READ:
+            case GST_RESOURCE_ERROR_WRITE:
+            case GST_RESOURCE_ERROR_SEEK:
+            case GST_RESOURCE_ERROR_SYNC:
+            case GST_RESOURCE_ERROR_BUSY:
+            case GST_RESOURCE_ERROR_CLOSE:
+            case GST_RESOURCE_ERROR_SETTINGS: return PlayerFailure::unreachable;
+            default: return PlayerFailure::failed;
         }
     }
     if (err->domain == GST_STREAM_ERROR)
@@ -141,8 +141,8 @@ struct GstVideoPlayer::Gst {
         GstCaps *caps = gst_pad_get_current_caps(pad);
         if (!caps)
             caps = gst_pad_query_caps(pad, nullptr);
-        const bool video = caps && std::strncmp(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
-                                                "video/", 6) == 0;
+        const bool video =
+            caps && std::strncmp(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/", 6) == 0;
         if (caps)
             gst_caps_unref(caps);
         if (!video)
@@ -186,35 +186,35 @@ struct GstVideoPlayer::Gst {
     static GstBusSyncReply onBus(GstBus *, GstMessage *msg, gpointer data) {
         auto *self = static_cast<Gst *>(data);
         switch (GST_MESSAGE_TYPE(msg)) {
-        case GST_MESSAGE_ERROR: {
-            GError *err = nullptr;
-            gst_message_parse_error(msg, &err, nullptr);
-            const QString text = QString::fromUtf8(err ? err->message : "unknown error");
-            const PlayerFailure kind = failureOfEngineError(err);
-            if (err)
-                g_error_free(err);
-            self->post([text, kind](GstVideoPlayer &p) { p.onBusError(text, kind); });
-            break;
-        }
-        case GST_MESSAGE_EOS:
-            self->post([](GstVideoPlayer &p) { p.onBusError(QStringLiteral("The stream ended"), PlayerFailure::ended); });
-            break;
-        case GST_MESSAGE_BUFFERING: {
-            gint percent = 100;
-            gst_message_parse_buffering(msg, &percent);
-            self->post([percent](GstVideoPlayer &p) { p.onBuffering(percent); });
-            break;
-        }
-        case GST_MESSAGE_STATE_CHANGED:
-            if (GST_MESSAGE_SRC(msg) == GST_OBJECT(self->pipeline)) {
-                GstState oldState, newState, pending;
-                gst_message_parse_state_changed(msg, &oldState, &newState, &pending);
-                const bool playing = newState == GST_STATE_PLAYING;
-                self->post([playing](GstVideoPlayer &p) { p.onPlayingChanged(playing); });
+            case GST_MESSAGE_ERROR: {
+                GError *err = nullptr;
+                gst_message_parse_error(msg, &err, nullptr);
+                const QString text = QString::fromUtf8(err ? err->message : "unknown error");
+                const PlayerFailure kind = failureOfEngineError(err);
+                if (err)
+                    g_error_free(err);
+                self->post([text, kind](GstVideoPlayer &p) { p.onBusError(text, kind); });
+                break;
             }
-            break;
-        default:
-            break;
+            case GST_MESSAGE_EOS:
+                self->post(
+                    [](GstVideoPlayer &p) { p.onBusError(QStringLiteral("The stream ended"), PlayerFailure::ended); });
+                break;
+            case GST_MESSAGE_BUFFERING: {
+                gint percent = 100;
+                gst_message_parse_buffering(msg, &percent);
+                self->post([percent](GstVideoPlayer &p) { p.onBuffering(percent); });
+                break;
+            }
+            case GST_MESSAGE_STATE_CHANGED:
+                if (GST_MESSAGE_SRC(msg) == GST_OBJECT(self->pipeline)) {
+                    GstState oldState, newState, pending;
+                    gst_message_parse_state_changed(msg, &oldState, &newState, &pending);
+                    const bool playing = newState == GST_STATE_PLAYING;
+                    self->post([playing](GstVideoPlayer &p) { p.onPlayingChanged(playing); });
+                }
+                break;
+            default: break;
         }
         return GST_BUS_DROP;
     }
@@ -372,7 +372,8 @@ void GstVideoPlayer::onFrame(const QVideoFrame &frame, qint64 decodedAtNs) {
     ++m_framesShown;
     if (m_sink)
         m_sink->setVideoFrame(frame);
-    const double aspect = frame.height() > 0 ? static_cast<double>(frame.width()) / frame.height() : m_value.aspectRatio;
+    const double aspect =
+        frame.height() > 0 ? static_cast<double>(frame.width()) / frame.height() : m_value.aspectRatio;
     if (m_init) {
         auto init = std::move(m_init);
         setValue({true, false, QString(), aspect});

@@ -37,8 +37,7 @@ enum class PlayerFailure {
 // The exception a player's failed operation holds.
 class PlayerError : public std::runtime_error {
 public:
-    PlayerError(PlayerFailure kind, const QString &detail)
-        : std::runtime_error(detail.toStdString()), m_kind(kind) {}
+    PlayerError(PlayerFailure kind, const QString &detail) : std::runtime_error(detail.toStdString()), m_kind(kind) {}
     PlayerFailure kind() const { return m_kind; }
 
 private:

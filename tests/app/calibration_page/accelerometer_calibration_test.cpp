@@ -29,7 +29,7 @@ TEST_F(AccelTest, SixPositionsEachConfirmedByNextCompleteOnlyOnSuccessText) {
     EXPECT_EQ(ctl.statusMessage(), QStringLiteral("Calibration started. Please follow the instructions."));
     EXPECT_FALSE(ctl.canProceed());
     EXPECT_EQ(ctl.getCurrentStepInfo().position, 1); // the first step before any request
-    next();                                           // disabled: nothing sent
+    next();                                          // disabled: nothing sent
     EXPECT_EQ(h.calls.size(), 1);
     for (int p = 1; p <= 6; ++p) {
         SCOPED_TRACE(p);
@@ -45,8 +45,8 @@ TEST_F(AccelTest, SixPositionsEachConfirmedByNextCompleteOnlyOnSuccessText) {
         ask(p); // the same request again is not seen
         EXPECT_FALSE(ctl.canProceed());
     }
-    EXPECT_EQ(h.calls,
-              (QStringList{"accel", "accelPos:1", "accelPos:2", "accelPos:3", "accelPos:4", "accelPos:5", "accelPos:6"}));
+    EXPECT_EQ(h.calls, (QStringList{"accel", "accelPos:1", "accelPos:2", "accelPos:3", "accelPos:4", "accelPos:5",
+                                    "accelPos:6"}));
     status("calibration successful"); // other letter case
     EXPECT_FALSE(ctl.isCompleted());
     status("Place vehicle level and press any key");
@@ -55,7 +55,8 @@ TEST_F(AccelTest, SixPositionsEachConfirmedByNextCompleteOnlyOnSuccessText) {
     EXPECT_TRUE(ctl.isCompleted());
     EXPECT_FALSE(ctl.isCalibrating());
     EXPECT_EQ(ctl.currentPosition(), 6);
-    EXPECT_EQ(ctl.statusMessage(), QStringLiteral("Calibration successfully completed.please restart fc and reconnect"));
+    EXPECT_EQ(ctl.statusMessage(),
+              QStringLiteral("Calibration successfully completed.please restart fc and reconnect"));
     // The restart prompt follows.
     h.settle();
     ASSERT_EQ(h.confirmIds.size(), 1);

@@ -39,8 +39,7 @@ TEST_F(AirspeedTest, TimestampIsLocalHourMinuteSecondWithLeadingZeros) {
     c.onStart();
     c.addStatusLog(QString());
     c.addStatusLog(QStringLiteral("x"));
-    EXPECT_EQ(c.statusLogs(),
-              (QStringList{"[01:02:03] Waiting to start airspeed calibration...", "[01:02:03] x"}));
+    EXPECT_EQ(c.statusLogs(), (QStringList{"[01:02:03] Waiting to start airspeed calibration...", "[01:02:03] x"}));
     fixed.advance(22 * 3600 * 1000 + 57 * 60 * 1000 + 56 * 1000);
     c.addStatusLog(QStringLiteral("y"));
     EXPECT_EQ(c.statusLogs().last(), QStringLiteral("[23:59:59] y"));
@@ -71,7 +70,7 @@ TEST_F(AirspeedTest, LogOrderForSuccessFinishAndCancel) {
     EXPECT_EQ(h.calls, QStringList{"airspeed"});
     h.data().setStatusText(QStringLiteral("Airspeed 1 calibrated"));
     h.data().setStatusText(QStringLiteral("Airspeed 1 calibrated")); // same text: delivered once
-    h.data().setStatusText(QString());                                // empty: not logged
+    h.data().setStatusText(QString());                               // empty: not logged
     c.completeCalibration();
     h.data().setStatusText(QStringLiteral("after finish"));
     EXPECT_TRUE(c.isCompleted());

@@ -87,10 +87,10 @@ TEST(CalibrationCommonTest, RestartOnALinkWithoutRebootSaysItIsUnsupported) {
 // link at all) is refused before anything reaches the adapter.
 TEST(CalibrationCommonTest, CommandsGoOutOnlyOverMavlink) {
     const std::pair<CalibrationCommand, const char *> commands[] = {
-        {CalibrationCommand::accelerometerStart, "accel"},   {CalibrationCommand::accelerometerPosition, "accelPos:4"},
-        {CalibrationCommand::boardLevel, "level"},           {CalibrationCommand::airspeed, "airspeed"},
-        {CalibrationCommand::compassStart, "magStart"},      {CalibrationCommand::compassAccept, "magAccept"},
-        {CalibrationCommand::compassCancel, "magCancel"},    {CalibrationCommand::reboot, "reboot"},
+        {CalibrationCommand::accelerometerStart, "accel"}, {CalibrationCommand::accelerometerPosition, "accelPos:4"},
+        {CalibrationCommand::boardLevel, "level"},         {CalibrationCommand::airspeed, "airspeed"},
+        {CalibrationCommand::compassStart, "magStart"},    {CalibrationCommand::compassAccept, "magAccept"},
+        {CalibrationCommand::compassCancel, "magCancel"},  {CalibrationCommand::reboot, "reboot"},
     };
     for (const char *protocol : {"mavlink", "msp", "crsf", ""}) {
         const bool carried = QLatin1String(protocol) == QLatin1String("mavlink");
@@ -106,9 +106,10 @@ TEST(CalibrationCommonTest, CommandsGoOutOnlyOverMavlink) {
                 EXPECT_TRUE(error.isEmpty()) << error.toStdString();
             } else {
                 EXPECT_TRUE(h.calls.isEmpty());
-                EXPECT_EQ(error, *protocol ? QStringLiteral("The %1 link does not support this command; nothing was sent")
-                                                 .arg(QString::fromLatin1(protocol).toUpper())
-                                           : QStringLiteral("No vehicle link: nothing was sent"));
+                EXPECT_EQ(error, *protocol
+                                     ? QStringLiteral("The %1 link does not support this command; nothing was sent")
+                                           .arg(QString::fromLatin1(protocol).toUpper())
+                                     : QStringLiteral("No vehicle link: nothing was sent"));
                 try {
                     f.waitForFinished();
                 } catch (const std::exception &e) {

@@ -77,12 +77,12 @@ public:
                          [this](const QString &kind, const QString &, const QString &message, int) {
                              toasts.append({kind, message});
                          });
-        QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &ctx,
-                         [this](int id, const QString &title, const QString &, const QString &cancel,
-                                const QString &confirm) {
-                             confirmIds.append(id);
-                             confirmTexts.append(QStringList{title, cancel, confirm});
-                         });
+        QObject::connect(
+            &UiUtil::instance(), &UiUtil::confirmRequested, &ctx,
+            [this](int id, const QString &title, const QString &, const QString &cancel, const QString &confirm) {
+                confirmIds.append(id);
+                confirmTexts.append(QStringList{title, cancel, confirm});
+            });
         UiUtil::instance().attachConfirmHost();
     }
     ~Harness() {

@@ -48,7 +48,8 @@ protected:
 TEST_F(RcTest, BoundsAreExclusive) {
     open();
     startRun();
-    const std::pair<int, bool> cases[] = {{800, false}, {801, true}, {2199, true}, {2200, false}, {0, false}, {1500, true}};
+    const std::pair<int, bool> cases[] = {{800, false},  {801, true}, {2199, true},
+                                          {2200, false}, {0, false},  {1500, true}};
     for (const auto &[value, accepted] : cases) {
         SCOPED_TRACE(value);
         channels({1234});
@@ -124,8 +125,7 @@ TEST_F(RcTest, AFailedWriteStopsTheRunWithTheErrorToast) {
     EXPECT_EQ(writes(), QStringList{"set:RC1_MIN=1100"});
     EXPECT_EQ(ctl->currentStep(), Step::idle);
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("Calibration stopped"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")),
-              QStringList{"Failed to save calibration data: boom setParameter"});
+    EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Failed to save calibration data: boom setParameter"});
 }
 
 TEST_F(RcTest, ReversalFailureKeepsTheFlippedFlagAndShowsTheToast) {
@@ -142,8 +142,7 @@ TEST_F(RcTest, ReversalFailureKeepsTheFlippedFlagAndShowsTheToast) {
     h.settle();
     EXPECT_FALSE(ctl->channelReversed(1));
     EXPECT_EQ(writes().last(), QStringLiteral("set:RC2_REVERSED=0"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")),
-              QStringList{"Unable to set channel reverse: boom setParameter"});
+    EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Unable to set channel reverse: boom setParameter"});
 }
 
 TEST_F(RcTest, TileNamesAndColoursWithRollAndThrottleOnTheSameChannel) {

@@ -64,14 +64,17 @@ TEST(CompassSettings, HealthOfDetectedCompasses) {
         const char *health;
     };
     const Case cases[] = {
-        {600, 0, 0, 1, "healthy"},      {601, 0, 0, 1, "poor_calibration"}, {3, 4, 0, 1, "healthy"},
-        {3, 3, 0, 1, "questionable"},  {0, 0, 0, 1, "not_calibrated"},     {0.7, -0.4, 0.9, 1, "not_calibrated"},
-        {200, 0, 0, 0, "disabled"},    {200, 0, 0, 2, "disabled"},
+        {600, 0, 0, 1, "healthy"},    {601, 0, 0, 1, "poor_calibration"}, {3, 4, 0, 1, "healthy"},
+        {3, 3, 0, 1, "questionable"}, {0, 0, 0, 1, "not_calibrated"},     {0.7, -0.4, 0.9, 1, "not_calibrated"},
+        {200, 0, 0, 0, "disabled"},   {200, 0, 0, 2, "disabled"},
     };
     for (const Case &k : cases) {
         CompassHarness h;
-        h.setParams({{"COMPASS_USE", k.use}, {"COMPASS_DEV_ID", 97539}, {"COMPASS_OFS_X", k.x},
-                     {"COMPASS_OFS_Y", k.y}, {"COMPASS_OFS_Z", k.z}});
+        h.setParams({{"COMPASS_USE", k.use},
+                     {"COMPASS_DEV_ID", 97539},
+                     {"COMPASS_OFS_X", k.x},
+                     {"COMPASS_OFS_Y", k.y},
+                     {"COMPASS_OFS_Z", k.z}});
         auto &c = h.start();
         ASSERT_EQ(c.detectedCompasses().size(), 1);
         EXPECT_EQ(c.detectedCompasses().first().healthStatus, QString::fromLatin1(k.health)) << k.x << " " << k.y;
@@ -80,11 +83,18 @@ TEST(CompassSettings, HealthOfDetectedCompasses) {
 
 TEST(CompassSettings, DetectionRecordsAndSummary) {
     CompassHarness h;
-    h.setParams({{"COMPASS_USE", 1}, {"COMPASS_DEV_ID", 97539}, {"COMPASS_EXTERNAL", 1}, {"COMPASS_ORIENT", 4},
-                 {"COMPASS_OFS_X", 30}, {"COMPASS_OFS_Y", 40}, {"COMPASS_OFS_Z", 0},
+    h.setParams({{"COMPASS_USE", 1},
+                 {"COMPASS_DEV_ID", 97539},
+                 {"COMPASS_EXTERNAL", 1},
+                 {"COMPASS_ORIENT", 4},
+                 {"COMPASS_OFS_X", 30},
+                 {"COMPASS_OFS_Y", 40},
+                 {"COMPASS_OFS_Z", 0},
                  // slot 1: use listed, device id 0: no record
-                 {"COMPASS_USE2", 1}, {"COMPASS_DEV_ID2", 0},
-                 {"COMPASS_USE3", 0}, {"COMPASS_DEV_ID3", 0x0D0D09}});
+                 {"COMPASS_USE2", 1},
+                 {"COMPASS_DEV_ID2", 0},
+                 {"COMPASS_USE3", 0},
+                 {"COMPASS_DEV_ID3", 0x0D0D09}});
     auto &c = h.start();
     const auto &records = c.detectedCompasses();
     ASSERT_EQ(records.size(), 2);
@@ -219,8 +229,7 @@ TEST(CompassSettings, ParameterWrites) {
     EXPECT_EQ(h.writes().size(), 1); // only the failing one reached the adapter
     EXPECT_EQ(h.toastMessages("error"),
               (QStringList{QStringLiteral("Parameter COMPASS_OPTIONS is not supported in current firmware ArduPilot"),
-                           QStringLiteral("Please enter a valid number"),
-                           QStringLiteral("Parameter update failed")}));
+                           QStringLiteral("Please enter a valid number"), QStringLiteral("Parameter update failed")}));
 }
 
 TEST(CompassSettings, ConfigurationCheckAndSummary) {
@@ -232,8 +241,8 @@ TEST(CompassSettings, ConfigurationCheckAndSummary) {
     EXPECT_EQ(c.getCompassCalibrationSummary().healthyCompasses, 2);
 
     h.setParams({{"COMPASS_OFS2_X", 0}, {"COMPASS_OFS2_Y", 0}, {"COMPASS_OFS2_Z", 0}, {"COMPASS_PRIMARY", 2}});
-    EXPECT_EQ(c.validateCompassConfiguration(),
-              (QStringList{QStringLiteral("Primary compass not enabled"), QStringLiteral("Compass 2 needs recalibration")}));
+    EXPECT_EQ(c.validateCompassConfiguration(), (QStringList{QStringLiteral("Primary compass not enabled"),
+                                                             QStringLiteral("Compass 2 needs recalibration")}));
     EXPECT_EQ(c.getCompassCalibrationSummary().healthyCompasses, 1);
 
     h.setParams({{"COMPASS_USE", 0}, {"COMPASS_USE2", 0}, {"COMPASS_PRIMARY", 3}});

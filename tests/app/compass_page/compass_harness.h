@@ -86,13 +86,13 @@ public:
                          [this](const QString &kind, const QString &, const QString &message, int) {
                              toasts.append({kind, message});
                          });
-        QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &context,
-                         [this](int id, const QString &title, const QString &, const QString &cancel,
-                                const QString &confirm) {
-                             questions << title;
-                             questionButtons << (cancel + QLatin1Char('|') + confirm);
-                             lastQuestion = id;
-                         });
+        QObject::connect(
+            &UiUtil::instance(), &UiUtil::confirmRequested, &context,
+            [this](int id, const QString &title, const QString &, const QString &cancel, const QString &confirm) {
+                questions << title;
+                questionButtons << (cancel + QLatin1Char('|') + confirm);
+                lastQuestion = id;
+            });
         UiUtil::instance().attachConfirmHost();
     }
     ~CompassHarness() {
@@ -113,18 +113,42 @@ public:
     }
     // A healthy two-compass vehicle: compass 1 external, compass 2 internal.
     void setTwoCompassVehicle() {
-        setParams({{"COMPASS_USE", 1},         {"COMPASS_USE2", 1},       {"COMPASS_USE3", 0},
-                   {"COMPASS_EXTERNAL", 1},    {"COMPASS_EXTERN2", 0},    {"COMPASS_EXTERN3", 0},
-                   {"COMPASS_ORIENT", 0},      {"COMPASS_ORIENT2", 0},    {"COMPASS_ORIENT3", 0},
-                   {"COMPASS_OFS_X", 43.4},    {"COMPASS_OFS_Y", 110.4},  {"COMPASS_OFS_Z", -140.1},
-                   {"COMPASS_OFS2_X", -19.1},  {"COMPASS_OFS2_Y", 88.8},  {"COMPASS_OFS2_Z", 57.6},
-                   {"COMPASS_OFS3_X", 0},      {"COMPASS_OFS3_Y", 0},     {"COMPASS_OFS3_Z", 0},
-                   {"COMPASS_DEV_ID", 97539},  {"COMPASS_DEV_ID2", 131874}, {"COMPASS_DEV_ID3", 0},
-                   {"COMPASS_PRIO1_ID", 97539}, {"COMPASS_PRIO2_ID", 131874}, {"COMPASS_PRIO3_ID", 0},
-                   {"COMPASS_PRIMARY", 0},     {"COMPASS_AUTODEC", 1},    {"COMPASS_DEC", 0.2},
-                   {"COMPASS_LEARN", 0},       {"MAG_ENABLE", 1},         {"COMPASS_CAL_FIT", 16},
-                   {"COMPASS_DISBLMSK", 0},    {"COMPASS_MOT_X", 0},      {"COMPASS_MOT_Y", 0},
-                   {"COMPASS_MOT_Z", 0},       {"COMPASS_DIA_X", 1},      {"COMPASS_DIA_Y", 1},
+        setParams({{"COMPASS_USE", 1},
+                   {"COMPASS_USE2", 1},
+                   {"COMPASS_USE3", 0},
+                   {"COMPASS_EXTERNAL", 1},
+                   {"COMPASS_EXTERN2", 0},
+                   {"COMPASS_EXTERN3", 0},
+                   {"COMPASS_ORIENT", 0},
+                   {"COMPASS_ORIENT2", 0},
+                   {"COMPASS_ORIENT3", 0},
+                   {"COMPASS_OFS_X", 43.4},
+                   {"COMPASS_OFS_Y", 110.4},
+                   {"COMPASS_OFS_Z", -140.1},
+                   {"COMPASS_OFS2_X", -19.1},
+                   {"COMPASS_OFS2_Y", 88.8},
+                   {"COMPASS_OFS2_Z", 57.6},
+                   {"COMPASS_OFS3_X", 0},
+                   {"COMPASS_OFS3_Y", 0},
+                   {"COMPASS_OFS3_Z", 0},
+                   {"COMPASS_DEV_ID", 97539},
+                   {"COMPASS_DEV_ID2", 131874},
+                   {"COMPASS_DEV_ID3", 0},
+                   {"COMPASS_PRIO1_ID", 97539},
+                   {"COMPASS_PRIO2_ID", 131874},
+                   {"COMPASS_PRIO3_ID", 0},
+                   {"COMPASS_PRIMARY", 0},
+                   {"COMPASS_AUTODEC", 1},
+                   {"COMPASS_DEC", 0.2},
+                   {"COMPASS_LEARN", 0},
+                   {"MAG_ENABLE", 1},
+                   {"COMPASS_CAL_FIT", 16},
+                   {"COMPASS_DISBLMSK", 0},
+                   {"COMPASS_MOT_X", 0},
+                   {"COMPASS_MOT_Y", 0},
+                   {"COMPASS_MOT_Z", 0},
+                   {"COMPASS_DIA_X", 1},
+                   {"COMPASS_DIA_Y", 1},
                    {"COMPASS_DIA_Z", 1}});
     }
 

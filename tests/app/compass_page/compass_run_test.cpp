@@ -13,7 +13,7 @@ QVariantMap progress(int id, int pct, QVariantMap extra = {}) {
 }
 
 QVariantMap report(int id, int status, int autosaved, double fitness = 3.25) {
-    return {{QStringLiteral("compass_id"), id},     {QStringLiteral("cal_status"), status},
+    return {{QStringLiteral("compass_id"), id},       {QStringLiteral("cal_status"), status},
             {QStringLiteral("autosaved"), autosaved}, {QStringLiteral("fitness"), fitness},
             {QStringLiteral("ofs_x"), 12.34},         {QStringLiteral("ofs_y"), -5.0},
             {QStringLiteral("ofs_z"), 100.06}};
@@ -39,7 +39,8 @@ TEST_F(CompassRun, StartIsRefusedInOrder) {
         const char *toast;
     };
     const Case cases[] = {
-        {{{"MAG_ENABLE", 0}, {"COMPASS_USE", 0}, {"COMPASS_USE2", 0}}, false,
+        {{{"MAG_ENABLE", 0}, {"COMPASS_USE", 0}, {"COMPASS_USE2", 0}},
+         false,
          "Magnetometer is disabled, please enable it first"},
         {{{"COMPASS_USE", 0}, {"COMPASS_USE2", 0}}, false, "No compass enabled, please enable at least one compass"},
         {{}, false, "Not connected to aircraft"},
@@ -137,14 +138,15 @@ TEST_F(CompassRun, TwoCompassesAverageAndUnknownIdsOnlyAddLines) {
 
 TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
     auto &c = started();
-    data().updateMagCalProgress(progress(0, 20,
-                                         {{QStringLiteral("cal_status"), 2},
-                                          {QStringLiteral("attempt"), 1},
-                                          {QStringLiteral("cal_mask"), 5},
-                                          {QStringLiteral("completion_mask"), QVariantList{255, 0, 3, 0, 0, 0, 9, 9, 9, 9}},
-                                          {QStringLiteral("direction_x"), 1.0},
-                                          {QStringLiteral("direction_y"), 0.0},
-                                          {QStringLiteral("direction_z"), 0.0}}));
+    data().updateMagCalProgress(
+        progress(0, 20,
+                 {{QStringLiteral("cal_status"), 2},
+                  {QStringLiteral("attempt"), 1},
+                  {QStringLiteral("cal_mask"), 5},
+                  {QStringLiteral("completion_mask"), QVariantList{255, 0, 3, 0, 0, 0, 9, 9, 9, 9}},
+                  {QStringLiteral("direction_x"), 1.0},
+                  {QStringLiteral("direction_y"), 0.0},
+                  {QStringLiteral("direction_z"), 0.0}}));
     const QStringList expected{
         QStringLiteral("Compass 1 Progress:20% Attempt:1"),
         QStringLiteral("Compass 1 Status: Running step one"),
@@ -237,8 +239,9 @@ TEST_F(CompassRun, FailedReportCancelsAfterTwoSeconds) {
     auto &c = started();
     data().updateMagCalReport(report(0, 5, 0));
     const QStringList lines(c.calibrationResults().begin(), c.calibrationResults().end());
-    EXPECT_EQ(lines.last(),
-              QStringLiteral("Suggestion: Check hardware connections, ensure sensors are working properly, then retry"));
+    EXPECT_EQ(
+        lines.last(),
+        QStringLiteral("Suggestion: Check hardware connections, ensure sensors are working properly, then retry"));
     h.clock.clock.advance(1999);
     EXPECT_TRUE(c.isCalibrating());
     h.clock.clock.advance(1);
@@ -368,7 +371,8 @@ TEST(CompassPanel, StartOverALinkWithoutCalibrationEndsTheRun) {
     EXPECT_EQ(c.calStatus(), CompassCalStatus::failed);
     EXPECT_EQ(h.count("magStart"), 0);
     ASSERT_EQ(h.toastMessages("error").size(), 1);
-    EXPECT_TRUE(h.toastMessages("error").first().contains(QStringLiteral("MSP"))) << h.toastMessages("error").first().toStdString();
+    EXPECT_TRUE(h.toastMessages("error").first().contains(QStringLiteral("MSP")))
+        << h.toastMessages("error").first().toStdString();
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST_F(CompassUtilsTest, DeviceIdsDecodeToNamesAndCardLines) {
     EXPECT_FALSE(CompassDeviceUtils::getDetailedDeviceInfo(-1).isEmpty());
     EXPECT_EQ(CompassDeviceUtils::getBusTypeString(-2), QStringLiteral("Unknown(-2)"));
     EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0), QStringLiteral("Auto assigned"));
-    EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09), QStringLiteral("0xD0D09")); // the card puts "Priority ID: " before it
+    EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09),
+              QStringLiteral("0xD0D09")); // the card puts "Priority ID: " before it
     EXPECT_EQ(CompassDeviceUtils::getPriorityIdDescription(0xD0D09), QStringLiteral("0xD0D09"));
 }
 
@@ -76,8 +77,9 @@ TEST_F(CompassUtilsTest, StatusTextParser) {
     using Hit = std::tuple<int64_t, int64_t, QString>;
     const auto parse = [](const QString &text) {
         std::optional<Hit> hit;
-        CompassStatusTextParser::parseCompassInfoFromStatusText(
-            text, [&](int64_t n, int64_t id, const QString &info) { hit = Hit{n, id, info}; });
+        CompassStatusTextParser::parseCompassInfoFromStatusText(text, [&](int64_t n, int64_t id, const QString &info) {
+            hit = Hit{n, id, info};
+        });
         return hit;
     };
     EXPECT_EQ(parse(QStringLiteral("Compass #2: id 97539, external, healthy")),
@@ -115,7 +117,8 @@ TEST_F(CompassUtilsTest, MovementSuggestion) {
               QStringLiteral("Movement Suggestion: Please move towards Up"));
     // Each language joins the directions with its own list comma.
     AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
-    EXPECT_EQ(CompassUtils::generateMovementSuggestion(0.5, -0.31, 0.3), QStringLiteral("移动建议: 请向前、左方向移动"));
+    EXPECT_EQ(CompassUtils::generateMovementSuggestion(0.5, -0.31, 0.3),
+              QStringLiteral("移动建议: 请向前、左方向移动"));
 }
 
 TEST_F(CompassUtilsTest, OrientationLabelsKeepTheirFirstLanguage) {

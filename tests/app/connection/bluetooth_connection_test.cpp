@@ -21,7 +21,8 @@ namespace {
 
 using Props = QLowEnergyCharacteristic;
 
-const QBluetoothDeviceInfo kDevice(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:FF")), QStringLiteral("SkyBridge"), 0);
+const QBluetoothDeviceInfo kDevice(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:FF")), QStringLiteral("SkyBridge"),
+                                   0);
 
 BleService service(quint16 uuid, QList<BleCharacteristic> characteristics) {
     return {QBluetoothUuid(uuid), std::move(characteristics)};
@@ -38,8 +39,8 @@ class BluetoothConnectionTest : public ::testing::Test {
 protected:
     // A typical serial bridge: one notifying and one write-without-response characteristic.
     void useBridge() {
-        fake->services = {service(0xFFE0, {bleCharacteristic(1, Props::Notify | Props::Read),
-                                           bleCharacteristic(2, Props::WriteNoResponse)})};
+        fake->services = {service(
+            0xFFE0, {bleCharacteristic(1, Props::Notify | Props::Read), bleCharacteristic(2, Props::WriteNoResponse)})};
     }
     QFuture<bool> connect() {
         QFuture<bool> opened = link->connect();
@@ -78,15 +79,22 @@ TEST_F(BluetoothConnectionTest, SendsOnTheFirstWriteWithoutResponseCharacteristi
     const QList<Case> cases = {
         {"write first, write-without-response second",
          {service(0xFFE0, {bleCharacteristic(1, Props::Write), bleCharacteristic(2, Props::WriteNoResponse)})},
-         {1, 2}, 2, false},
+         {1, 2},
+         2,
+         false},
         {"only write", {service(0xFFE0, {bleCharacteristic(1, Props::Write | Props::Notify)})}, {1}, 1, true},
-        {"two writable, both kinds", {service(0xFFE0, {bleCharacteristic(1, Props::Write | Props::WriteNoResponse),
-                                                       bleCharacteristic(2, Props::WriteNoResponse)})},
-         {1, 2}, 1, false},
+        {"two writable, both kinds",
+         {service(0xFFE0, {bleCharacteristic(1, Props::Write | Props::WriteNoResponse),
+                           bleCharacteristic(2, Props::WriteNoResponse)})},
+         {1, 2},
+         1,
+         false},
         {"across services, in discovery order",
          {service(0x180A, {bleCharacteristic(1, Props::Read), bleCharacteristic(2, Props::Write)}),
           service(0xFFE0, {bleCharacteristic(3, Props::Notify), bleCharacteristic(4, Props::WriteNoResponse)})},
-         {2, 4}, 4, false},
+         {2, 4},
+         4,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +116,9 @@ TEST_F(BluetoothConnectionTest, SendsOnTheFirstWriteWithoutResponseCharacteristi
 }
 
 TEST_F(BluetoothConnectionTest, EveryNotifyingCharacteristicIsSubscribedAndDelivered) {
-    fake->services = {service(0xFFE0, {bleCharacteristic(1, Props::Notify), bleCharacteristic(2, Props::WriteNoResponse)}),
-                      service(0xFFF0, {bleCharacteristic(3, Props::Indicate), bleCharacteristic(4, Props::Read)})};
+    fake->services = {
+        service(0xFFE0, {bleCharacteristic(1, Props::Notify), bleCharacteristic(2, Props::WriteNoResponse)}),
+        service(0xFFF0, {bleCharacteristic(3, Props::Indicate), bleCharacteristic(4, Props::Read)})};
     ASSERT_TRUE(connect().result());
     EXPECT_EQ(fake->notificationsEnabled, (QList<int>{1, 3}));
     EXPECT_EQ(ids(link->notifyCharacteristics()), (QList<int>{1, 3}));
@@ -150,7 +159,8 @@ TEST_F(BluetoothConnectionTest, APeerWithNothingUsableIsDisconnectedAndTheOpenFa
     EXPECT_EQ(fake->disconnectCalls, 1);
     EXPECT_FALSE(link->isConnected());
     EXPECT_TRUE(link->writableCharacteristics().isEmpty());
-    EXPECT_TRUE(hasLog(log, QStringLiteral("蓝牙连接失败: ") + AppTranslations::tr(QStringLiteral("bluetooth.no_valid_service"))));
+    EXPECT_TRUE(hasLog(log, QStringLiteral("蓝牙连接失败: ") +
+                                AppTranslations::tr(QStringLiteral("bluetooth.no_valid_service"))));
     // The device reported itself connected while the services were being looked at.
     EXPECT_EQ(probe.states, (QList<bool>{true, false}));
 }
@@ -164,18 +174,29 @@ TEST_F(BluetoothConnectionTest, EveryFailedOpenDisconnectsTheDevice) {
         QString callerError; // empty: a plain false result
     };
     const QList<Case> cases = {
-        {"connect refused", [](FakeBleLink &p) { p.connectError = QStringLiteral("br-connection-refused"); }, nullptr,
-         QStringLiteral("蓝牙连接失败: br-connection-refused"), {}},
-        {"no answer within 10 s", [](FakeBleLink &p) { p.holdConnect = true; },
+        {"connect refused",
+         [](FakeBleLink &p) { p.connectError = QStringLiteral("br-connection-refused"); },
+         nullptr,
+         QStringLiteral("蓝牙连接失败: br-connection-refused"),
+         {}},
+        {"no answer within 10 s",
+         [](FakeBleLink &p) { p.holdConnect = true; },
          [](sv::ManualScheduler &c) {
              c.advance(BluetoothConnection::connectTimeoutMs - 1);
              c.advance(1);
          },
-         QStringLiteral("蓝牙连接失败: 连接超时"), {}},
-        {"discovery fails", [](FakeBleLink &p) { p.discoveryError = QStringLiteral("GATT discovery failed"); }, nullptr,
-         QStringLiteral("蓝牙连接失败: GATT discovery failed"), {}},
-        {"notification refused", [](FakeBleLink &p) { p.notifyErrors.insert(1, QStringLiteral("GATT descriptor write failed")); },
-         nullptr, QStringLiteral("蓝牙连接失败: GATT descriptor write failed"), {}},
+         QStringLiteral("蓝牙连接失败: 连接超时"),
+         {}},
+        {"discovery fails",
+         [](FakeBleLink &p) { p.discoveryError = QStringLiteral("GATT discovery failed"); },
+         nullptr,
+         QStringLiteral("蓝牙连接失败: GATT discovery failed"),
+         {}},
+        {"notification refused",
+         [](FakeBleLink &p) { p.notifyErrors.insert(1, QStringLiteral("GATT descriptor write failed")); },
+         nullptr,
+         QStringLiteral("蓝牙连接失败: GATT descriptor write failed"),
+         {}},
         {"and the disconnect fails too",
          [](FakeBleLink &p) {
              p.connectError = QStringLiteral("br-connection-refused");
@@ -283,7 +304,8 @@ TEST_F(BluetoothConnectionTest, WriteErrorsAreMappedAndALostLinkIsClosedFirst) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.platformError.toStdString());
         auto *peer = new FakeBleLink;
-        peer->services = {service(0xFFE0, {bleCharacteristic(1, Props::Notify), bleCharacteristic(2, Props::WriteNoResponse)})};
+        peer->services = {
+            service(0xFFE0, {bleCharacteristic(1, Props::Notify), bleCharacteristic(2, Props::WriteNoResponse)})};
         BluetoothConnection ble(kDevice, peer);
         ASSERT_TRUE(ble.connect().result());
         clock.clock.advance(1000);
@@ -360,8 +382,8 @@ TEST_F(BluetoothConnectionTest, DestroyingTheTransportWithAWriteWaitingDropsIt) 
 
 TEST(BluetoothUtilsTest, SignalColourBands) {
     const QColor green(0xFF4CAF50), orange(0xFFFF9800), lightOrange(0xFFFFB74D), red(0xFFF44336);
-    const std::pair<int, QColor> cases[] = {{-40, green}, {-60, green},       {-61, orange}, {-70, orange},
-                                            {-71, lightOrange}, {-80, lightOrange}, {-81, red}, {-100, red}};
+    const std::pair<int, QColor> cases[] = {{-40, green},       {-60, green},       {-61, orange}, {-70, orange},
+                                            {-71, lightOrange}, {-80, lightOrange}, {-81, red},    {-100, red}};
     for (const auto &[rssi, colour] : cases)
         EXPECT_EQ(BluetoothUtils::getSignalColor(rssi), colour) << rssi;
 }

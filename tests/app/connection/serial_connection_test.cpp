@@ -62,8 +62,8 @@ TEST_F(SerialConnectionTest, AFailedOpenIsRetriedOnceAtALowerRateOnlyAbove115200
         bool retried;
     };
     const Case cases[] = {
-        {57600, 1, false, 1, 0, false},     {115200, 1, false, 1, 0, false}, {460800, 1, true, 2, 115200, true},
-        {460800, 2, false, 2, 0, true},     {460800, 0, true, 1, 460800, false},
+        {57600, 1, false, 1, 0, false}, {115200, 1, false, 1, 0, false},     {460800, 1, true, 2, 115200, true},
+        {460800, 2, false, 2, 0, true}, {460800, 0, true, 1, 460800, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.baudRate << " baud, " << c.failingOpens << " failing opens");

@@ -57,8 +57,7 @@ TEST(SerialUtilsTest, ListsPortsInTheSystemsOrderAndNothingOnFailure) {
     api.add(QStringLiteral("/dev/ttyUSB1"));
     api.add(QStringLiteral("/dev/ttyACM0"));
     api.add(QStringLiteral("/dev/ttyS0"));
-    EXPECT_EQ(SerialUtils::getSerialPorts(api),
-              (QStringList{"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyS0"}));
+    EXPECT_EQ(SerialUtils::getSerialPorts(api), (QStringList{"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyS0"}));
 
     api.listError = QStringLiteral("Permission denied (13)");
     EXPECT_TRUE(SerialUtils::getSerialPorts(api).isEmpty());

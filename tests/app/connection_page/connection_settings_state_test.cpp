@@ -76,40 +76,72 @@ TEST_F(ConnectionPageTest, ConnectButtonTable) {
         bool bluetoothLinked;
     };
     const std::vector<Case> cases = {
-        {"idle, no ports", {}, nullptr,
-         "disabled connection.serial.connect", "enabled connection.tcp.connect", "enabled connection.udp.connect",
-         true, false},
-        {"idle, a port listed", {"/dev/ttyUSB0"}, nullptr,
-         "enabled connection.serial.connect", "enabled connection.tcp.connect", "enabled connection.udp.connect",
-         true, false},
-        {"TCP link up", {"/dev/ttyUSB0"}, [](PageHarness &h, ConnectionSettingsState &) { h.raiseLink(ConnectionType::tcp); },
-         "disabled connection.serial.connect", "enabled connection.tcp.disconnect", "disabled connection.udp.connect",
-         false, false},
-        {"UDP link up", {"/dev/ttyUSB0"}, [](PageHarness &h, ConnectionSettingsState &) { h.raiseLink(ConnectionType::udp); },
-         "disabled connection.serial.connect", "disabled connection.tcp.connect", "enabled connection.udp.disconnect",
-         false, false},
-        {"Bluetooth link up", {"/dev/ttyUSB0"},
+        {"idle, no ports",
+         {},
+         nullptr,
+         "disabled connection.serial.connect",
+         "enabled connection.tcp.connect",
+         "enabled connection.udp.connect",
+         true,
+         false},
+        {"idle, a port listed",
+         {"/dev/ttyUSB0"},
+         nullptr,
+         "enabled connection.serial.connect",
+         "enabled connection.tcp.connect",
+         "enabled connection.udp.connect",
+         true,
+         false},
+        {"TCP link up",
+         {"/dev/ttyUSB0"},
+         [](PageHarness &h, ConnectionSettingsState &) { h.raiseLink(ConnectionType::tcp); },
+         "disabled connection.serial.connect",
+         "enabled connection.tcp.disconnect",
+         "disabled connection.udp.connect",
+         false,
+         false},
+        {"UDP link up",
+         {"/dev/ttyUSB0"},
+         [](PageHarness &h, ConnectionSettingsState &) { h.raiseLink(ConnectionType::udp); },
+         "disabled connection.serial.connect",
+         "disabled connection.tcp.connect",
+         "enabled connection.udp.disconnect",
+         false,
+         false},
+        {"Bluetooth link up",
+         {"/dev/ttyUSB0"},
          [](PageHarness &h, ConnectionSettingsState &) { h.raiseLink(ConnectionType::bluetooth); },
-         "disabled connection.serial.connect", "disabled connection.tcp.connect", "disabled connection.udp.connect",
-         true, true},
-        {"TCP link being opened", {"/dev/ttyUSB0"},
+         "disabled connection.serial.connect",
+         "disabled connection.tcp.connect",
+         "disabled connection.udp.connect",
+         true,
+         true},
+        {"TCP link being opened",
+         {"/dev/ttyUSB0"},
          [](PageHarness &h, ConnectionSettingsState &p) {
              h.answerAtOnce = false;
              p.pressConnectButton(ConnectionSettingsState::TcpCard);
          },
-         "busy disabled connection.serial.connect", "busy disabled connection.tcp.disconnect",
-         "busy disabled connection.udp.connect", false, false},
+         "busy disabled connection.serial.connect",
+         "busy disabled connection.tcp.disconnect",
+         "busy disabled connection.udp.connect",
+         false,
+         false},
         // Refresh while the serial link is up: the list empties and Disconnect is disabled until a
         // port is listed and selected again.
-        {"serial link up, ports being listed", {"/dev/ttyUSB0"},
+        {"serial link up, ports being listed",
+         {"/dev/ttyUSB0"},
          [](PageHarness &h, ConnectionSettingsState &p) {
              p.pressConnectButton(ConnectionSettingsState::SerialCard);
              settle();
              h.portsAtOnce = false;
              p.refreshSerialPorts();
          },
-         "disabled connection.serial.disconnect", "disabled connection.tcp.connect", "disabled connection.udp.connect",
-         false, false},
+         "disabled connection.serial.disconnect",
+         "disabled connection.tcp.connect",
+         "disabled connection.udp.connect",
+         false,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +173,7 @@ TEST_F(ConnectionPageTest, ButtonsDoWhatTheTableSaysAndNothingWhenDisabled) {
     EXPECT_EQ(harness->lastUdpMode, UdpMode::client);
     EXPECT_EQ(harness->navigatedBack, 1); // a successful connect closes the page
     const int made = harness->transports.size();
-    p.pressConnectButton(ConnectionSettingsState::TcpCard); // disabled: the UDP link is up
+    p.pressConnectButton(ConnectionSettingsState::TcpCard);    // disabled: the UDP link is up
     p.pressConnectButton(ConnectionSettingsState::SerialCard); // disabled: no port
     settle();
     EXPECT_EQ(harness->transports.size(), made);
@@ -162,7 +194,8 @@ TEST_F(ConnectionPageTest, PortListingSelectsTheFirstPortThenMergesLabels) {
     EXPECT_EQ(p.selectedPort(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(harness->labelArguments.value(QStringLiteral("ports")).toStringList(), harness->ports);
     EXPECT_EQ(p.portDetails().value(QStringLiteral("/dev/ttyACM0")), QStringLiteral("/dev/ttyACM0"));
-    harness->labelling.complete(QMap<QString, QString>{{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM0 - Pixhawk")}});
+    harness->labelling.complete(
+        QMap<QString, QString>{{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM0 - Pixhawk")}});
     settle();
     const QVariantList choices = p.portChoices();
     ASSERT_EQ(choices.size(), 2);
@@ -209,7 +242,8 @@ TEST_F(ConnectionPageTest, FailedListingLogsToastsAndEndsRefreshingFailedLabelli
     harness->listing.fail(TransportError(QStringLiteral("no access")));
     settle();
     EXPECT_FALSE(p.isRefreshingPorts());
-    EXPECT_TRUE(log.records.contains(QStringLiteral("获取串口列表失败: no access"))) << log.records.join('|').toStdString();
+    EXPECT_TRUE(log.records.contains(QStringLiteral("获取串口列表失败: no access")))
+        << log.records.join('|').toStdString();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("error:Failed to get serial ports list")});
 
     harness->portsAtOnce = true;

@@ -71,7 +71,8 @@ public:
 };
 
 inline QBluetoothDeviceInfo bleDevice(const QString &name, int n) {
-    QBluetoothDeviceInfo d(QBluetoothAddress(QStringLiteral("00:11:22:33:44:%1").arg(n, 2, 10, QLatin1Char('0'))), name, 0);
+    QBluetoothDeviceInfo d(QBluetoothAddress(QStringLiteral("00:11:22:33:44:%1").arg(n, 2, 10, QLatin1Char('0'))), name,
+                           0);
     d.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
     return d;
 }
@@ -148,17 +149,17 @@ public:
         answerAtOnce = true;
         nextResult = true;
         switch (type) {
-        case ConnectionType::tcp: service->connectTcp(); break;
-        case ConnectionType::udp: service->connectUdp(UdpMode::server); break;
-        case ConnectionType::serial: service->connectSerial(); break;
-        case ConnectionType::bluetooth: {
-            service->setConnection(make(ConnectionType::bluetooth));
-            (void)lastTransport()->connect();
-            state.setConnectedDevice(bleDevice(QStringLiteral("Bridge"), 99));
-            state.setConnectionType(ConnectionType::bluetooth);
-            break;
-        }
-        case ConnectionType::none: break;
+            case ConnectionType::tcp: service->connectTcp(); break;
+            case ConnectionType::udp: service->connectUdp(UdpMode::server); break;
+            case ConnectionType::serial: service->connectSerial(); break;
+            case ConnectionType::bluetooth: {
+                service->setConnection(make(ConnectionType::bluetooth));
+                (void)lastTransport()->connect();
+                state.setConnectedDevice(bleDevice(QStringLiteral("Bridge"), 99));
+                state.setConnectionType(ConnectionType::bluetooth);
+                break;
+            }
+            case ConnectionType::none: break;
         }
         answerAtOnce = atOnce;
         nextResult = result;

@@ -45,7 +45,8 @@ TEST_F(CrashSafety, KilledWriterLosesNoCommittedPoint) {
     auto db = raw();
     EXPECT_EQ(db->queryText("PRAGMA integrity_check"), "ok");
     std::set<int> stored;
-    sv::sql::Statement s = db->prepare("SELECT CAST(altitude AS INTEGER) FROM flight_data_points WHERE flight_id = 'crash'");
+    sv::sql::Statement s =
+        db->prepare("SELECT CAST(altitude AS INTEGER) FROM flight_data_points WHERE flight_id = 'crash'");
     while (s.step())
         stored.insert(static_cast<int>(s.int64(0)));
     for (int n : committed)

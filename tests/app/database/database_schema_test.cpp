@@ -25,7 +25,7 @@ QByteArray fileHash(const QString &path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-const QStringList kTables{"flight_data_points", "flight_records",   "saved_parameter_items",
+const QStringList kTables{"flight_data_points", "flight_records",       "saved_parameter_items",
                           "saved_parameters",   "saved_waypoint_items", "saved_waypoints"};
 const QStringList kIndexes{"idx_flight_data_points_flight_id", "idx_flight_data_points_timestamp",
                            "idx_saved_parameter_items_set_id", "idx_saved_waypoint_items_sequence",
@@ -71,16 +71,17 @@ protected:
                  "distance, created_at) VALUES ('old', 'x', 1700000000000, 1700000060000, 60, 120.5, 54, 900, "
                  "1700000000000)");
         for (int i = 0; i < 2; ++i)
-            db->exec(i == 0 ? "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, "
-                              "relative_altitude, ground_speed, air_speed, vertical_speed, heading, pitch, roll, yaw, "
-                              "battery_voltage, battery_current, battery_remaining, flight_mode, armed, "
-                              "satellite_count, rssi, link_quality, distance_from_home) VALUES ('old', 1700000001000, "
-                              "47, 8, 500, 20, 30, 31, 1, 90, 2, 3, 90, 12.4, 8.5, 80, 'AUTO', 1, 12, 90, 100, 50)"
-                            : "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, "
-                              "relative_altitude, ground_speed, air_speed, vertical_speed, heading, pitch, roll, yaw, "
-                              "battery_voltage, battery_current, battery_remaining, flight_mode, armed, "
-                              "satellite_count, rssi, link_quality, distance_from_home) VALUES ('old', 1700000000500, "
-                              "47.1, 8.1, 501, 21, 30, 31, 1, 90, 2, 3, 90, 12.4, 8.5, 80, 'AUTO', 1, 12, 90, 100, 50)");
+            db->exec(i == 0
+                         ? "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, "
+                           "relative_altitude, ground_speed, air_speed, vertical_speed, heading, pitch, roll, yaw, "
+                           "battery_voltage, battery_current, battery_remaining, flight_mode, armed, "
+                           "satellite_count, rssi, link_quality, distance_from_home) VALUES ('old', 1700000001000, "
+                           "47, 8, 500, 20, 30, 31, 1, 90, 2, 3, 90, 12.4, 8.5, 80, 'AUTO', 1, 12, 90, 100, 50)"
+                         : "INSERT INTO flight_data_points (flight_id, timestamp, latitude, longitude, altitude, "
+                           "relative_altitude, ground_speed, air_speed, vertical_speed, heading, pitch, roll, yaw, "
+                           "battery_voltage, battery_current, battery_remaining, flight_mode, armed, "
+                           "satellite_count, rssi, link_quality, distance_from_home) VALUES ('old', 1700000000500, "
+                           "47.1, 8.1, 501, 21, 30, 31, 1, 90, 2, 3, 90, 12.4, 8.5, 80, 'AUTO', 1, 12, 90, 100, 50)");
         if (version >= 3) {
             db->exec("CREATE TABLE saved_parameters (id TEXT PRIMARY KEY, name TEXT NOT NULL, parameter_count "
                      "INTEGER NOT NULL, created_at INTEGER NOT NULL)");
@@ -217,15 +218,16 @@ TEST_F(DatabaseSchema, OverlappingFirstCallsEndOnOneConnection) {
 
 TEST_F(DatabaseSchema, RepairCreatesEachMissingTableOnItsOwn) {
     await(service().init());
-    for (const char *drop : {"DROP TABLE saved_waypoints", "DROP TABLE saved_parameter_items",
-                             "DROP TABLE flight_data_points"}) {
+    for (const char *drop :
+         {"DROP TABLE saved_waypoints", "DROP TABLE saved_parameter_items", "DROP TABLE flight_data_points"}) {
         SCOPED_TRACE(drop);
         raw()->exec(drop);
         EXPECT_FALSE(await(service().isWaypointSetNameExists(QStringLiteral("x"))));
         expectFullSchema();
     }
     // The flight operations work on the repaired file.
-    await(service().createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
+    await(
+        service().createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
     FlightDataPoint p;
     p.timestampMs = QDateTime::currentMSecsSinceEpoch();
     await(service().saveFlightDataPoint(QStringLiteral("f"), p));
@@ -233,7 +235,8 @@ TEST_F(DatabaseSchema, RepairCreatesEachMissingTableOnItsOwn) {
 }
 
 TEST_F(DatabaseSchema, AfterCloseReadsAreEmptyAndWritesDoNothing) {
-    await(service().createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
+    await(
+        service().createFlightRecord(QStringLiteral("f"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
     service().onClose();
     EXPECT_TRUE(await(service().getAllFlightRecords()).isEmpty());
     EXPECT_FALSE(await(service().getFlightRecord(QStringLiteral("f"))).has_value());
@@ -317,7 +320,8 @@ TEST_F(DatabaseSchema, DamagedFileIsMovedAsideAndANewOneStarted) {
 TEST_F(DatabaseSchema, ReadOnlyFolderStillShowsTheFlights) {
     await(service().createFlightRecord(QStringLiteral("a"), QDateTime::currentDateTime().addSecs(-60),
                                        QDateTime::currentDateTime()));
-    await(service().createFlightRecord(QStringLiteral("b"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
+    await(
+        service().createFlightRecord(QStringLiteral("b"), QDateTime::currentDateTime(), QDateTime::currentDateTime()));
     reopen(); // a clean close folds the log into the file and removes it
     const QString folder = QFileInfo(path()).absolutePath();
     ASSERT_FALSE(QFileInfo::exists(path() + QLatin1String("-wal")));

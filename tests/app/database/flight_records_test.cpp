@@ -74,11 +74,11 @@ TEST_F(FlightRecords, FlightsNewestFirstPointsOldestFirstEveryFieldBack) {
     EXPECT_EQ(got.timestamp(), want.timestamp());
     EXPECT_EQ(got.timestamp().timeSpec(), Qt::LocalTime);
     EXPECT_EQ(got.position, want.position);
-    for (auto field : {&FlightDataPoint::altitude, &FlightDataPoint::relativeAltitude, &FlightDataPoint::groundSpeed,
-                       &FlightDataPoint::airSpeed, &FlightDataPoint::heading, &FlightDataPoint::pitch,
-                       &FlightDataPoint::roll, &FlightDataPoint::yaw, &FlightDataPoint::batteryVoltage,
-                       &FlightDataPoint::batteryCurrent, &FlightDataPoint::verticalSpeed,
-                       &FlightDataPoint::distanceFromHome})
+    for (auto field :
+         {&FlightDataPoint::altitude, &FlightDataPoint::relativeAltitude, &FlightDataPoint::groundSpeed,
+          &FlightDataPoint::airSpeed, &FlightDataPoint::heading, &FlightDataPoint::pitch, &FlightDataPoint::roll,
+          &FlightDataPoint::yaw, &FlightDataPoint::batteryVoltage, &FlightDataPoint::batteryCurrent,
+          &FlightDataPoint::verticalSpeed, &FlightDataPoint::distanceFromHome})
         EXPECT_EQ(got.*field, want.*field);
     for (auto field : {&FlightDataPoint::batteryRemaining, &FlightDataPoint::satelliteCount, &FlightDataPoint::rssi,
                        &FlightDataPoint::linkQuality})

@@ -41,7 +41,8 @@ TEST_F(SavedSets, WaypointSetsSaveListLoadReplaceAndDelete) {
     auto &db = service();
     clock.clock.advance(ms(2025, 3, 7, 9, 5) - clock.clock.nowMs());
     // seq fields 5, 7, 9 are stored by place; a NaN yaw survives.
-    db.saveWaypointSet(QStringLiteral("s1"), QStringLiteral("Survey"), {wp(5, 16, 100, kNaN), wp(7, 21, 0), wp(9, 84, 30)});
+    db.saveWaypointSet(QStringLiteral("s1"), QStringLiteral("Survey"),
+                       {wp(5, 16, 100, kNaN), wp(7, 21, 0), wp(9, 84, 30)});
     clock.clock.advance(60'000);
     db.saveWaypointSet(QStringLiteral("s2"), QStringLiteral("survey"), {});
 
@@ -112,8 +113,8 @@ TEST_F(SavedSets, WaypointSetsKeepAltitudesAboveHomeOnly) {
     EXPECT_EQ(items[1].altitude, 200);
     EXPECT_EQ(items[2].altitude, 150);
     // Above terrain has no fixed offset: refused even with a home altitude.
-    EXPECT_NE(errorOf(db.saveWaypointSet(QStringLiteral("t"), QStringLiteral("t"), {wp(1, 16, 120), wp(2, 16, 40, 0, 10)},
-                                         500.0))
+    EXPECT_NE(errorOf(db.saveWaypointSet(QStringLiteral("t"), QStringLiteral("t"),
+                                         {wp(1, 16, 120), wp(2, 16, 40, 0, 10)}, 500.0))
                   .find("10"),
               std::string::npos);
     EXPECT_EQ(await(db.getSavedWaypointSets()).size(), 1);

@@ -374,7 +374,8 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     EXPECT_FALSE(recorder->isWriteFailing());
     EXPECT_EQ(recorder->heldPointCount(), 0);
     ASSERT_EQ(toasts.size(), 2);
-    EXPECT_EQ(toasts[1], QStringLiteral("success: Flight recording works again: the points kept in memory were saved."));
+    EXPECT_EQ(toasts[1],
+              QStringLiteral("success: Flight recording works again: the points kept in memory were saved."));
     const FlightRecord a = stored(first);
     EXPECT_EQ(a.dataPoints.size(), 12) << "nothing lost";
     EXPECT_EQ(a.duration, 11);

@@ -116,8 +116,8 @@ TEST_F(PlaybackTest, SearchSelectsTheLastPointAtOrBeforeTheClock) {
         int index;
     };
     // Searched from the start and from a later current point.
-    for (const Case c : {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{199, 1}, Case{200, 4}, Case{250, 4},
-                         Case{300, 5}, Case{999, 5}, Case{1000, 6}, Case{5000, 6}}) {
+    for (const Case c : {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{199, 1}, Case{200, 4}, Case{250, 4}, Case{300, 5},
+                         Case{999, 5}, Case{1000, 6}, Case{5000, 6}}) {
         EXPECT_EQ(pb->findIndexByTime(c.t), c.index) << c.t;
     }
     pb->seekTo(0.25); // 250 ms: point 4

@@ -41,8 +41,10 @@ protected:
     void open(const QString &path) {
         db = std::make_unique<DatabaseService>(path);
         recorder = std::make_unique<FlightRecordService>(link, data, *db);
-        controller = std::make_unique<FlightRecordsController>(
-            recorder.get(), [this](const QString &route, const QVariant &arg) { opened.append({route, arg.toString()}); });
+        controller = std::make_unique<FlightRecordsController>(recorder.get(),
+                                                               [this](const QString &route, const QVariant &arg) {
+                                                                   opened.append({route, arg.toString()});
+                                                               });
     }
     void openGood() { open(dir.filePath(QStringLiteral("databases/flight_records.db"))); }
     void addFlights(int n) {
@@ -69,10 +71,9 @@ protected:
 };
 
 TEST_F(FlightRecordsPageTest, DurationAndDistanceTexts) {
-    const std::pair<int, const char *> durations[] = {{0, "0s"},           {45, "45s"},     {59, "59s"},
-                                                      {60, "1min"},        {61, "1min1s"},  {120, "2min"},
-                                                      {125, "2min5s"},     {3599, "59min59s"}, {3600, "1h"},
-                                                      {3661, "1h1min"},    {3725, "1h2min"}};
+    const std::pair<int, const char *> durations[] = {
+        {0, "0s"},       {45, "45s"},        {59, "59s"},  {60, "1min"},     {61, "1min1s"},  {120, "2min"},
+        {125, "2min5s"}, {3599, "59min59s"}, {3600, "1h"}, {3661, "1h1min"}, {3725, "1h2min"}};
     for (const auto &[seconds, text] : durations)
         EXPECT_EQ(FlightRecordsController::formatDuration(seconds), QString::fromUtf8(text)) << seconds;
     const std::pair<double, const char *> distances[] = {
@@ -101,8 +102,9 @@ TEST_F(FlightRecordsPageTest, OpensLoadingThenShowsTheRecorderList) {
     const QModelIndex first = controller->recordsModel()->index(0);
     const auto roles = controller->recordsModel()->roleNames();
     EXPECT_EQ(first.data(roles.key("duration")).toInt(), 61);
-    EXPECT_EQ(first.data(roles.key("startTimeText")).toString(),
-              QDateTime::fromMSecsSinceEpoch(1'700'000'000'000).addSecs(1800).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(first.data(roles.key("startTimeText")).toString(), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000)
+                                                                     .addSecs(1800)
+                                                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
     controller->openRecord(QStringLiteral("flight-2"));
     ASSERT_EQ(opened.size(), 1);

@@ -60,8 +60,7 @@ TEST_F(AppStateTest, LanguageRule) {
     };
     const Case cases[] = {
         {"zh_TW", Language::chinese, "zh_CN"}, // same language, rewritten canonically
-        {"en_GB", Language::english, "en_US"},
-        {"fr_FR", Language::english, "en_US"},
+        {"en_GB", Language::english, "en_US"}, {"fr_FR", Language::english, "en_US"},
         {"zh", Language::chinese, "zh"}, // no "_": nothing changes, start value stays
         {"a_b_c", Language::chinese, "a_b_c"},
     };
@@ -79,8 +78,8 @@ TEST_F(AppStateTest, LanguageRule) {
 }
 
 TEST_F(AppStateTest, CustomAlertsLoadStrictlyAndStoreInKeyOrder) {
-    const QString good =
-        QStringLiteral(R"([{"name":"low","parameter":"Battery","type":1,"threshold":10.5,"message":"low {value}","enabled":true}])");
+    const QString good = QStringLiteral(
+        R"([{"name":"low","parameter":"Battery","type":1,"threshold":10.5,"message":"low {value}","enabled":true}])");
     const struct {
         QString text;
         int expectedCount;
@@ -88,7 +87,8 @@ TEST_F(AppStateTest, CustomAlertsLoadStrictlyAndStoreInKeyOrder) {
     } cases[] = {
         {good, 1, false},
         {QStringLiteral("[]"), 0, false},
-        {QStringLiteral(R"([{"name":"x","parameter":"p","type":3,"threshold":1.5,"message":"m","enabled":true}])"), 0, true},
+        {QStringLiteral(R"([{"name":"x","parameter":"p","type":3,"threshold":1.5,"message":"m","enabled":true}])"), 0,
+         true},
         {QStringLiteral(R"([{"name":"x","parameter":"p","type":0,"threshold":1.5,"message":"m"}])"), 0, true},
         {QStringLiteral(R"({"name":"x"})"), 0, true},
         {QStringLiteral("not json"), 0, true},
@@ -114,8 +114,10 @@ TEST_F(AppStateTest, CustomAlertsLoadStrictlyAndStoreInKeyOrder) {
     EXPECT_EQ(spy.count(), 0);
     state->updateCustomAlert(0, alert);
     EXPECT_EQ(spy.count(), 2); // replaced, then announced once more
-    EXPECT_EQ(StorageUtil::getString(QStringLiteral("customAlerts")),
-              QStringLiteral(R"([{"name":"low","parameter":"Battery","type":1,"threshold":30.0,"message":"low {value}","enabled":true}])"));
+    EXPECT_EQ(
+        StorageUtil::getString(QStringLiteral("customAlerts")),
+        QStringLiteral(
+            R"([{"name":"low","parameter":"Battery","type":1,"threshold":30.0,"message":"low {value}","enabled":true}])"));
     state->updateCustomAlertEnabled(0, false);
     EXPECT_FALSE(state->customAlerts().at(0).enabled);
     EXPECT_TRUE(StorageUtil::getString(QStringLiteral("customAlerts")).contains(QStringLiteral("\"enabled\":false")));

@@ -13,8 +13,8 @@ TEST(AppThemeTest, WithAlphaReplacesAlphaWithRoundedPercent) {
     const struct {
         QColor (*op)(const QColor &);
         int alpha;
-    } table[] = {{AppTheme::withAlpha05, 13}, {AppTheme::withAlpha10, 26}, {AppTheme::withAlpha20, 51},
-                 {AppTheme::withAlpha30, 77}, {AppTheme::withAlpha50, 128}, {AppTheme::withAlpha60, 153},
+    } table[] = {{AppTheme::withAlpha05, 13},  {AppTheme::withAlpha10, 26},  {AppTheme::withAlpha20, 51},
+                 {AppTheme::withAlpha30, 77},  {AppTheme::withAlpha50, 128}, {AppTheme::withAlpha60, 153},
                  {AppTheme::withAlpha70, 179}, {AppTheme::withAlpha80, 204}, {AppTheme::withAlpha90, 230},
                  {AppTheme::withAlpha95, 242}};
     for (const auto &row : table) {

@@ -63,7 +63,8 @@ TEST_F(StartupTest, RealTileCacheThatCannotBeCreatedFailsStartUp) {
     AppStartup::Steps steps = AppStartup::platformSteps();
     EXPECT_FALSE(AppStartup::initBasicServices(steps));
     ASSERT_EQ(log.records.size(), 1);
-    EXPECT_TRUE(log.records.first().startsWith(QStringLiteral("基础服务初始化失败: "))) << log.records.first().toStdString();
+    EXPECT_TRUE(log.records.first().startsWith(QStringLiteral("基础服务初始化失败: ")))
+        << log.records.first().toStdString();
 
     MapCacheUtil::setBaseDirOverride(dir.filePath(QStringLiteral("cache")));
     EXPECT_TRUE(AppStartup::initBasicServices(AppStartup::platformSteps())); // the desktop refresh rate only logs

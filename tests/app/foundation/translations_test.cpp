@@ -31,7 +31,8 @@ TEST_F(TranslationsTest, LookupOrderAndFallbacks) {
         QString expected;
     };
     const Case cases[] = {
-        {"en_US", "info", "tips"},      {"zh_CN", "info", "提示"},
+        {"en_US", "info", "tips"},
+        {"zh_CN", "info", "提示"},
         {"zh_TW", "ok", "确定"},         // same-language table
         {"fr_FR", "ok", "OK"},           // fallback table
         {"en_US", "empty", ""},          // an empty text is a translation
@@ -96,11 +97,12 @@ TEST_F(TranslationsTest, EveryKeyUsedInTheSourcesExistsInEnglish) {
     ASSERT_FALSE(tables.empty());
     ASSERT_EQ(tables.front().first, QStringLiteral("en_US"));
     const auto &english = tables.front().second;
-    const QRegularExpression use(
-        QStringLiteral(R"re((?:I18n\.t|AppTranslations::tr|AppTranslations::trParams|trKey)\(\s*(?:QStringLiteral\()?"([A-Za-z0-9_.]+)")re"));
+    const QRegularExpression use(QStringLiteral(
+        R"re((?:I18n\.t|AppTranslations::tr|AppTranslations::trParams|trKey)\(\s*(?:QStringLiteral\()?"([A-Za-z0-9_.]+)")re"));
     QStringList missing;
-    QDirIterator it(QStringLiteral(SKYVANE_SOURCE_DIR "/src/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(SKYVANE_SOURCE_DIR "/src/app"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly))

@@ -26,9 +26,21 @@ using Op = VehicleOperation::Operation;
 std::map<Op, std::function<QFuture<void>(TelemetryService &)>> calls() {
     const auto none = [] { return QtFuture::makeReadyFuture(); };
     return {
-        {VehicleOperation::FlightMode, [none](TelemetryService &s) { s.setFlightMode(QStringLiteral("RTL")); return none(); }},
-        {VehicleOperation::Arming, [none](TelemetryService &s) { s.setArmed(true); return none(); }},
-        {VehicleOperation::MissionDownload, [none](TelemetryService &s) { s.requestWaypoints(); return none(); }},
+        {VehicleOperation::FlightMode,
+         [none](TelemetryService &s) {
+             s.setFlightMode(QStringLiteral("RTL"));
+             return none();
+         }},
+        {VehicleOperation::Arming,
+         [none](TelemetryService &s) {
+             s.setArmed(true);
+             return none();
+         }},
+        {VehicleOperation::MissionDownload,
+         [none](TelemetryService &s) {
+             s.requestWaypoints();
+             return none();
+         }},
         {VehicleOperation::MissionUpload,
          [](TelemetryService &s) {
              return s.uploadMission({Waypoint{}, Waypoint{}}).then([](bool ok) {
@@ -42,15 +54,26 @@ std::map<Op, std::function<QFuture<void>(TelemetryService &)>> calls() {
              ProtocolAdapter *a = s.currentAdapter();
              return a ? a->requestParameter(QStringLiteral("ARSPD_USE")) : QtFuture::makeReadyFuture();
          }},
-        {VehicleOperation::ParameterWrite, [](TelemetryService &s) { return s.setParameter(QStringLiteral("ARSPD_USE"), 1); }},
-        {VehicleOperation::FlyTo, [none](TelemetryService &s) { s.goLocation(QGeoCoordinate(30.1, 120.2)); return none(); }},
+        {VehicleOperation::ParameterWrite,
+         [](TelemetryService &s) { return s.setParameter(QStringLiteral("ARSPD_USE"), 1); }},
+        {VehicleOperation::FlyTo,
+         [none](TelemetryService &s) {
+             s.goLocation(QGeoCoordinate(30.1, 120.2));
+             return none();
+         }},
         {VehicleOperation::Reboot, [](TelemetryService &s) { return s.rebootAutopilot(); }},
-        {VehicleOperation::AutopilotVersion, [none](TelemetryService &s) { s.requestAutopilotVersion(); return none(); }},
+        {VehicleOperation::AutopilotVersion,
+         [none](TelemetryService &s) {
+             s.requestAutopilotVersion();
+             return none();
+         }},
         {VehicleOperation::CompassCalibrationStart, [](TelemetryService &s) { return s.startCompassCalibration(); }},
         {VehicleOperation::CompassCalibrationAccept, [](TelemetryService &s) { return s.acceptCompassCalibration(); }},
         {VehicleOperation::CompassCalibrationCancel, [](TelemetryService &s) { return s.cancelCompassCalibration(); }},
-        {VehicleOperation::AccelerometerCalibrationStart, [](TelemetryService &s) { return s.startAccelerometerCalibration(); }},
-        {VehicleOperation::AccelerometerCalibrationPosition, [](TelemetryService &s) { return s.sendAccelCalPosition(1); }},
+        {VehicleOperation::AccelerometerCalibrationStart,
+         [](TelemetryService &s) { return s.startAccelerometerCalibration(); }},
+        {VehicleOperation::AccelerometerCalibrationPosition,
+         [](TelemetryService &s) { return s.sendAccelCalPosition(1); }},
         {VehicleOperation::AirspeedCalibration, [](TelemetryService &s) { return s.startAirspeedCalibration(); }},
         {VehicleOperation::LevelCalibration, [](TelemetryService &s) { return s.startBoardLevelCalibration(); }},
     };

@@ -31,11 +31,10 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         state.onStart();
-        telemetry = std::make_unique<TelemetryService>(
-            [this](const QString &name, TelemetryData &d) {
-                ++adaptersCreated;
-                return std::make_unique<NullAdapter>(d, name);
-            });
+        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
+            ++adaptersCreated;
+            return std::make_unique<NullAdapter>(d, name);
+        });
         service = std::make_unique<ConnectionService>(state, [this] { return telemetry.get(); });
         service->onStart();
         service->setNavigateBack([this] { ++navigatedBack; });

@@ -32,7 +32,9 @@ public:
     }
     void dispose() override { onCall(QStringLiteral("dispose")); }
     std::optional<double> batteryVoltage() const override { return m_voltage; }
-    void prepareMissionUpload(const std::vector<Waypoint> &w) override { onCall(QStringLiteral("prepare %1").arg(w.size())); }
+    void prepareMissionUpload(const std::vector<Waypoint> &w) override {
+        onCall(QStringLiteral("prepare %1").arg(w.size()));
+    }
 
 protected:
     void onCall(const QString &what) override { m_calls[m_name] << what; }
@@ -253,11 +255,11 @@ QByteArray mavlinkHeartbeatOnly(uint8_t seq) {
 
 QByteArray crsfBattery() {
     QByteArray body;
-    body.append(char(0x08));                      // battery sensor
-    body.append(char(0x00)).append(char(0x7E));   // 12.6 V in 0.1 V, big-endian
-    body.append(char(0x00)).append(char(0x0A));   // 1.0 A
+    body.append(char(0x08));                                       // battery sensor
+    body.append(char(0x00)).append(char(0x7E));                    // 12.6 V in 0.1 V, big-endian
+    body.append(char(0x00)).append(char(0x0A));                    // 1.0 A
     body.append(char(0x00)).append(char(0x01)).append(char(0x00)); // 256 mAh
-    body.append(char(80));                        // 80 %
+    body.append(char(80));                                         // 80 %
     QByteArray frame;
     frame.append(char(0xC8)).append(char(body.size() + 1)).append(body);
     frame.append(char(Crc8::calculate(body)));

@@ -61,10 +61,9 @@ TEST(AttitudeBall, DragKeepsSixteenPixelsFromEveryEdge) {
     struct Case {
         QPointF from, delta, to;
     };
-    for (const Case &c : {Case{{100, 100}, {-500, -500}, {16, 16}},
-                          Case{{100, 100}, {5000, 5000}, {800 - 150 - 16, 600 - 150 - 16}},
-                          Case{{100, 100}, {20, -30}, {120, 70}},
-                          Case{{0, 0}, {1, 1}, {16, 16}}}) {
+    for (const Case &c :
+         {Case{{100, 100}, {-500, -500}, {16, 16}}, Case{{100, 100}, {5000, 5000}, {800 - 150 - 16, 600 - 150 - 16}},
+          Case{{100, 100}, {20, -30}, {120, 70}}, Case{{0, 0}, {1, 1}, {16, 16}}}) {
         EXPECT_EQ(attitude::clampDrag(c.from, c.delta, area, 150), c.to) << c.to.x() << "," << c.to.y();
     }
     // An area too small for the margin on an axis: the ball stays at 16 there.
@@ -134,8 +133,8 @@ TEST(AttitudeBall, HorizonFollowsRollAndPitch) {
     const double pi = 3.14159265358979323846;
     auto isSky = [](QColor q) { return q.blue() > q.red() + 40 && q.blue() > 90; };
     auto isGround = [](QColor q) { return q.red() > q.blue() + 20 && q.green() > q.blue(); };
-    const std::pair<double, double> cases[] = {{0, 0}, {30, 0}, {-60, 20}, {135, -40}, {180, 0},
-                                               {90, 10}, {10, 100}, {-170, -75}};
+    const std::pair<double, double> cases[] = {{0, 0},   {30, 0},  {-60, 20}, {135, -40},
+                                               {180, 0}, {90, 10}, {10, 100}, {-170, -75}};
     for (const double dpr : {1.0, 2.0}) {
         attitude::Painter painter;
         QImage image(int(size * dpr), int(size * dpr), QImage::Format_ARGB32_Premultiplied);

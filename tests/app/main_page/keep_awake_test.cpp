@@ -122,8 +122,10 @@ TEST_F(KeepAwakeTest, FailureIsLoggedAndIgnored) {
     EXPECT_TRUE(log.records[0].startsWith(QStringLiteral("保持屏幕常亮失败: ")));
     keepAwake.release();
 
-    ScreenSaverKeepAwake noBus([] { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                      QStringLiteral("keepawake-none")); });
+    ScreenSaverKeepAwake noBus([] {
+        return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                             QStringLiteral("keepawake-none"));
+    });
     QSignalSpy none(&noBus, &ScreenSaverKeepAwake::inhibitFinished);
     noBus.acquire();
     ASSERT_EQ(none.size(), 1);

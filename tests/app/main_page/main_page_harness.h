@@ -253,8 +253,7 @@ private:
                              const auto command = mavlink::decode<mavlink::CommandLong>(f);
                              sent.commands.push_back(command.command);
                              sent.params.emplace_back(command.param1, command.param2);
-                         }
-                         else if (f.messageId == mavlink::CommandInt::kId)
+                         } else if (f.messageId == mavlink::CommandInt::kId)
                              sent.commands.push_back(mavlink::decode<mavlink::CommandInt>(f).command);
                      });
     }

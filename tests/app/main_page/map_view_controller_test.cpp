@@ -154,24 +154,24 @@ TEST(MapViewControllerTest, FollowTable) {
         {"wheel zoom is recorded", [&] { cam.place(MapCamera::Cause::scrollWheel, QGeoCoordinate(22.5, 113.9), 12); },
          "", 12},
         {"and reused", [&] { h.position(22.51, 113.90); }, "jump 22.51,113.9 z12", 12},
-        {"pinch is not recorded", [&] { cam.place(MapCamera::Cause::pinch, QGeoCoordinate(22.5, 113.9), 14); }, "",
+        {"pinch is not recorded", [&] { cam.place(MapCamera::Cause::pinch, QGeoCoordinate(22.5, 113.9), 14); }, "", 12},
+        {"double tap neither", [&] { cam.place(MapCamera::Cause::doubleTap, QGeoCoordinate(22.5, 113.9), 15); }, "",
          12},
-        {"double tap neither", [&] { cam.place(MapCamera::Cause::doubleTap, QGeoCoordinate(22.5, 113.9), 15); },
-         "", 12},
-        {"next position returns to the recorded zoom", [&] { h.position(22.52, 113.90); },
-         "jump 22.52,113.9 z12", 12},
+        {"next position returns to the recorded zoom", [&] { h.position(22.52, 113.90); }, "jump 22.52,113.9 z12", 12},
         {"invalid position does not move",
          [&] {
              h.satellites(3);
              h.position(22.53, 113.90);
          },
          "", 12},
-        {"valid again", [&] {
+        {"valid again",
+         [&] {
              h.satellites(8);
              h.position(22.54, 113.90);
          },
          "jump 22.54,113.9 z12", 12},
-        {"follow off", [&] {
+        {"follow off",
+         [&] {
              h.map().toggleFollowAircraft(true);
              h.position(22.55, 113.90);
          },
@@ -328,11 +328,14 @@ TEST(MapViewControllerTest, MissionLayerTable) {
     };
     const std::vector<Row> rows = {
         {"home item only", {item(0, 22.5, 113.9)}, "AUTO", true, 0, false},
-        {"two items", {item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.51, 113.91, true)}, "auto", true, 2,
+        {"two items",
+         {item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.51, 113.91, true)},
+         "auto",
+         true,
+         2,
          true},
         {"one item", {item(0, 22.5, 113.9), item(1, 22.51, 113.9)}, "Auto", true, 1, false},
-        {"not in AUTO", {item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.51, 113.91)}, "FBWA", false, 2,
-         false},
+        {"not in AUTO", {item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.51, 113.91)}, "FBWA", false, 2, false},
         {"no mission", {}, "AUTO", false, 0, false},
     };
     for (const Row &row : rows) {

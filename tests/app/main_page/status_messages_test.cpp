@@ -46,10 +46,10 @@ TEST(StatusMessagesTest, SeverityTable) {
         QRgb color;
     };
     const Case cases[] = {
-        {-1, "bug_report", 0xFF2196F3},   {0, "emergency", 0xFFF44336}, {1, "warning_amber", 0xFFF44336},
-        {2, "error", 0xFFFF9800},         {3, "error", 0xFFFF9800},     {4, "info", 0xFFFBC02D},
+        {-1, "bug_report", 0xFF2196F3},   {0, "emergency", 0xFFF44336},    {1, "warning_amber", 0xFFF44336},
+        {2, "error", 0xFFFF9800},         {3, "error", 0xFFFF9800},        {4, "info", 0xFFFBC02D},
         {5, "info", 0xFFFBC02D},          {6, "check_circle", 0xFF4CAF50}, {7, "bug_report", 0xFF2196F3},
-        {8, "bug_report", 0xFF2196F3},    {9, "bug_report", 0xFF2196F3}, {255, "bug_report", 0xFF2196F3},
+        {8, "bug_report", 0xFF2196F3},    {9, "bug_report", 0xFF2196F3},   {255, "bug_report", 0xFF2196F3},
         {-128, "bug_report", 0xFF2196F3},
     };
     for (const Case &c : cases) {

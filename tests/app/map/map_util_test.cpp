@@ -37,9 +37,11 @@ QStringList urls(const QList<MapTileSource> &layers, int x = 3, int y = 5, int z
 } // namespace
 
 TEST(MapUtil, UrlFillingPerSourceVectorFlagAndLanguage) {
-    const QString wmts = QStringLiteral("https://t0.tianditu.gov.cn/%1_w/wmts?SERVICE=WMTS&REQUEST=GetTile&VERSION=1.0.0"
-                                        "&LAYER=%1&STYLE=default&TILEMATRIXSET=w&FORMAT=tiles&TILEMATRIX=4&TILEROW=5"
-                                        "&TILECOL=3&tk=") + kToken;
+    const QString wmts =
+        QStringLiteral("https://t0.tianditu.gov.cn/%1_w/wmts?SERVICE=WMTS&REQUEST=GetTile&VERSION=1.0.0"
+                       "&LAYER=%1&STYLE=default&TILEMATRIXSET=w&FORMAT=tiles&TILEMATRIX=4&TILEROW=5"
+                       "&TILECOL=3&tk=") +
+        kToken;
     struct Case {
         MapSource source;
         bool vector;
@@ -192,7 +194,8 @@ TEST(MapUtil, KilometreFormatAndDistances) {
         double metres;
         const char *text;
     };
-    const Case cases[] = {{0, "0.00"}, {9999, "10.00"}, {10000, "10.0"}, {1234, "1.23"}, {123456, "123.5"}, {5, "0.01"}};
+    const Case cases[] = {{0, "0.00"},    {9999, "10.00"},   {10000, "10.0"},
+                          {1234, "1.23"}, {123456, "123.5"}, {5, "0.01"}};
     for (const Case &c : cases)
         EXPECT_EQ(MapUtil::formatKilometers(c.metres), QString::fromLatin1(c.text)) << c.metres;
 

@@ -132,8 +132,8 @@ TEST_F(MavlinkAdapterTest, SysStatusBatteryLoadAndSensorHealth) {
     EXPECT_EQ(data.batteryLevel(), 50);
     EXPECT_EQ(data.cpuLoad(), 52);
     EXPECT_DOUBLE_EQ(data.systemVoltage(), 16.8);
-    const QVariantMap expected = {{"3D_GYRO", true},           {"3D_ACCEL", true}, {"3D_MAG", false},
-                                  {"ABSOLUTE_PRESSURE", true}, {"GPS", true}};
+    const QVariantMap expected = {
+        {"3D_GYRO", true}, {"3D_ACCEL", true}, {"3D_MAG", false}, {"ABSOLUTE_PRESSURE", true}, {"GPS", true}};
     EXPECT_EQ(data.sensorHealth(), expected);
     EXPECT_EQ(*healthNotes, 1);
 
@@ -351,7 +351,7 @@ TEST_F(MavlinkAdapterTest, BatteryTimeLeftTable) {
         const char *name;
         std::optional<float> capacityMah; // BATT_CAPACITY as the parameter list brought it
         int32_t consumedMah;
-        int16_t centiamps;                 // BATTERY_STATUS current_battery; -1: not measured
+        int16_t centiamps;                   // BATTERY_STATUS current_battery; -1: not measured
         std::optional<int16_t> sysCentiamps; // SYS_STATUS current_battery before it, if any
         int expectedSeconds;
     };
@@ -469,8 +469,9 @@ TEST_F(MavlinkAdapterTest, CalibrationFeedback) {
     r.ofs_z = -120;
     r.new_orientation = 6;
     receive(r);
-    const QStringList keys = {"autosaved", "cal_status", "compass_id", "fitness", "new_orientation",
-                              "ofs_x", "ofs_y", "ofs_z", "orientation_confidence"};
+    const QStringList keys = {"autosaved", "cal_status",      "compass_id",
+                              "fitness",   "new_orientation", "ofs_x",
+                              "ofs_y",     "ofs_z",           "orientation_confidence"};
     EXPECT_EQ(data.magCalReport().keys(), keys);
     EXPECT_EQ(data.magCalReport().value("cal_status").toInt(), 4);
     EXPECT_DOUBLE_EQ(data.magCalReport().value("ofs_z").toDouble(), -120);

@@ -79,12 +79,9 @@ TEST(MavlinkCommands, EveryBuilderSendsTheExpectedFrame) {
         {"startAirspeedCalibration", [] { CalibrationCommandUtil::startAirspeedCalibration(); },
          bytes(kStartAirspeedCalibration)},
         {"startMagCalibration", [] { CalibrationCommandUtil::startMagCalibration(); }, bytes(kStartMagCalibration)},
-        {"acceptMagCalibration", [] { CalibrationCommandUtil::acceptMagCalibration(); },
-         bytes(kAcceptMagCalibration)},
-        {"cancelMagCalibration", [] { CalibrationCommandUtil::cancelMagCalibration(); },
-         bytes(kCancelMagCalibration)},
-        {"sendAccelCalPosition", [] { CalibrationCommandUtil::sendAccelCalPosition(3); },
-         bytes(kSendAccelCalPosition)},
+        {"acceptMagCalibration", [] { CalibrationCommandUtil::acceptMagCalibration(); }, bytes(kAcceptMagCalibration)},
+        {"cancelMagCalibration", [] { CalibrationCommandUtil::cancelMagCalibration(); }, bytes(kCancelMagCalibration)},
+        {"sendAccelCalPosition", [] { CalibrationCommandUtil::sendAccelCalPosition(3); }, bytes(kSendAccelCalPosition)},
     };
     for (const Case &c : cases) {
         SentFrames sent;
@@ -101,9 +98,9 @@ TEST(MavlinkCommands, DegreesAreRoundedToTheNearestTenMillionth) {
     const struct {
         double degrees;
         int32_t e7;
-    } cases[] = {{149.164, 1491640000},     {-35.364, -353640000},    {149.1652301, 1491652301},
-                 {-35.3632621, -353632621}, {0.00000005, 1},          {-0.00000005, -1},
-                 {179.99999994, 1799999999}, {-179.99999996, -1800000000}};
+    } cases[] = {
+        {149.164, 1491640000}, {-35.364, -353640000}, {149.1652301, 1491652301},  {-35.3632621, -353632621},
+        {0.00000005, 1},       {-0.00000005, -1},     {179.99999994, 1799999999}, {-179.99999996, -1800000000}};
     for (const auto &c : cases) {
         SentFrames sent;
         Waypoint w = testWaypoint();

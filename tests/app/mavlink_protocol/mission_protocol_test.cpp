@@ -180,7 +180,8 @@ TEST_F(MissionTransfer, BadCoordinatesOnDownloadAreKeptMarkedAndLeftOutOfDistanc
         EXPECT_TRUE(got[3].hasBadPosition());
         EXPECT_NEAR(got[3].position.latitude(), 91, 1e-6); // as the vehicle sent it, not NaN
         EXPECT_FALSE(got[1].hasBadPosition());
-        EXPECT_TRUE(logged(logs, legacyItems ? QStringLiteral("航点位置无效: 2 (nan") : QStringLiteral("航点位置无效: 3 (91")))
+        EXPECT_TRUE(
+            logged(logs, legacyItems ? QStringLiteral("航点位置无效: 2 (nan") : QStringLiteral("航点位置无效: 3 (91")))
             << logs.records.join('\n').toStdString();
         // Distances run through the good items only.
         std::vector<Waypoint> good;
@@ -211,7 +212,8 @@ TEST_F(MissionTransfer, BadItemIsRefusedBeforeAnythingIsSent) {
          "Mission not sent: item 3 has an invalid Latitude (91)"},
         {"longitude -181", 1, [](Waypoint &w) { w.position.setLongitude(-181); },
          "Mission not sent: item 1 has an invalid Longitude (-181)"},
-        {"DO_JUMP with an infinite x", 2, [](Waypoint &w) {
+        {"DO_JUMP with an infinite x", 2,
+         [](Waypoint &w) {
              w.command = 177;
              w.position.setLatitude(std::numeric_limits<double>::infinity());
          },
@@ -263,13 +265,22 @@ TEST_F(MissionTransfer, FrameThatCannotBeSentEndsTheUploadAtOnceAndIsLogged) {
 
 TEST_F(MissionTransfer, EveryAcknowledgementResultIsShownInWords) {
     // Every MAV_MISSION_RESULT but ACCEPTED, and a number the dialect does not have.
-    const std::vector<std::pair<int, const char *>> results = {
-        {1, "MAV_MISSION_ERROR"},         {2, "MAV_MISSION_UNSUPPORTED_FRAME"}, {3, "MAV_MISSION_UNSUPPORTED"},
-        {4, "MAV_MISSION_NO_SPACE"},      {5, "MAV_MISSION_INVALID"},           {6, "MAV_MISSION_INVALID_PARAM1"},
-        {7, "MAV_MISSION_INVALID_PARAM2"}, {8, "MAV_MISSION_INVALID_PARAM3"},   {9, "MAV_MISSION_INVALID_PARAM4"},
-        {10, "MAV_MISSION_INVALID_PARAM5_X"}, {11, "MAV_MISSION_INVALID_PARAM6_Y"}, {12, "MAV_MISSION_INVALID_PARAM7"},
-        {13, "MAV_MISSION_INVALID_SEQUENCE"}, {14, "MAV_MISSION_DENIED"},        {15, "MAV_MISSION_OPERATION_CANCELLED"},
-        {200, "200"}};
+    const std::vector<std::pair<int, const char *>> results = {{1, "MAV_MISSION_ERROR"},
+                                                               {2, "MAV_MISSION_UNSUPPORTED_FRAME"},
+                                                               {3, "MAV_MISSION_UNSUPPORTED"},
+                                                               {4, "MAV_MISSION_NO_SPACE"},
+                                                               {5, "MAV_MISSION_INVALID"},
+                                                               {6, "MAV_MISSION_INVALID_PARAM1"},
+                                                               {7, "MAV_MISSION_INVALID_PARAM2"},
+                                                               {8, "MAV_MISSION_INVALID_PARAM3"},
+                                                               {9, "MAV_MISSION_INVALID_PARAM4"},
+                                                               {10, "MAV_MISSION_INVALID_PARAM5_X"},
+                                                               {11, "MAV_MISSION_INVALID_PARAM6_Y"},
+                                                               {12, "MAV_MISSION_INVALID_PARAM7"},
+                                                               {13, "MAV_MISSION_INVALID_SEQUENCE"},
+                                                               {14, "MAV_MISSION_DENIED"},
+                                                               {15, "MAV_MISSION_OPERATION_CANCELLED"},
+                                                               {200, "200"}};
     for (const char *locale : {"en_US", "zh_CN"}) {
         AppTranslations::instance().setLocaleName(QString::fromLatin1(locale));
         QSet<QString> reasons;
@@ -351,13 +362,13 @@ TEST_F(MissionTransfer, FramesAndAltitudesSurviveDownloadAndUploadAgain) {
         options.replyWithMissionItem = legacyItems;
         connect(options);
         std::vector<sim::MissionItem> mission = sim::sampleMission(4, -35.3632621, 149.1652301);
-        mission[0].altitude = 584;   // home: 584 m above sea level
+        mission[0].altitude = 584; // home: 584 m above sea level
         mission[1].frame = 3;
         mission[1].altitude = 120;
         mission[2].frame = 10;
         mission[2].altitude = 60;
         mission[3].frame = 0;
-        mission[3].altitude = 700;   // 700 m above sea level, not above home
+        mission[3].altitude = 700; // 700 m above sea level, not above home
         vehicle->setMission(mission);
         adapter->requestMissionList();
         run(1000);

@@ -98,8 +98,8 @@ TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDown
         data.clear();
         connect();
         std::vector<int> progress;
-        const auto watch =
-            QObject::connect(&data, &TelemetryData::paramProgressChanged, [&] { progress.push_back(data.paramProgress()); });
+        const auto watch = QObject::connect(&data, &TelemetryData::paramProgressChanged,
+                                            [&] { progress.push_back(data.paramProgress()); });
         MavlinkCommandUtil::requestParameterList(); // not through the download
         if (c.streamBeforeMs >= 0) {
             run(c.streamBeforeMs);
@@ -228,10 +228,12 @@ TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
         {"answer to the write lost, read-back answers", "FLTMODE_CH", 7,
          [](sim::FaultPlan &f) { f.dropParamFirstSends.insert(QStringLiteral("FLTMODE_CH"), 1); }, true, readBack, 7},
         {"refused: old value comes back", "SYSID_THISMAV", 9,
-         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, readBack, unchanged},
+         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, readBack,
+         unchanged},
         {"integer parameter rounds the value", "FLTMODE_CH", 5.4, {}, false, readBack, 5},
         {"write ignored, read-back shows old value", "THR_MAX", 1,
-         [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, readBack, unchanged},
+         [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, readBack,
+         unchanged},
         {"no answer at all", "THR_MAX", 1, [](sim::FaultPlan &f) { f.silent = true; }, false, 1000, unchanged},
     };
     for (const Case &c : cases) {

@@ -24,7 +24,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Whether every located item of the plan lies inside the view the camera shows (800 x 600, the
 // size the planner assumes while its map has none).
 ::testing::AssertionResult missionInView(const MissionPlanningController &planner, const MapCamera &camera) {
-    const sv::map::Camera view{{camera.center().latitude(), camera.center().longitude()}, camera.zoom(), QSizeF(800, 600)};
+    const sv::map::Camera view{
+        {camera.center().latitude(), camera.center().longitude()}, camera.zoom(), QSizeF(800, 600)};
     for (const Waypoint &w : planner.waypoints().items()) {
         if (w.command == MissionPlanningController::kRtlCommand || w.place() != Waypoint::Place::valid)
             continue; // only items with a position are framed
@@ -291,7 +292,8 @@ TEST(MissionPlanner, ApproachLinesFollowTheHeading) {
     EXPECT_EQ(rebuilt, 1);
     end = h.planner->approachLines()[0].toMap()[QStringLiteral("path")].toList()[1].value<QGeoCoordinate>();
     EXPECT_NEAR(end.longitude(), -300 / 111111.0, 1e-12);
-    const QGeoCoordinate side = h.planner->approachLines()[1].toMap()[QStringLiteral("path")].toList()[0].value<QGeoCoordinate>();
+    const QGeoCoordinate side =
+        h.planner->approachLines()[1].toMap()[QStringLiteral("path")].toList()[0].value<QGeoCoordinate>();
     EXPECT_NEAR(std::abs(side.latitude()), 20 / 111111.0, 1e-12); // 20 m to the side
 }
 
@@ -324,10 +326,14 @@ TEST(MissionPlanner, TotalDistanceText) {
 TEST(MissionPlanner, ItemsWithoutAValidPositionAreNeitherDrawnNorCounted) {
     Waypoint badLatitude = item(7, 16, 47.3, 8.5);
     badLatitude.position.setLatitude(91);
-    const std::vector<Waypoint> mission{item(0, 16, 47.0, 8.5, 500, 0, 0, 0, 0, 0), item(1, 22, 47.05, 8.5, 30, 15),
-                                        item(2, 16, 47.1, 8.5),  item(3, 178, 0, 0, 0, 1, 22, -1),
-                                        item(4, 16, 47.2, 8.5),  item(5, 177, 0, 0, 0, 2, 1),
-                                        item(6, 16, 47.2, 8.6),  badLatitude};
+    const std::vector<Waypoint> mission{item(0, 16, 47.0, 8.5, 500, 0, 0, 0, 0, 0),
+                                        item(1, 22, 47.05, 8.5, 30, 15),
+                                        item(2, 16, 47.1, 8.5),
+                                        item(3, 178, 0, 0, 0, 1, 22, -1),
+                                        item(4, 16, 47.2, 8.5),
+                                        item(5, 177, 0, 0, 0, 2, 1),
+                                        item(6, 16, 47.2, 8.6),
+                                        badLatitude};
     Harness h;
     h.planner->downloadMission();
     h.data().updateWaypoints(mission, int(mission.size()));
@@ -413,8 +419,8 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
         EXPECT_EQ(b.command, a.command);
         EXPECT_EQ(b.position, a.position);
         EXPECT_EQ(b.altitude, a.altitude);
-        for (const auto &[x, y] : {std::pair{a.param1, b.param1}, {a.param2, b.param2}, {a.param3, b.param3},
-                                   {a.param4, b.param4}})
+        for (const auto &[x, y] :
+             {std::pair{a.param1, b.param1}, {a.param2, b.param2}, {a.param3, b.param3}, {a.param4, b.param4}})
             EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << i << ": " << x << " vs " << y;
     }
     // The whole set is framed, not just its first item: in view, and as close as fits.
@@ -443,7 +449,8 @@ TEST(MissionPlanner, SaveRefusesWhatASetCannotKeep) {
     h.planner->saveWaypoints(QStringLiteral("terrain"));
     h.settleDb();
     ASSERT_EQ(h.toastTexts("error").size(), 2);
-    EXPECT_TRUE(h.toastTexts("error").last().startsWith(QStringLiteral("Save failed: "))) << h.toastTexts("error").last().toStdString();
+    EXPECT_TRUE(h.toastTexts("error").last().startsWith(QStringLiteral("Save failed: ")))
+        << h.toastTexts("error").last().toStdString();
 }
 
 TEST(MissionPlanner, LocationFirstFixCentresOnceAndRefusalWarns) {

@@ -23,7 +23,10 @@ struct Session {
 };
 
 WaypointHeader header() {
-    return WaypointHeader{.seq = 4, .position = QGeoCoordinate(39.9042, 116.4074), .altitude = 80, .current = false,
+    return WaypointHeader{.seq = 4,
+                          .position = QGeoCoordinate(39.9042, 116.4074),
+                          .altitude = 80,
+                          .current = false,
                           .autocontinue = true};
 }
 

@@ -17,20 +17,20 @@ TEST(FirmwareVersion, Parse) {
         {"4.5.7", FirmwareVersion{4, 5, 7}},
         {"V4.5.7", FirmwareVersion{4, 5, 7}},
         {"4.5.7.2", FirmwareVersion{4, 5, 7}},
-        {"4.5.7.x", FirmwareVersion{4, 5, 7}},       // a fourth part is ignored, even an empty one
+        {"4.5.7.x", FirmwareVersion{4, 5, 7}}, // a fourth part is ignored, even an empty one
         {"4.3", FirmwareVersion{4, 3, 0}},
         {"4", FirmwareVersion{4, 0, 0}},
-        {"4.5.7 (1)", FirmwareVersion{4, 5, 71}},    // characters go before the split
+        {"4.5.7 (1)", FirmwareVersion{4, 5, 71}}, // characters go before the split
         {"ArduPlane V4.6.0-dev", FirmwareVersion{4, 6, 0}},
         {"04.05.07", FirmwareVersion{4, 5, 7}},
         {"未知", std::nullopt},
-        {"unknown", std::nullopt},                   // nothing remains
+        {"unknown", std::nullopt}, // nothing remains
         {"", std::nullopt},
-        {"4..5", std::nullopt},                      // empty part between two points
+        {"4..5", std::nullopt}, // empty part between two points
         {"4.5.", std::nullopt},
         {".4.5", std::nullopt},
-        {"v-4.5.7", FirmwareVersion{4, 5, 7}},       // a sign is removed like any other character
-        {"99999999999.1.0", std::nullopt},           // does not fit an int
+        {"v-4.5.7", FirmwareVersion{4, 5, 7}}, // a sign is removed like any other character
+        {"99999999999.1.0", std::nullopt},     // does not fit an int
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -47,11 +47,9 @@ TEST(FirmwareVersion, OrderedByMajorMinorPatch) {
         bool greater, greaterOrEqual;
     };
     const Case cases[] = {
-        {{4, 0, 0}, {3, 7, 1}, true, true},
-        {{4, 0, 0}, {3, 2, 1}, true, true},
-        {{3, 2, 1}, {3, 2, 1}, false, true},
-        {{3, 2, 0}, {3, 2, 1}, false, false},
-        {{3, 10, 0}, {3, 9, 9}, true, true},       // numeric, not text order
+        {{4, 0, 0}, {3, 7, 1}, true, true},     {{4, 0, 0}, {3, 2, 1}, true, true},
+        {{3, 2, 1}, {3, 2, 1}, false, true},    {{3, 2, 0}, {3, 2, 1}, false, false},
+        {{3, 10, 0}, {3, 9, 9}, true, true}, // numeric, not text order
         {{2, 99, 99}, {3, 0, 0}, false, false},
     };
     for (const Case &c : cases) {
@@ -72,10 +70,11 @@ TEST(FirmwareVersion, EqualityHashAndText) {
 }
 
 TEST(FirmwareType, TextForm) {
-    const std::pair<FirmwareType, const char *> cases[] = {
-        {FirmwareType::arduPlane, "FirmwareType.arduPlane"}, {FirmwareType::arduRover, "FirmwareType.arduRover"},
-        {FirmwareType::arduCopter, "FirmwareType.arduCopter"}, {FirmwareType::px4, "FirmwareType.px4"},
-        {FirmwareType::unknown, "FirmwareType.unknown"}};
+    const std::pair<FirmwareType, const char *> cases[] = {{FirmwareType::arduPlane, "FirmwareType.arduPlane"},
+                                                           {FirmwareType::arduRover, "FirmwareType.arduRover"},
+                                                           {FirmwareType::arduCopter, "FirmwareType.arduCopter"},
+                                                           {FirmwareType::px4, "FirmwareType.px4"},
+                                                           {FirmwareType::unknown, "FirmwareType.unknown"}};
     for (const auto &[type, text] : cases)
         EXPECT_EQ(firmwareTypeToString(type), text);
 }

@@ -47,14 +47,13 @@ TEST(FlightMode, NumberAndNameLookups) {
         int number;
         const char *name;
     };
-    const Case byNumber[] = {{0, "Manual"}, {10, "Auto"}, {12, "Loiter"}, {15, "Guided"},
-                             {25, "Loiter to QLand"}, {26, "ERROE"}, {27, "FS"}, {28, "UNKNOWN"},
-                             {9, "UNKNOWN"}, {-1, "UNKNOWN"}};
+    const Case byNumber[] = {{0, "Manual"}, {10, "Auto"}, {12, "Loiter"},  {15, "Guided"}, {25, "Loiter to QLand"},
+                             {26, "ERROE"}, {27, "FS"},   {28, "UNKNOWN"}, {9, "UNKNOWN"}, {-1, "UNKNOWN"}};
     for (const Case &c : byNumber)
         EXPECT_EQ(FlightMode::getMavlinkModeName(c.number), c.name) << c.number;
 
-    const Case byName[] = {{10, "Auto"}, {-1, "AUTO"}, {-1, "auto"}, {0, "Manual"}, {-1, "MANUAL"},
-                           {-1, "UNKNOWN"}, {-1, ""}, {-1, "Loiter to QLand "}};
+    const Case byName[] = {{10, "Auto"},   {-1, "AUTO"},    {-1, "auto"}, {0, "Manual"},
+                           {-1, "MANUAL"}, {-1, "UNKNOWN"}, {-1, ""},     {-1, "Loiter to QLand "}};
     for (const Case &c : byName)
         EXPECT_EQ(FlightMode::getModeNumber(QString::fromUtf8(c.name)), c.number) << c.name;
 }
@@ -80,9 +79,9 @@ TEST(FlightMode, EveryCrsfPrefixGivesItsOwnNameWhateverFollows) {
 
 TEST(FlightMode, CrsfTexts) {
     const std::pair<const char *, const char *> cases[] = {
-        {"AIRM", "ACRO"}, {"OK", "DISARMED"}, {"XYZ", "UNKNOWN"}, {"", "UNKNOWN"}, {"acro", "UNKNOWN"},
-        {"HRST", "UNKNOW"}, {"!FS!", "FS"}, {"!ERR", "ERROR"}, {"WP", "AUTO"}, {"QRTL*", "QRTL"},
-        {"R", "UNKNOWN"}, {"LAND", "RTL"},
+        {"AIRM", "ACRO"},    {"OK", "DISARMED"}, {"XYZ", "UNKNOWN"}, {"", "UNKNOWN"},
+        {"acro", "UNKNOWN"}, {"HRST", "UNKNOW"}, {"!FS!", "FS"},     {"!ERR", "ERROR"},
+        {"WP", "AUTO"},      {"QRTL*", "QRTL"},  {"R", "UNKNOWN"},   {"LAND", "RTL"},
     };
     for (const auto &[text, name] : cases)
         EXPECT_EQ(FlightMode::getCrsfModeName(QString::fromLatin1(text)), name) << text;

@@ -21,8 +21,16 @@ TEST(Parameter, CopyWithChangesOnlyTheDescriptionAndTheGivenBounds) {
 }
 
 TEST(Waypoint, DebugText) {
-    const Waypoint w{.seq = 2, .position = QGeoCoordinate(47.5, 8.25), .altitude = 100, .command = 16,
-                     .param1 = 0, .param2 = 2.5, .param3 = 0, .param4 = -1, .current = false, .autocontinue = true};
+    const Waypoint w{.seq = 2,
+                     .position = QGeoCoordinate(47.5, 8.25),
+                     .altitude = 100,
+                     .command = 16,
+                     .param1 = 0,
+                     .param2 = 2.5,
+                     .param3 = 0,
+                     .param4 = -1,
+                     .current = false,
+                     .autocontinue = true};
     EXPECT_EQ(w.toString(),
               "Waypoint{seq: 2, position: (47.5, 8.25), altitude: 100, command: 16, param1: 0, param2: 2.5, "
               "param3: 0, param4: -1, current: false, autocontinue: true}");
@@ -107,7 +115,8 @@ TEST(Waypoint, CommandNameAndRawParametersFromTheDialect) {
     const Waypoint jump{.seq = 5, .position = QGeoCoordinate(0, 0), .command = 177, .param1 = 2, .param2 = 1};
     EXPECT_EQ(jump.commandName(), QStringLiteral("DO_JUMP"));
     EXPECT_EQ(texts(jump), (QStringList{"Number: 2", "Repeat: 1", "param3: 0", "param4: 0"}));
-    Waypoint takeoff{.seq = 1, .altitude = 30, .command = 22, .param1 = 15, .param4 = std::numeric_limits<double>::quiet_NaN()};
+    Waypoint takeoff{
+        .seq = 1, .altitude = 30, .command = 22, .param1 = 15, .param4 = std::numeric_limits<double>::quiet_NaN()};
     EXPECT_EQ(takeoff.commandName(), QStringLiteral("NAV_TAKEOFF"));
     EXPECT_EQ(texts(takeoff), (QStringList{"Pitch: 15", "param2: 0", "Flags: 0", "Yaw: NaN"}));
     const Waypoint unknown{.command = 60000, .param1 = 1.25};

@@ -63,12 +63,14 @@ TEST(MoreDataController, ColourLimitsAtTheirBoundaries) {
          C::Bad},
         // No estimate (a new record, or one without capacity or current) is no time at all, not 0.
         {"no estimate yet", [](TelemetryData &) {}, C::Battery, 4, "--", C::Plain},
-        {"estimate lost", [](TelemetryData &t) {
+        {"estimate lost",
+         [](TelemetryData &t) {
              t.updateRemainingFlightTime(916);
              t.updateRemainingFlightTime(std::nullopt);
          },
          C::Battery, 4, "--", C::Plain},
-        {"after a lost link", [](TelemetryData &t) {
+        {"after a lost link",
+         [](TelemetryData &t) {
              t.updateRemainingFlightTime(916);
              t.clear();
          },

@@ -259,7 +259,8 @@ TEST_F(OpenipcTest, PageControllerCommands) {
     page.startVideo(); // after the view went: nothing sent
     EXPECT_EQ(native.calls, (QStringList{QStringLiteral("checkUsbDevices"), QStringLiteral("startVideo"),
                                          QStringLiteral("stopVideo"), QStringLiteral("stopVideo")}));
-    EXPECT_TRUE(log.records.contains(QStringLiteral("检查USB设备失败: no device"))) << log.records.join('\n').toStdString();
+    EXPECT_TRUE(log.records.contains(QStringLiteral("检查USB设备失败: no device")))
+        << log.records.join('\n').toStdString();
     EXPECT_TRUE(log.records.contains(QStringLiteral("启动视频失败: no device")));
 
     log.records.clear();

@@ -22,11 +22,12 @@ protected:
     void TearDown() override { PlatformChannel::setHandler(UsbPlugin::channelName(), {}); }
 
     void answer(ChannelResult result) {
-        PlatformChannel::setHandler(UsbPlugin::channelName(), [this, result](const QString &method, const QVariant &args) {
-            calls << method;
-            lastArguments = args;
-            return result;
-        });
+        PlatformChannel::setHandler(UsbPlugin::channelName(),
+                                    [this, result](const QString &method, const QVariant &args) {
+                                        calls << method;
+                                        lastArguments = args;
+                                        return result;
+                                    });
     }
 
     QStringList calls;
@@ -41,8 +42,8 @@ TEST_F(UsbPluginTest, AnswersAndFailures) {
         UsbPluginError::Kind kind;
         QString text;
     };
-    const QString missing = QStringLiteral(
-        "MissingPluginException(No implementation found for method getUsbDeviceCount on channel com.vantrel.skyvane/usb)");
+    const QString missing = QStringLiteral("MissingPluginException(No implementation found for method "
+                                           "getUsbDeviceCount on channel com.vantrel.skyvane/usb)");
     const std::vector<Case> cases = {
         {"integer", ChannelResult::success(3), 3, {}, {}},
         {"zero as a 64-bit integer", ChannelResult::success(qlonglong(0)), 0, {}, {}},
@@ -89,8 +90,7 @@ TEST_F(UsbPluginTest, AnswersAndFailures) {
 TEST_F(UsbPluginTest, PageKeepsTheLastCountAndShowsTheFailureText) {
     UsbTestPageState page;
     QStringList errorsSeen;
-    QObject::connect(&page, &UsbTestPageState::errorMessageChanged, &page,
-                     [&] { errorsSeen << page.errorMessage(); });
+    QObject::connect(&page, &UsbTestPageState::errorMessageChanged, &page, [&] { errorsSeen << page.errorMessage(); });
 
     page._checkUsbDevices(); // no native side
     settle();

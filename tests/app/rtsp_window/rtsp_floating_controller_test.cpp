@@ -106,12 +106,9 @@ TEST(RtspController, InitFailureShowsTheErrorAndRetryStartsANewPlayer) {
         PlayerFailure kind;
         const char *shown;
     } cases[] = {
-        {PlayerFailure::unreachable, "Cannot reach the camera"},
-        {PlayerFailure::notFound, "Stream not found"},
-        {PlayerFailure::refused, "The camera refused access"},
-        {PlayerFailure::ended, "The stream ended"},
-        {PlayerFailure::unsupported, "This stream cannot be played"},
-        {PlayerFailure::failed, "Playback error"},
+        {PlayerFailure::unreachable, "Cannot reach the camera"},      {PlayerFailure::notFound, "Stream not found"},
+        {PlayerFailure::refused, "The camera refused access"},        {PlayerFailure::ended, "The stream ended"},
+        {PlayerFailure::unsupported, "This stream cannot be played"}, {PlayerFailure::failed, "Playback error"},
     };
     for (const auto &k : cases) {
         players.prepare = [&k](FakeNetworkVideoPlayer &p) { p.failWith("initialize", "engine detail", k.kind); };

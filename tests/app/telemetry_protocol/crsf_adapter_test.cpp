@@ -50,7 +50,8 @@ TEST_F(CrsfTest, DecodesEachFrameType) {
     const auto battery = crsfFrame(0x08, be16(168) + be16(125) + bytes({0x00, 0x01, 0xF4}) + bytes({80}));
     const FrameCase cases[] = {
         // Ground speed 0.1 km/h, course centidegrees, altitude metres + 1000, satellites.
-        {"gps", crsfFrame(0x02, be32(473977419) + be32(-85455938) + be16(1234) + be16(27150) + be16(1584) + bytes({14})),
+        {"gps",
+         crsfFrame(0x02, be32(473977419) + be32(-85455938) + be16(1234) + be16(27150) + be16(1584) + bytes({14})),
          [](const TelemetryData &d, const CrsfAdapter &) {
              EXPECT_DOUBLE_EQ(d.position().latitude(), 47.3977419);
              EXPECT_DOUBLE_EQ(d.position().longitude(), -8.5455938);
@@ -157,8 +158,8 @@ TEST_F(CrsfTest, IgnoresFramesThatDoNotFit) {
 TEST_F(CrsfTest, EveryFrameIsDecodedInTheCallThatCompletesIt) {
     // However the bytes are cut into blocks, a frame is decoded in the call that brings its last
     // byte: alone in a short block, at the end of a burst, split byte by byte.
-    const QByteArray a = crsfFrame(0x0A, be16(360));                           // 6 bytes
-    const QByteArray b = crsfFrame(0x07, be16(-120));                          // 6 bytes
+    const QByteArray a = crsfFrame(0x0A, be16(360));                                   // 6 bytes
+    const QByteArray b = crsfFrame(0x07, be16(-120));                                  // 6 bytes
     const QByteArray c = crsfFrame(0x08, be16(168) + be16(45) + bytes({0, 0, 9, 77})); // 12 bytes
     const QByteArray stream = bytes({0x11, 0x22}) + a + b + QByteArray(3, '\x55') + c;
     const std::vector<int> cuts[] = {{int(stream.size())}, {1}, {3}, {7}, {2, 9, 4}};
@@ -244,7 +245,9 @@ TEST_F(CrsfTest, StraySyncHoldsUpDecodingUntilItsLengthIsBuffered) {
 }
 
 // ArduPilot's passthrough packets as the words it packs (bit fields of the data word).
-uint32_t apStatus(int modePlusOne, bool flying, bool armed) { return uint32_t(modePlusOne) | at(flying, 7) | at(armed, 8); }
+uint32_t apStatus(int modePlusOne, bool flying, bool armed) {
+    return uint32_t(modePlusOne) | at(flying, 7) | at(armed, 8);
+}
 uint32_t apVelocityYaw(int climbDms, int speedDms, int yawFifths, bool airspeedFlag = false) {
     const uint32_t climb = uint32_t(std::abs(climbDms)) << 1 | at(climbDms < 0, 8);
     return climb | at(uint32_t(speedDms), 10) | at(uint32_t(yawFifths), 17) | at(airspeedFlag, 28);
@@ -255,15 +258,16 @@ TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSou
     const QByteArray gps = crsfFrame(0x02, be32(-353632621) + be32(1491652301) + be16(745) /* 74.5 km/h */ +
                                                be16(9050) /* 90.5 deg */ + be16(1584) /* 584 m */ + bytes({16}));
     const QByteArray attitude = crsfFrame(0x1E, be16(873) + be16(-1745) + be16(-7854)); // yaw -45 deg
-    const QByteArray battery = crsfFrame(0x08, be16(162) + be16(274) /* 27.4 A */ + bytes({0, 0x04, 0xB0}) + bytes({81}));
+    const QByteArray battery =
+        crsfFrame(0x08, be16(162) + be16(274) /* 27.4 A */ + bytes({0, 0x04, 0xB0}) + bytes({81}));
     const QByteArray vario = crsfFrame(0x07, be16(-260)); // -2.6 m/s
     const QByteArray mode = crsfFrame(0x21, QByteArray("AUTO") + bytes({0}));
-    const QByteArray status = apSingle(0x5001, apStatus(11, true, true));                 // AUTO, flying, armed
-    const QByteArray velocity = apSingle(0x5005, apVelocityYaw(-3, 115, 1400));          // air 11.5 m/s, yaw 280
-    const QByteArray rollPitch = apSingle(0x5006, 900 | at(450, 11));                    // level
-    const QByteArray flags = apSingle(0x5007, 3 | at(6, 24));                            // feature flags
+    const QByteArray status = apSingle(0x5001, apStatus(11, true, true));       // AUTO, flying, armed
+    const QByteArray velocity = apSingle(0x5005, apVelocityYaw(-3, 115, 1400)); // air 11.5 m/s, yaw 280
+    const QByteArray rollPitch = apSingle(0x5006, 900 | at(450, 11));           // level
+    const QByteArray flags = apSingle(0x5007, 3 | at(6, 24));                   // feature flags
     const QByteArray gpsStatus = apSingle(0x5002, 9 | at(3, 4) | at(12, 7) | at(58, 24) | at(2, 22)); // 580 m
-    const QByteArray batt1 = apSingle(0x5003, 160 | at(1, 10) | at(0, 9) | at(1300, 17)); // 0.1 A, stale
+    const QByteArray batt1 = apSingle(0x5003, 160 | at(1, 10) | at(0, 9) | at(1300, 17));             // 0.1 A, stale
 
     data.setTotalWaypoints(6);
     // In order: passthrough opens the window, then the standard frames, then more packets that

@@ -187,7 +187,8 @@ TEST_F(MspAdapterTest, StoresModelsInTheSharedStore) {
     EXPECT_DOUBLE_EQ(FC::instance().ATTITUDE().roll, -12.3);
     adapter.handleRawData(mspResponse(40, bytes({0, 0, 0, 0, 2})));
     EXPECT_EQ(FC::instance().CURRENT_METER_CONFIG().type, 2);
-    adapter.handleRawData(mspResponse(102, le16(1) + le16(2) + le16(3) + le16(-4) + le16(5) + le16(6) + le16(7) + le16(8) + le16(9)));
+    adapter.handleRawData(
+        mspResponse(102, le16(1) + le16(2) + le16(3) + le16(-4) + le16(5) + le16(6) + le16(7) + le16(8) + le16(9)));
     EXPECT_EQ(FC::instance().RAW_IMU().gyro, (std::array<int, 3>{-4, 5, 6}));
 
     // A second adapter (a trial one, say) writes the same store.
@@ -263,8 +264,8 @@ TEST_F(MspAdapterTest, OutgoingRequests) {
     adapter.requestParameter(QStringLiteral("ARSPD_USE"));
     adapter.goLocation(QGeoCoordinate(47.3977419, -8.5455938));
     ASSERT_EQ(transport.frames.size(), 3u);
-    EXPECT_EQ(transport.frames[0], MspPacketSerializer::serializeCommand(
-                                       222, QByteArray("ARSPD_USE") + bytes({0, 0x00, 0x00, 0x80, 0x3F})));
+    EXPECT_EQ(transport.frames[0],
+              MspPacketSerializer::serializeCommand(222, QByteArray("ARSPD_USE") + bytes({0, 0x00, 0x00, 0x80, 0x3F})));
     EXPECT_EQ(transport.frames[1], MspPacketSerializer::serializeCommand(220, QByteArray("ARSPD_USE")));
     EXPECT_EQ(transport.frames[2],
               MspPacketSerializer::serializeCommand(208, le32(473977419) + le32(uint32_t(-85455938))));

@@ -23,14 +23,17 @@ protected:
     MspParser parser{[this](const MspPacket &p) {
         const auto *begin = p.payload.data();
         bool zeros = std::all_of(begin + p.payloadSize, begin + p.payload.size(), [](uint8_t b) { return b == 0; });
-        received.push_back({p.type, p.function, QByteArray(reinterpret_cast<const char *>(begin), p.payloadSize), zeros});
+        received.push_back(
+            {p.type, p.function, QByteArray(reinterpret_cast<const char *>(begin), p.payloadSize), zeros});
     }};
     std::vector<Received> received;
 };
 
 TEST(MspSerializer, GoldenRequestFrames) {
-    EXPECT_EQ(MspPacketSerializer::serializeCommand(101, {}), bytes({0x24, 0x58, 0x3C, 0x00, 0x65, 0x00, 0x00, 0x00, 0xCA}));
-    EXPECT_EQ(MspPacketSerializer::serializeCommand(8194, {}), bytes({0x24, 0x58, 0x3C, 0x00, 0x02, 0x20, 0x00, 0x00, 0xB8}));
+    EXPECT_EQ(MspPacketSerializer::serializeCommand(101, {}),
+              bytes({0x24, 0x58, 0x3C, 0x00, 0x65, 0x00, 0x00, 0x00, 0xCA}));
+    EXPECT_EQ(MspPacketSerializer::serializeCommand(8194, {}),
+              bytes({0x24, 0x58, 0x3C, 0x00, 0x02, 0x20, 0x00, 0x00, 0xB8}));
     EXPECT_EQ(MspPacketSerializer::serializePacket(MspPacket(MspPacketType::command, 101)),
               MspPacketSerializer::serializeCommand(101, {}));
     // A packet of any other type is written as a response; the flag is written as it stands.

@@ -56,7 +56,7 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
          [](const TelemetryData &d) {
              EXPECT_EQ(d.flightMode(), QStringLiteral("FBWA"));
              EXPECT_TRUE(d.armed());
-             EXPECT_EQ(d.throttle(), 100); // 63 x 1.58 = 99.54
+             EXPECT_EQ(d.throttle(), 100);                            // 63 x 1.58 = 99.54
              EXPECT_EQ(d.landedState(), QStringLiteral("ON_GROUND")); // bit 7 clear: not flying
          }},
         {"status: reverse throttle, flying", 0x5001, 11 | at(1, 7) | at(63, 19) | at(1, 25),
@@ -159,7 +159,7 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
 TEST_F(PassthroughTest, IgnoredPacketsAndFramesChangeNothing) {
     QSignalSpy anyText(&data, &TelemetryData::statusMessagesChanged);
     packet(0x5008, 0xFFFFFFFF);
-    send(apFrame(bytes({0xF0, 0x01, 0x50, 1, 2}))); // 6 bytes: too short
+    send(apFrame(bytes({0xF0, 0x01, 0x50, 1, 2})));    // 6 bytes: too short
     send(apFrame(bytes({0xF0, 0x01, 0x50, 1, 2, 3}))); // 7 bytes: no room for the data word
     send(apFrame(bytes({0xF3, 0x01, 0x50, 1, 2, 3, 4})));
     send(apFrame(bytes({0xF1, 4, 0, 'x', 'y', 'z'}))); // empty status text
@@ -272,8 +272,8 @@ TEST_F(PassthroughTest, MissionNoticeShowsOncePerChange) {
     packet(0x5009, 4 | at(1, 10) | at(90, 12));
     ToastSink::setHandler({});
     AppTranslations::instance().clearLocale();
-    EXPECT_EQ(toasts, (QStringList{QStringLiteral("wpNumber:3,distance:1200"), QStringLiteral("wpNumber:4,distance:1200"),
-                                   QStringLiteral("当前航点:4,距离:900")}));
+    EXPECT_EQ(toasts, (QStringList{QStringLiteral("wpNumber:3,distance:1200"),
+                                   QStringLiteral("wpNumber:4,distance:1200"), QStringLiteral("当前航点:4,距离:900")}));
 }
 
 TEST(PassthroughTables, FixTypeNames) {

@@ -20,9 +20,13 @@ inline QByteArray bytes(std::initializer_list<int> values) {
 }
 
 inline QByteArray be16(int v) { return bytes({(v >> 8) & 0xFF, v & 0xFF}); }
-inline QByteArray be32(int64_t v) { return bytes({int((v >> 24) & 0xFF), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)}); }
+inline QByteArray be32(int64_t v) {
+    return bytes({int((v >> 24) & 0xFF), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
+}
 inline QByteArray le16(int v) { return bytes({v & 0xFF, (v >> 8) & 0xFF}); }
-inline QByteArray le32(uint32_t v) { return bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+inline QByteArray le32(uint32_t v) {
+    return bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
 
 // A complete CRSF frame: sync, length, type, payload, CRC over type and payload.
 inline QByteArray crsfFrame(uint8_t type, const QByteArray &payload, uint8_t sync = 0xC8) {

@@ -46,11 +46,13 @@ protected:
         StorageUtil::setFilePathOverride(QString());
     }
     void start(bool clearCalls = true) {
-        service = std::make_unique<VoiceService>(*appState, [this] { return &data; }, [this] {
-            auto e = std::make_unique<sv::FakeSpeechEngine>();
-            engine = e.get();
-            return e;
-        });
+        service = std::make_unique<VoiceService>(
+            *appState, [this] { return &data; },
+            [this] {
+                auto e = std::make_unique<sv::FakeSpeechEngine>();
+                engine = e.get();
+                return e;
+            });
         service->onStart();
         if (clearCalls)
             engine->clear();
@@ -77,8 +79,8 @@ TEST_F(VoiceTest, SpeechLanguageFollowsTheSettingOrTheInterface) {
     engine->clear();
     appState->updateTtsLanguage(QStringLiteral("en-GB"));
     appState->updateTtsVolume(0.25);
-    EXPECT_EQ(engine->calls(), (QStringList{"language:en-GB", "rate:0.8", "volume:1", "language:en-GB", "rate:0.8",
-                                            "volume:0.25"}));
+    EXPECT_EQ(engine->calls(),
+              (QStringList{"language:en-GB", "rate:0.8", "volume:1", "language:en-GB", "rate:0.8", "volume:0.25"}));
 
     // A language of its own is kept when the interface language changes...
     engine->clear();
@@ -181,10 +183,10 @@ TEST_F(VoiceTest, SpeechOffRecordsNoTimes) {
 
 TEST_F(VoiceTest, AlertsWithOneNameShareAGate) {
     const QString name = QStringLiteral("Custom Alert");
-    appState->addCustomAlert(makeAlert(name, QStringLiteral("CUR"), CustomAlertType::greaterThan, 20,
-                                       QStringLiteral("first")));
-    appState->addCustomAlert(makeAlert(name, QStringLiteral("RSSI"), CustomAlertType::lessThan, 50,
-                                       QStringLiteral("second")));
+    appState->addCustomAlert(
+        makeAlert(name, QStringLiteral("CUR"), CustomAlertType::greaterThan, 20, QStringLiteral("first")));
+    appState->addCustomAlert(
+        makeAlert(name, QStringLiteral("RSSI"), CustomAlertType::lessThan, 50, QStringLiteral("second")));
     start();
     // Only the second holds: it speaks, and closes the shared gate.
     data.updateBatteryCurrent(5);
@@ -196,10 +198,12 @@ TEST_F(VoiceTest, AlertsWithOneNameShareAGate) {
 }
 
 TEST_F(VoiceTest, SeveralAlertsOfOnePassAreAllHandedOverInOrder) {
-    appState->addCustomAlert(makeAlert(QStringLiteral("a"), QStringLiteral("Satellites"), CustomAlertType::lessThan, 6));
-    appState->addCustomAlert(makeAlert(QStringLiteral("b"), QStringLiteral("Relative Altitude"),
-                                       CustomAlertType::lessThan, 10));
-    appState->addCustomAlert(makeAlert(QStringLiteral("c"), QStringLiteral("Unknown value"), CustomAlertType::lessThan, 10));
+    appState->addCustomAlert(
+        makeAlert(QStringLiteral("a"), QStringLiteral("Satellites"), CustomAlertType::lessThan, 6));
+    appState->addCustomAlert(
+        makeAlert(QStringLiteral("b"), QStringLiteral("Relative Altitude"), CustomAlertType::lessThan, 10));
+    appState->addCustomAlert(
+        makeAlert(QStringLiteral("c"), QStringLiteral("Unknown value"), CustomAlertType::lessThan, 10));
     start();
     data.updateGpsStatus(4);
     EXPECT_EQ(engine->spoken(), (QStringList{"Satellites 4.0", "Relative Altitude 0.0"}));
@@ -252,11 +256,19 @@ TEST(VoiceRules, FormattingTable) {
         const char *value;
         const char *threshold;
     } cases[] = {
-        {23.46, "23.5", "23.46"},     {12, "12.0", "12.0"},      {3.5, "3.5", "3.5"},
-        {0, "0.0", "0.0"},            {-1.25, "-1.3", "-1.25"},  {0.1, "0.1", "0.1"},
-        {nan, "NaN", "NaN"},          {inf, "Infinity", "Infinity"}, {1e21, "1e+21", "1e+21"},
-        {-1.5e22, "-1.5e+22", "-1.5e+22"}, {1e20, "100000000000000000000.0", "100000000000000000000.0"},
-        {1e-7, "0.0", "1e-7"},        {123456.789, "123456.8", "123456.789"},
+        {23.46, "23.5", "23.46"},
+        {12, "12.0", "12.0"},
+        {3.5, "3.5", "3.5"},
+        {0, "0.0", "0.0"},
+        {-1.25, "-1.3", "-1.25"},
+        {0.1, "0.1", "0.1"},
+        {nan, "NaN", "NaN"},
+        {inf, "Infinity", "Infinity"},
+        {1e21, "1e+21", "1e+21"},
+        {-1.5e22, "-1.5e+22", "-1.5e+22"},
+        {1e20, "100000000000000000000.0", "100000000000000000000.0"},
+        {1e-7, "0.0", "1e-7"},
+        {123456.789, "123456.8", "123456.789"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(VoiceService::formatValue(c.v), QLatin1String(c.value)) << c.v;

@@ -133,9 +133,9 @@ TEST(MapGeometry, MetreRadiusToPixelsAtTwoLatitudes) {
         double metres, lat, zoom, px;
     };
     const Case cases[] = {
-        {80, 0, 16, equatorPx},           // 80 m loiter circle at the equator: 33.5 px
-        {80, 60, 16, equatorPx * 2},      // at 60 degrees a metre is twice as many pixels
-        {80, 0, 17, equatorPx * 2},       // one level deeper: twice
+        {80, 0, 16, equatorPx},      // 80 m loiter circle at the equator: 33.5 px
+        {80, 60, 16, equatorPx * 2}, // at 60 degrees a metre is twice as many pixels
+        {80, 0, 17, equatorPx * 2},  // one level deeper: twice
         {1000, 39.9, 10, 1000.0 * 256 * 1024 / (2 * M_PI * kEarthRadius * std::cos(39.9 * M_PI / 180))},
     };
     for (const Case &c : cases)
@@ -150,7 +150,7 @@ TEST(MapGeometry, DashLayoutRepeatsAWholeNumberOfTimes) {
         double dash, gap; // expected after stretching
     };
     const Case cases[] = {
-        {120, 8, 4},              // 10 repeats exactly
+        {120, 8, 4},                                     // 10 repeats exactly
         {126, 126.0 / 11 * 8 / 12, 126.0 / 11 * 4 / 12}, // 10.5 -> 11 repeats, squeezed
         {125, 125.0 / 10 * 8 / 12, 125.0 / 10 * 4 / 12}, // 10.42 -> 10 repeats, stretched
         {5, 5.0 * 8 / 12, 5.0 * 4 / 12},                 // shorter than one period: one repeat
@@ -234,8 +234,8 @@ TEST(MapPath, SegmentsOutsideTheViewBreakTheLine) {
     MapPath path;
     const Camera c = cam(0, 0, 10, 1000, 1000);
     // In view, far out to the east, back in view.
-    for (QPointF s : {QPointF(100, 500), QPointF(300, 500), QPointF(5000, 500), QPointF(6000, 500),
-                      QPointF(400, 600), QPointF(200, 600)})
+    for (QPointF s : {QPointF(100, 500), QPointF(300, 500), QPointF(5000, 500), QPointF(6000, 500), QPointF(400, 600),
+                      QPointF(200, 600)})
         path.append(c.toGeo(s));
     std::vector<QPolygonF> runs;
     path.prepareFrame(c, QRectF(0, 0, 1000, 1000), 2, 0.5, runs);

@@ -156,7 +156,10 @@ TEST(MapView, ServerDownLeavesTheTileBlankThenDrawsItWhenBack) {
             objectName: "map"; width: 512; height: 256
             initialCenter: QtPositioning.coordinate(%1, 0); initialZoom: 1
             MapTileLayer { urlTemplate: "%2/{z}/{x}/{y}.png"; minZoom: 0; maxZoom: 19 }
-        })").arg(top.lat, 0, 'f', 12).arg(base).toUtf8());
+        })")
+                     .arg(top.lat, 0, 'f', 12)
+                     .arg(base)
+                     .toUtf8());
     ASSERT_TRUE(f.view);
     ASSERT_TRUE(f.settle());
     const QPoint inTile0(20, 20);
@@ -174,5 +177,6 @@ TEST(MapView, ServerDownLeavesTheTileBlankThenDrawsItWhenBack) {
     f.view->controller()->move(GeoPoint{top.lat, 0}, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->pendingTiles() == 0; }, 5000));
     EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sameColor(f.grab().pixelColor(inTile0), TileServer::tileColor(1, 0, 0)); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sameColor(f.grab().pixelColor(inTile0), TileServer::tileColor(1, 0, 0)); }, 2000));
 }

@@ -109,10 +109,12 @@ TEST(MapView, AGrowingLineShowsEachNewPartAndAClearedOneNothing) {
     EXPECT_TRUE(redAt({160, 200})); // the first part is still there
 
     track->clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QImage img = f.grab();
-        return !sameColor(img.pixelColor(160, 200), red) && !sameColor(img.pixelColor(350, 100), red);
-    }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage img = f.grab();
+            return !sameColor(img.pixelColor(160, 200), red) && !sameColor(img.pixelColor(350, 100), red);
+        },
+        1000));
 }
 
 TEST(MapView, FallsBackToALoadedParentWhileATileLoads) {
@@ -284,24 +286,44 @@ TEST_F(MapInputTest, TapsAreToldApartFromDoubleClicksAndDrags) {
         {"quick click", {{S::Press, at}, {S::Release, at}}, 1, 10},
         {"slow click, held 300 ms", {{S::Press, at}, {S::Wait, {}, 300}, {S::Release, at}}, 1, 10},
         {"two clicks a double-click time apart",
-         {{S::Press, at}, {S::Release, at}, {S::Wait, {}, gap + 20}, {S::Press, at}, {S::Release, at}}, 2, 10},
-        {"double click", {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 120}, {S::Press, at}, {S::Release, at}}, 0, 11},
+         {{S::Press, at}, {S::Release, at}, {S::Wait, {}, gap + 20}, {S::Press, at}, {S::Release, at}},
+         2,
+         10},
+        {"double click",
+         {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 120}, {S::Press, at}, {S::Release, at}},
+         0,
+         11},
         {"double click with a slow second press",
-         {{S::Press, at}, {S::Wait, {}, 150}, {S::Release, at}, {S::Wait, {}, gap - 50}, {S::Press, at},
-          {S::Wait, {}, 300}, {S::Release, at}},
-         0, 11},
-        {"two quick clicks far apart", {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 80}, {S::Press, far}, {S::Release, far}}, 2, 10},
-        {"drag", {{S::Press, at}, {S::Move, at + QPoint(20, 0)}, {S::Move, at + QPoint(40, 0)}, {S::Release, at + QPoint(40, 0)}}, 0, 10},
+         {{S::Press, at},
+          {S::Wait, {}, 150},
+          {S::Release, at},
+          {S::Wait, {}, gap - 50},
+          {S::Press, at},
+          {S::Wait, {}, 300},
+          {S::Release, at}},
+         0,
+         11},
+        {"two quick clicks far apart",
+         {{S::Press, at}, {S::Release, at}, {S::Wait, {}, 80}, {S::Press, far}, {S::Release, far}},
+         2,
+         10},
+        {"drag",
+         {{S::Press, at},
+          {S::Move, at + QPoint(20, 0)},
+          {S::Move, at + QPoint(40, 0)},
+          {S::Release, at + QPoint(40, 0)}},
+         0,
+         10},
     };
     for (const Case &c : cases) {
         ctrl->move(GeoPoint{40, 116}, 10);
         QSignalSpy taps(f->view, &MapView::tapped);
         for (const Step &s : c.steps) {
             switch (s.kind) {
-            case S::Press: QTest::mousePress(&f->window, Qt::LeftButton, {}, s.pos); break;
-            case S::Release: QTest::mouseRelease(&f->window, Qt::LeftButton, {}, s.pos); break;
-            case S::Move: QTest::mouseMove(&f->window, s.pos); break;
-            case S::Wait: clock.clock.advance(s.ms); break;
+                case S::Press: QTest::mousePress(&f->window, Qt::LeftButton, {}, s.pos); break;
+                case S::Release: QTest::mouseRelease(&f->window, Qt::LeftButton, {}, s.pos); break;
+                case S::Move: QTest::mouseMove(&f->window, s.pos); break;
+                case S::Wait: clock.clock.advance(s.ms); break;
             }
         }
         clock.clock.advance(gap + 1000);
@@ -392,5 +414,6 @@ TEST(MapView, PansAcrossTheAntimeridian) {
         },
         3000))
         << img.pixelColor(eastOfLine).name().toStdString();
-    EXPECT_TRUE(sameColor(img.pixelColor(west), TileServer::tileColor(3, 7, 3))) << img.pixelColor(west).name().toStdString();
+    EXPECT_TRUE(sameColor(img.pixelColor(west), TileServer::tileColor(3, 7, 3)))
+        << img.pixelColor(west).name().toStdString();
 }

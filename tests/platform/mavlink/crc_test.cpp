@@ -43,14 +43,53 @@ static_assert(messageInfo<Statustext>().crcExtra == 83);
 // The published checksum extra of every message the system uses and of some it only checks,
 // against the values the codec derives at compile time from the field lists.
 TEST(MavlinkCrcExtra, DerivedValuesEqualThePublishedOnes) {
-    const std::map<uint32_t, uint8_t> published = {
-        {0, 50},    {1, 124},   {20, 214},  {21, 159},  {22, 220},  {23, 168},  {24, 24},    {25, 23},   {29, 115},
-        {30, 39},   {33, 104},  {35, 244},  {39, 254},  {40, 230},  {42, 28},   {43, 132},   {44, 221},  {47, 153},
-        {51, 196},  {65, 118},  {73, 38},   {74, 20},   {75, 158},  {76, 152},  {77, 143},   {105, 93},  {109, 185},
-        {147, 154}, {148, 178}, {191, 92},  {192, 36},  {231, 105}, {241, 90},  {245, 130},  {253, 83},  {11000, 134},
-        // Not decoded, only checked and skipped whole.
-        {2, 137},   {36, 222},  {62, 183},  {111, 34},  {125, 203}, {136, 1},   {152, 208},  {163, 127}, {193, 71},
-        {11030, 144}};
+    const std::map<uint32_t, uint8_t> published = {{0, 50},
+                                                   {1, 124},
+                                                   {20, 214},
+                                                   {21, 159},
+                                                   {22, 220},
+                                                   {23, 168},
+                                                   {24, 24},
+                                                   {25, 23},
+                                                   {29, 115},
+                                                   {30, 39},
+                                                   {33, 104},
+                                                   {35, 244},
+                                                   {39, 254},
+                                                   {40, 230},
+                                                   {42, 28},
+                                                   {43, 132},
+                                                   {44, 221},
+                                                   {47, 153},
+                                                   {51, 196},
+                                                   {65, 118},
+                                                   {73, 38},
+                                                   {74, 20},
+                                                   {75, 158},
+                                                   {76, 152},
+                                                   {77, 143},
+                                                   {105, 93},
+                                                   {109, 185},
+                                                   {147, 154},
+                                                   {148, 178},
+                                                   {191, 92},
+                                                   {192, 36},
+                                                   {231, 105},
+                                                   {241, 90},
+                                                   {245, 130},
+                                                   {253, 83},
+                                                   {11000, 134},
+                                                   // Not decoded, only checked and skipped whole.
+                                                   {2, 137},
+                                                   {36, 222},
+                                                   {62, 183},
+                                                   {111, 34},
+                                                   {125, 203},
+                                                   {136, 1},
+                                                   {152, 208},
+                                                   {163, 127},
+                                                   {193, 71},
+                                                   {11030, 144}};
     for (const auto &[id, crcExtra] : published) {
         const MessageInfo *m = Dialect::ardupilot().find(id);
         ASSERT_NE(m, nullptr) << id;
@@ -72,11 +111,11 @@ TEST(MavlinkLayout, PayloadLengthsAndWireOffsets) {
         int minLength, maxLength;
     };
     const Case cases[] = {
-        {messageInfo<Heartbeat>(), 9, 9},         {messageInfo<SysStatus>(), 31, 43},
-        {messageInfo<ParamValue>(), 25, 25},      {messageInfo<MissionItemInt>(), 37, 38},
-        {messageInfo<CommandLong>(), 33, 33},     {messageInfo<Statustext>(), 51, 54},
-        {messageInfo<CommandAck>(), 3, 10},       {messageInfo<AutopilotVersion>(), 60, 78},
-        {messageInfo<BatteryStatus>(), 36, 54},   {messageInfo<DeviceOpRead>(), 51, 52},
+        {messageInfo<Heartbeat>(), 9, 9},       {messageInfo<SysStatus>(), 31, 43},
+        {messageInfo<ParamValue>(), 25, 25},    {messageInfo<MissionItemInt>(), 37, 38},
+        {messageInfo<CommandLong>(), 33, 33},   {messageInfo<Statustext>(), 51, 54},
+        {messageInfo<CommandAck>(), 3, 10},     {messageInfo<AutopilotVersion>(), 60, 78},
+        {messageInfo<BatteryStatus>(), 36, 54}, {messageInfo<DeviceOpRead>(), 51, 52},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.info.minLength, c.minLength) << c.info.name;

@@ -35,9 +35,16 @@ std::vector<uint32_t> ids(const std::vector<CapturedFrame> &frames) {
 
 // A stream of every golden frame with junk between some of them.
 Bytes mixedStream() {
-    return concat({bytesOf(kHeartbeatV2), {0x00, 0x13, 0xFD, 0x01}, bytesOf(kSysStatusV2Short),
-                   bytesOf(kParamValueV1), {0xFE}, bytesOf(kAttitudeV2Signed), bytesOf(kMissionItemIntV2Full),
-                   {0xFD, 0xFD, 0xFE, 0x05}, bytesOf(kCommandLongV2Full), bytesOf(kHeartbeatV1)});
+    return concat({bytesOf(kHeartbeatV2),
+                   {0x00, 0x13, 0xFD, 0x01},
+                   bytesOf(kSysStatusV2Short),
+                   bytesOf(kParamValueV1),
+                   {0xFE},
+                   bytesOf(kAttitudeV2Signed),
+                   bytesOf(kMissionItemIntV2Full),
+                   {0xFD, 0xFD, 0xFE, 0x05},
+                   bytesOf(kCommandLongV2Full),
+                   bytesOf(kHeartbeatV1)});
 }
 const std::vector<uint32_t> kMixedIds = {0, 1, 22, 30, 73, 76, 0};
 
@@ -147,7 +154,7 @@ TEST(MavlinkParser, EveryFrameArrivesWithItsLastByteWhateverHidesInsideOthers) {
     const Bytes longest = {0xFD, 255, 0, 0, 3, 1, 1, 0x61, 0x01, 0x00}; // id 353, any length
     struct Case {
         const char *name;
-        std::vector<Bytes> parts; // frames and junk, in stream order
+        std::vector<Bytes> parts;  // frames and junk, in stream order
         std::vector<uint32_t> ids; // frames delivered
     };
     const Case cases[] = {

@@ -112,9 +112,8 @@ TEST(ObservableListModel, ReversedOrderKeepsAMirrorOfTheRowSignalsInStep) {
         for (int r = first; r <= last; ++r)
             mirror.insert(r, rowText(r));
     });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex &, int first, int last) {
-        mirror.remove(first, last - first + 1);
-    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex &, int first, int last) { mirror.remove(first, last - first + 1); });
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
         for (int r = from.row(); r <= to.row(); ++r)
             mirror[r] = rowText(r);

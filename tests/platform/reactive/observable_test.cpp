@@ -52,13 +52,12 @@ TEST(ObservableList, EveryInPlaceChangeNotifiesOnceWithItsRows) {
     sv::ObservableList<int> list;
     std::vector<std::string> events;
     auto *s = list.notifier();
-    QObject::connect(s, &sv::ObservableListSignals::inserted, [&](int a, int b) {
-        events.push_back("ins " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(s, &sv::ObservableListSignals::removed, [&](int a, int b) {
-        events.push_back("rm " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(s, &sv::ObservableListSignals::replaced, [&](int i) { events.push_back("rep " + std::to_string(i)); });
+    QObject::connect(s, &sv::ObservableListSignals::inserted,
+                     [&](int a, int b) { events.push_back("ins " + std::to_string(a) + "-" + std::to_string(b)); });
+    QObject::connect(s, &sv::ObservableListSignals::removed,
+                     [&](int a, int b) { events.push_back("rm " + std::to_string(a) + "-" + std::to_string(b)); });
+    QObject::connect(s, &sv::ObservableListSignals::replaced,
+                     [&](int i) { events.push_back("rep " + std::to_string(i)); });
     QObject::connect(s, &sv::ObservableListSignals::reset, [&] { events.push_back("reset"); });
     int changed = 0;
     QObject::connect(s, &sv::ObservableListSignals::changed, [&] { ++changed; });

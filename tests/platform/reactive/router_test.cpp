@@ -20,9 +20,8 @@ struct RcController {
 struct HubService {};
 
 std::vector<sv::RouteDef> table() {
-    sv::RouteDef hub{"/fc_calibration", "qrc:/Hub.qml", [](sv::ServiceRegistry &r) {
-                         r.put(std::make_unique<HubService>());
-                     }};
+    sv::RouteDef hub{"/fc_calibration", "qrc:/Hub.qml",
+                     [](sv::ServiceRegistry &r) { r.put(std::make_unique<HubService>()); }};
     hub.children.push_back({"/rc", "qrc:/Rc.qml", [](sv::ServiceRegistry &r) {
                                 r.lazyPut<RcController>([] { return std::make_unique<RcController>(); });
                             }});
@@ -55,7 +54,7 @@ TEST(Router, ChildRunsOnlyItsOwnBindingAndItsLazyControllerClosesWhenItLeaves) {
     EXPECT_EQ(g_log, "create;");
     EXPECT_TRUE(router.back());
     EXPECT_FALSE(reg.isRegistered<RcController>()); // out of the registry at once
-    EXPECT_EQ(g_log, "create;"); // closed from the event loop
+    EXPECT_EQ(g_log, "create;");                    // closed from the event loop
     drain();
     EXPECT_EQ(g_log, "create;close;");
     EXPECT_FALSE(router.back()); // the last page stays
@@ -110,7 +109,8 @@ struct LazyParent : QObject {
 
 std::vector<sv::RouteDef> controllerTable(sv::Router &router) {
     sv::RouteDef own{"/own", "qrc:/Own.qml", [&router](sv::ServiceRegistry &r) {
-                         r.lazyPut<SelfClosingController>([&router] { return std::make_unique<SelfClosingController>(router); });
+                         r.lazyPut<SelfClosingController>(
+                             [&router] { return std::make_unique<SelfClosingController>(router); });
                      }};
     own.controller = sv::routeController<SelfClosingController>();
     sv::RouteDef parent{"/parent", "qrc:/Parent.qml", [](sv::ServiceRegistry &r) {
@@ -167,7 +167,7 @@ TEST(RouterSafeClose, ControllerClosingItsOwnRouteFinishesItsCallAndIsDeletedAft
     EXPECT_TRUE(controller) << "deleted while its page still stands";
     EXPECT_EQ(router.retiringCount(), 1);
 
-    delete page; // the transition ended
+    delete page;             // the transition ended
     EXPECT_TRUE(controller); // not from inside the page's destruction either
     drain();
     EXPECT_FALSE(controller);

@@ -19,14 +19,15 @@ int main(int argc, char **argv) {
         std::printf("%7.2f s  %s\n", clock.elapsed() / 1000.0, qPrintable(line));
         std::fflush(stdout);
     };
-    const QStringList texts{QStringLiteral("Aircraft armed"), QStringLiteral("AUTOmode"),
-                            QStringLiteral("已解锁"), QStringLiteral("自动模式")};
+    const QStringList texts{QStringLiteral("Aircraft armed"), QStringLiteral("AUTOmode"), QStringLiteral("已解锁"),
+                            QStringLiteral("自动模式")};
     sv::QtSpeechEngine engine;
     int finished = 0;
     int failed = 0;
     int voices = 0;
     QObject::connect(&engine, &sv::SpeechEngine::stateChanged, &app, [&](sv::SpeechEngine::State s) {
-        say(QStringLiteral("state %1").arg(QLatin1String(QMetaEnum::fromType<sv::SpeechEngine::State>().valueToKey(int(s)))));
+        say(QStringLiteral("state %1")
+                .arg(QLatin1String(QMetaEnum::fromType<sv::SpeechEngine::State>().valueToKey(int(s)))));
         if (s == sv::SpeechEngine::State::Unavailable)
             app.exit(2);
     });

@@ -37,7 +37,8 @@ namespace {
 double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 } // namespace
 
@@ -48,10 +49,12 @@ int main(int argc, char **argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Skyvane"));
     QCommandLineParser cli;
     cli.addHelpOption();
-    const QCommandLineOption routeOpt(QStringLiteral("route"), QStringLiteral("Route to open."), QStringLiteral("name"));
+    const QCommandLineOption routeOpt(QStringLiteral("route"), QStringLiteral("Route to open."),
+                                      QStringLiteral("name"));
     const QCommandLineOption tcpOpt(QStringLiteral("tcp"), QStringLiteral("Link to 127.0.0.1:PORT first."),
                                     QStringLiteral("port"));
-    const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after MS."), QStringLiteral("ms"));
+    const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after MS."),
+                                     QStringLiteral("ms"));
     const QCommandLineOption barOpt(QStringLiteral("status-bar"),
                                     QStringLiteral("Place of the flight screen's status bar: top, left or right."),
                                     QStringLiteral("place"));
@@ -74,7 +77,8 @@ int main(int argc, char **argv) {
     // No request leaves the machine: without --tiles the map has none.
     const QString tiles = cli.value(tilesOpt);
     const QUrl tilesUrl(tiles);
-    if (!tiles.isEmpty() && tilesUrl.host() != QLatin1String("127.0.0.1") && tilesUrl.host() != QLatin1String("localhost")) {
+    if (!tiles.isEmpty() && tilesUrl.host() != QLatin1String("127.0.0.1") &&
+        tilesUrl.host() != QLatin1String("localhost")) {
         std::fprintf(stderr, "--tiles must point at 127.0.0.1\n");
         return 2;
     }

@@ -76,7 +76,8 @@ int main(int argc, char **argv) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent comp(&engine, QUrl(QStringLiteral("qrc:/maplook/map_look.qml")));
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(comp.createWithInitialProperties({{"tileUrl", tiles}})));
+    std::unique_ptr<QQuickItem> root(
+        qobject_cast<QQuickItem *>(comp.createWithInitialProperties({{"tileUrl", tiles}})));
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(comp.errorString()));
         return 1;
@@ -99,8 +100,9 @@ int main(int argc, char **argv) {
     };
     settle();
     QTest::qWait(300);
-    std::printf("platform %s, track %d points, tiles loaded %d, requests %d\n", qPrintable(QGuiApplication::platformName()),
-                track->pointCount(), view->loadedTiles(), server.requestCount());
+    std::printf("platform %s, track %d points, tiles loaded %d, requests %d\n",
+                qPrintable(QGuiApplication::platformName()), track->pointCount(), view->loadedTiles(),
+                server.requestCount());
 
     if (cli.isSet("shot")) {
         window.grabWindow().save(cli.value("shot"));

@@ -20,9 +20,9 @@ std::optional<QString> AltitudeReference::toAboveHome(QList<Waypoint> &items, st
             w.frame = Waypoint::kFrameRelativeAlt;
             continue;
         }
-        return AppTranslations::trParams(QStringLiteral("mission.saved_set.frame_not_storable"),
-                                         {{QStringLiteral("number"), number},
-                                          {QStringLiteral("frame"), QString::number(w.frame)}});
+        return AppTranslations::trParams(
+            QStringLiteral("mission.saved_set.frame_not_storable"),
+            {{QStringLiteral("number"), number}, {QStringLiteral("frame"), QString::number(w.frame)}});
     }
     items = turned;
     return std::nullopt;

@@ -16,9 +16,9 @@ using WaypointPtr = std::shared_ptr<const BaseWaypoint>;
 
 // What every kind of mission item carries besides its own parameters.
 struct WaypointHeader {
-    int64_t seq = 0;                 // place in the mission, from 0
+    int64_t seq = 0; // place in the mission, from 0
     QGeoCoordinate position{0.0, 0.0};
-    double altitude = 0;             // metres, measured in `frame`
+    double altitude = 0; // metres, measured in `frame`
     bool current = false;
     bool autocontinue = true;
     // MAVLink altitude reference (MAV_FRAME) the altitude was made in; above home unless the

@@ -12,9 +12,9 @@ QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 } // namespace
 
 QString Waypoint::toString() const {
-    const QString pos = QStringLiteral("(%1, %2)")
-                            .arg(QString::number(position.latitude(), 'g', 10),
-                                 QString::number(position.longitude(), 'g', 10));
+    const QString pos =
+        QStringLiteral("(%1, %2)")
+            .arg(QString::number(position.latitude(), 'g', 10), QString::number(position.longitude(), 'g', 10));
     return QStringLiteral("Waypoint{seq: ") + QString::number(seq) + QStringLiteral(", position: ") + pos +
            QStringLiteral(", altitude: ") + QString::number(altitude) + QStringLiteral(", command: ") +
            QString::number(command) + QStringLiteral(", param1: ") + QString::number(param1) +
@@ -31,11 +31,11 @@ bool Waypoint::operator==(const Waypoint &o) const {
 }
 
 namespace {
-constexpr int kFrameGlobalInt = 5;           // MAV_FRAME_GLOBAL_INT
-constexpr int kFrameRelativeAltInt = 6;      // MAV_FRAME_GLOBAL_RELATIVE_ALT_INT
-constexpr int kFrameTerrainAltInt = 11;      // MAV_FRAME_GLOBAL_TERRAIN_ALT_INT
-constexpr int kFirstNavCommand = 16;         // MAV_CMD_NAV_WAYPOINT
-constexpr int kLastNavCommand = 95;          // MAV_CMD_NAV_LAST
+constexpr int kFrameGlobalInt = 5;      // MAV_FRAME_GLOBAL_INT
+constexpr int kFrameRelativeAltInt = 6; // MAV_FRAME_GLOBAL_RELATIVE_ALT_INT
+constexpr int kFrameTerrainAltInt = 11; // MAV_FRAME_GLOBAL_TERRAIN_ALT_INT
+constexpr int kFirstNavCommand = 16;    // MAV_CMD_NAV_WAYPOINT
+constexpr int kLastNavCommand = 95;     // MAV_CMD_NAV_LAST
 
 bool isSeaLevelFrame(int frame) { return frame == Waypoint::kFrameGlobal || frame == kFrameGlobalInt; }
 bool isAboveHomeFrame(int frame) { return frame == Waypoint::kFrameRelativeAlt || frame == kFrameRelativeAltInt; }

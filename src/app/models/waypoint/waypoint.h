@@ -33,15 +33,15 @@ struct Waypoint {
     Q_PROPERTY(QVariantList rawParameters READ rawParameters)
 
 public:
-    int seq = 0;                               // position in the mission; 0 is the home item
-    QGeoCoordinate position{0.0, 0.0};         // latitude, longitude in degrees
-    double altitude = 0;                       // metres
-    int command = 0;                           // MAVLink command number (MAV_CMD)
+    int seq = 0;                       // position in the mission; 0 is the home item
+    QGeoCoordinate position{0.0, 0.0}; // latitude, longitude in degrees
+    double altitude = 0;               // metres
+    int command = 0;                   // MAVLink command number (MAV_CMD)
     double param1 = 0;
     double param2 = 0;
     double param3 = 0;
     double param4 = 0;
-    bool current = false;                      // the item the vehicle is flying to
+    bool current = false; // the item the vehicle is flying to
     bool autocontinue = false;
     // MAVLink coordinate frame (MAV_FRAME) the altitude is measured in: 0 above mean sea level,
     // 3 above home, 10 above terrain (and their _INT twins 5, 6, 11). Items planned here are above
@@ -49,9 +49,9 @@ public:
     // reference.
     int frame = kFrameRelativeAlt;
 
-    static constexpr int kFrameGlobal = 0;          // MAV_FRAME_GLOBAL: altitude above mean sea level
-    static constexpr int kFrameRelativeAlt = 3;     // MAV_FRAME_GLOBAL_RELATIVE_ALT: above home
-    static constexpr int kFrameTerrainAlt = 10;     // MAV_FRAME_GLOBAL_TERRAIN_ALT: above terrain
+    static constexpr int kFrameGlobal = 0;      // MAV_FRAME_GLOBAL: altitude above mean sea level
+    static constexpr int kFrameRelativeAlt = 3; // MAV_FRAME_GLOBAL_RELATIVE_ALT: above home
+    static constexpr int kFrameTerrainAlt = 10; // MAV_FRAME_GLOBAL_TERRAIN_ALT: above terrain
 
     // Where the item stands on the map. This one rule decides what the flight screen, the planner's
     // route, pins and distances draw and count:

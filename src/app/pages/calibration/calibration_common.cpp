@@ -22,9 +22,10 @@ QString currentProtocol(const TelemetryService &telemetry) {
 namespace {
 
 QFuture<void> refuse(const QString &protocol) {
-    const QString text = protocol.isEmpty() ? AppTranslations::tr(QStringLiteral("page.fc_calibration.no_link"))
-                                            : AppTranslations::tr(QStringLiteral("page.fc_calibration.link_unsupported"))
-                                                  .replace(QStringLiteral("@protocol"), protocol.toUpper());
+    const QString text = protocol.isEmpty()
+                             ? AppTranslations::tr(QStringLiteral("page.fc_calibration.no_link"))
+                             : AppTranslations::tr(QStringLiteral("page.fc_calibration.link_unsupported"))
+                                   .replace(QStringLiteral("@protocol"), protocol.toUpper());
     LogUtil::w(QStringLiteral("校准命令未发送: ") + text);
     return QtFuture::makeExceptionalFuture<void>(CalibrationLinkUnsupported(protocol, text));
 }
@@ -36,14 +37,14 @@ QFuture<void> send(TelemetryService &telemetry, CalibrationCommand command, int 
     if (!linkCarries(command, protocol))
         return refuse(protocol);
     switch (command) {
-    case CalibrationCommand::accelerometerStart: return telemetry.startAccelerometerCalibration();
-    case CalibrationCommand::accelerometerPosition: return telemetry.sendAccelCalPosition(position);
-    case CalibrationCommand::boardLevel: return telemetry.startBoardLevelCalibration();
-    case CalibrationCommand::airspeed: return telemetry.startAirspeedCalibration();
-    case CalibrationCommand::compassStart: return telemetry.startCompassCalibration();
-    case CalibrationCommand::compassAccept: return telemetry.acceptCompassCalibration();
-    case CalibrationCommand::compassCancel: return telemetry.cancelCompassCalibration();
-    case CalibrationCommand::reboot: return telemetry.rebootAutopilot();
+        case CalibrationCommand::accelerometerStart: return telemetry.startAccelerometerCalibration();
+        case CalibrationCommand::accelerometerPosition: return telemetry.sendAccelCalPosition(position);
+        case CalibrationCommand::boardLevel: return telemetry.startBoardLevelCalibration();
+        case CalibrationCommand::airspeed: return telemetry.startAirspeedCalibration();
+        case CalibrationCommand::compassStart: return telemetry.startCompassCalibration();
+        case CalibrationCommand::compassAccept: return telemetry.acceptCompassCalibration();
+        case CalibrationCommand::compassCancel: return telemetry.cancelCompassCalibration();
+        case CalibrationCommand::reboot: return telemetry.rebootAutopilot();
     }
     return refuse(protocol);
 }
@@ -93,7 +94,8 @@ QFuture<RestartOutcome> promptRestart(TelemetryService &telemetry, QObject *cont
                 done.complete(RestartOutcome::unsupportedLink);
             } catch (const std::exception &e) {
                 LogUtil::e(QStringLiteral("重启飞控失败: ") + errorText(e));
-                UiUtil::showErrorSnackBar(AppTranslations::tr(QStringLiteral("page.compass_calibration.reboot_failed")));
+                UiUtil::showErrorSnackBar(
+                    AppTranslations::tr(QStringLiteral("page.compass_calibration.reboot_failed")));
                 done.complete(RestartOutcome::rebootFailed);
             }
         });

@@ -244,9 +244,8 @@ void FlightPlaybackController::updateCurrentState(int index) {
         return;
     m_current = m_record->dataPoints.at(index);
     const QGeoCoordinate &p = m_current.position;
-    m_currentDistanceFromHome =
-        std::round(MapUtil::distanceMetres({m_startPosition.latitude(), m_startPosition.longitude()},
-                                           {p.latitude(), p.longitude()}));
+    m_currentDistanceFromHome = std::round(MapUtil::distanceMetres(
+        {m_startPosition.latitude(), m_startPosition.longitude()}, {p.latitude(), p.longitude()}));
     // Every observer of the current point rebuilds, also where a value stayed the same.
     emit currentChanged();
     if (m_isMapReady && m_followAircraft)
@@ -329,7 +328,9 @@ FlightPlaybackController::Band FlightPlaybackController::batteryBand(int percent
     return Band::Middle;
 }
 
-QString FlightPlaybackController::formatHeading(double degrees) { return formatQuantity(degrees, 0, QStringLiteral("°")); }
+QString FlightPlaybackController::formatHeading(double degrees) {
+    return formatQuantity(degrees, 0, QStringLiteral("°"));
+}
 
 QString FlightPlaybackController::formatQuantity(double value, int decimals, const QString &unit) {
     if (!std::isfinite(value))

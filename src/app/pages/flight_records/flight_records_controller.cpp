@@ -22,10 +22,10 @@ FlightRecordsController::FlightRecordsController(FlightRecordService *service, N
                 router->toNamed(route, argument);
         };
     }
-    m_model = new FlightRecordListModel(
-        m_service->records(), this,
-        {{QByteArrayLiteral("startTimeText"),
-          [](const FlightRecordSummary &s) { return QVariant(formatStartTime(s.startTime)); }}});
+    m_model = new FlightRecordListModel(m_service->records(), this,
+                                        {{QByteArrayLiteral("startTimeText"), [](const FlightRecordSummary &s) {
+                                              return QVariant(formatStartTime(s.startTime));
+                                          }}});
     connect(m_service, &FlightRecordService::hasMoreChanged, this, &FlightRecordsController::hasMoreRecordsChanged);
     connect(&m_service->database(), &DatabaseService::statusChanged, this, &FlightRecordsController::noticesChanged);
 }

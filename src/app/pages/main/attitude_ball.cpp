@@ -260,8 +260,9 @@ QPointF planeOffset(const Inputs &in, double size) {
     const double rad = kPi / 180;
     const double phi1 = in.home->latitude * rad, phi2 = in.aircraft->latitude * rad;
     const double dLambda = (in.aircraft->longitude - in.home->longitude) * rad;
-    const double bearing = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                                      std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
+    const double bearing =
+        std::atan2(std::sin(dLambda) * std::cos(phi2),
+                   std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
     const double k = 0.4 * size / kMaxDistanceM;
     return {std::sin(bearing) * dist * k, -std::cos(bearing) * dist * k};
 }
@@ -337,7 +338,8 @@ void Painter::ensureLayers(double size, qreal dpr) {
 
     // The horizon's glow: one blurred line across the canvas, centred on the sprite's middle row.
     const double glowHeight = 2 * kGlowHalf;
-    m_horizonGlow = QImage(int(std::ceil(w * dpr)), int(std::ceil(glowHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
+    m_horizonGlow =
+        QImage(int(std::ceil(w * dpr)), int(std::ceil(glowHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
     m_horizonGlow.setDevicePixelRatio(dpr);
     m_horizonGlow.fill(Qt::transparent);
     {
@@ -408,7 +410,8 @@ void Painter::ensureLayers(double size, qreal dpr) {
             p.restore();
         }
     };
-    blurred(m_rose, sigmaOfRadius(2), [&](QPainter &p) { drawLabels(p, true); }, QPointF(0.5, 0.5));
+    blurred(
+        m_rose, sigmaOfRadius(2), [&](QPainter &p) { drawLabels(p, true); }, QPointF(0.5, 0.5));
     {
         QPainter p(&m_rose);
         p.setRenderHint(QPainter::Antialiasing);
@@ -439,11 +442,14 @@ void Painter::ensureLayers(double size, qreal dpr) {
     }
     const QFont hFont = labelFont(16, true);
     const QRectF hBox(c.x() - 12, c.y() - 12, 24, 24);
-    blurred(badge, sigmaOfRadius(3), [&](QPainter &p) {
-        p.setFont(hFont);
-        p.setPen(argb(0x80000000));
-        p.drawText(hBox, Qt::AlignCenter, QStringLiteral("H"));
-    }, QPointF(1, 1));
+    blurred(
+        badge, sigmaOfRadius(3),
+        [&](QPainter &p) {
+            p.setFont(hFont);
+            p.setPen(argb(0x80000000));
+            p.drawText(hBox, Qt::AlignCenter, QStringLiteral("H"));
+        },
+        QPointF(1, 1));
     {
         QPainter p(&badge);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -487,9 +493,10 @@ void Painter::ensureLayers(double size, qreal dpr) {
         QPainter p(&bezel);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QBrush(clockwiseSweep(
-                          c, {{0, 0xFF3060A0}, {0.25, 0xFF4080C0}, {0.5, 0xFF3060A0}, {0.75, 0xFF204080}, {1, 0xFF3060A0}})),
-                      2.5));
+        p.setPen(
+            QPen(QBrush(clockwiseSweep(
+                     c, {{0, 0xFF3060A0}, {0.25, 0xFF4080C0}, {0.5, 0xFF3060A0}, {0.75, 0xFF204080}, {1, 0xFF3060A0}})),
+                 2.5));
         p.drawEllipse(c, r - 1, r - 1);
     }
 
@@ -521,7 +528,8 @@ void Painter::makeHorizonTables(double size, qreal dpr) {
     m_glowColumn.resize(size_t(glowRows));
     for (int y = 0; y < glowRows; ++y)
         m_glowColumn[size_t(y)] =
-            float(qAlpha(reinterpret_cast<const QRgb *>(m_horizonGlow.constScanLine(y))[m_horizonGlow.width() / 2])) / 255.0f;
+            float(qAlpha(reinterpret_cast<const QRgb *>(m_horizonGlow.constScanLine(y))[m_horizonGlow.width() / 2])) /
+            255.0f;
 
     // The disc as an anti-aliased fill gives the same coverage as the clip path it replaces.
     QImage disc(m_side, m_side, QImage::Format_ARGB32_Premultiplied);
@@ -620,9 +628,11 @@ void Painter::drawHorizon(double roll, double pitch) {
         for (int i = 0; i < 3; ++i)
             rgb[size_t(i)] = sky[size_t(i)] * skyShare + ground[size_t(i)] * (1 - skyShare);
         if (lineShown) {
-            const double line = lineAlpha * std::clamp(std::min(d + 0.5, lineHalf) - std::max(d - 0.5, -lineHalf), 0.0, 1.0);
+            const double line =
+                lineAlpha * std::clamp(std::min(d + 0.5, lineHalf) - std::max(d - 0.5, -lineHalf), 0.0, 1.0);
             const double glowAt = d + kGlowHalf * dpr;
-            const double glow = glowAt < 0 || glowAt > double(m_glowColumn.size()) ? 0.0 : sampleRows(m_glowColumn, glowAt, lerpFloat);
+            const double glow =
+                glowAt < 0 || glowAt > double(m_glowColumn.size()) ? 0.0 : sampleRows(m_glowColumn, glowAt, lerpFloat);
             for (double &ch : rgb) {
                 ch = ch * (1 - line) + 255 * line;
                 ch = ch * (1 - glow) + 255 * glow;

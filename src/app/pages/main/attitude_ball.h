@@ -66,29 +66,29 @@ private:
 
     double m_size = 0;
     qreal m_dpr = 0;
-    QImage m_background; // sphere and highlight
-    QImage m_horizonGlow; // one blurred line across the canvas
-    QImage m_rose; // ticks, glows and labels, north up
-    QImage m_planeGlow; // the blurred symbol outline
-    QImage m_yawMark; // the yaw mark at yaw 0
+    QImage m_background;     // sphere and highlight
+    QImage m_horizonGlow;    // one blurred line across the canvas
+    QImage m_rose;           // ticks, glows and labels, north up
+    QImage m_planeGlow;      // the blurred symbol outline
+    QImage m_yawMark;        // the yaw mark at yaw 0
     QPointF m_yawMarkCorner; // its top-left corner, from the centre
-    QImage m_overlay; // inner rings and spokes, the "H" badge and the outer ring, in one
-    QImage m_cover; // the rose as last turned with the overlay on it: everything above the horizon
+    QImage m_overlay;        // inner rings and spokes, the "H" badge and the outer ring, in one
+    QImage m_cover;          // the rose as last turned with the overlay on it: everything above the horizon
     double m_roseTurn = 0;
     bool m_coverValid = false;
 
     // The horizon disc, in device pixels.
-    int m_side = 0; // canvas side
+    int m_side = 0;                                // canvas side
     std::vector<QRgb> m_skyColumn, m_groundColumn; // the two gradients, one value per pixel row
-    std::vector<float> m_glowColumn; // the glow line's alpha (0..1), one value per sprite row
-    std::vector<quint8> m_disc; // coverage of the clipped disc, side x side
+    std::vector<float> m_glowColumn;               // the glow line's alpha (0..1), one value per sprite row
+    std::vector<quint8> m_disc;                    // coverage of the clipped disc, side x side
     struct Run {
         int y, x0, x1; // pixels x0 <= x < x1 of row y have some coverage
     };
     std::vector<Run> m_discRuns;
     double m_markLeft = 0, m_markRight = 0, m_markY = 0; // the reference marks, turned frame
-    std::vector<QRgb> m_profile; // the horizon's colours across the turned frame, per picture
-    QImage m_frame; // sphere, horizon disc, rose and overlay as last composed
+    std::vector<QRgb> m_profile;                         // the horizon's colours across the turned frame, per picture
+    QImage m_frame;                                      // sphere, horizon disc, rose and overlay as last composed
 };
 
 } // namespace attitude

@@ -31,8 +31,8 @@ MainController::Environment withDefaults(MainController::Environment env) {
 } // namespace
 
 MainController::MainController(Environment environment)
-    : m_env(withDefaults(std::move(environment))), m_map(m_env.map),
-      m_statusBar(m_env.map.appState, m_env.statusItems), m_openIpc([this] { toggleOpenIpcWindow(); }) {}
+    : m_env(withDefaults(std::move(environment))), m_map(m_env.map), m_statusBar(m_env.map.appState, m_env.statusItems),
+      m_openIpc([this] { toggleOpenIpcWindow(); }) {}
 
 MainController::~MainController() = default;
 

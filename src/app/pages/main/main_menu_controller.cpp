@@ -97,37 +97,26 @@ void MainMenuController::go(const QString &route) { m_env.navigate(route); }
 void MainMenuController::activate(int tile) {
     close();
     switch (tile) {
-    case Connection:
-        go(QStringLiteral("/settings/connection"));
-        break;
-    case Settings:
-        go(QStringLiteral("/settings"));
-        break;
-    case FlightData:
-        go(QStringLiteral("/flight_records"));
-        break;
-    case Mission:
-        go(QStringLiteral("/mission_planning"));
-        break;
-    case Parameters:
-        go(QStringLiteral("/parameters"));
-        break;
-    case Calibration:
-    case FcSettings:
-        // Read again at the tap: the list may have completed since the tile was drawn.
-        if (!parametersComplete()) {
-            UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("dialog.main_menu.wait_for_params")));
+        case Connection: go(QStringLiteral("/settings/connection")); break;
+        case Settings: go(QStringLiteral("/settings")); break;
+        case FlightData: go(QStringLiteral("/flight_records")); break;
+        case Mission: go(QStringLiteral("/mission_planning")); break;
+        case Parameters: go(QStringLiteral("/parameters")); break;
+        case Calibration:
+        case FcSettings:
+            // Read again at the tap: the list may have completed since the tile was drawn.
+            if (!parametersComplete()) {
+                UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("dialog.main_menu.wait_for_params")));
+                break;
+            }
+            go(tile == Calibration ? QStringLiteral("/fc_calibration") : QStringLiteral("/fc_settings"));
             break;
-        }
-        go(tile == Calibration ? QStringLiteral("/fc_calibration") : QStringLiteral("/fc_settings"));
-        break;
-    case Rtsp:
-        if (m_env.videoWindowOpen())
-            UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("dialog.rtsp.window_exists")));
-        else
-            emit rtspAddressRequested();
-        break;
-    default:
-        break;
+        case Rtsp:
+            if (m_env.videoWindowOpen())
+                UiUtil::showInfoSnackBar(AppTranslations::tr(QStringLiteral("dialog.rtsp.window_exists")));
+            else
+                emit rtspAddressRequested();
+            break;
+        default: break;
     }
 }

@@ -4,22 +4,21 @@
 
 MapComponentCamera::MapComponentCamera(QObject *parent)
     : MapCamera(parent), m_controller(MapUtil::createMapController(this)) {
-    connect(m_controller, &sv::map::MapController::cameraEvent, this, [this](const sv::map::MapCameraEvent &e) {
-        emit moved(causeOf(e.kind), e.centerCoordinate(), e.zoom);
-    });
+    connect(m_controller, &sv::map::MapController::cameraEvent, this,
+            [this](const sv::map::MapCameraEvent &e) { emit moved(causeOf(e.kind), e.centerCoordinate(), e.zoom); });
     connect(m_controller, &sv::map::MapController::mapReady, this, &MapCamera::ready);
 }
 
 MapCamera::Cause MapComponentCamera::causeOf(sv::map::MapCameraEventKind::Kind kind) {
     using K = sv::map::MapCameraEventKind;
     switch (kind) {
-    case K::ScrollWheel: return Cause::scrollWheel;
-    case K::Drag: return Cause::drag;
-    case K::Fling: return Cause::fling;
-    case K::Pinch: return Cause::pinch;
-    case K::DoubleClick: return Cause::doubleTap;
-    case K::Keyboard: return Cause::keyboard;
-    case K::Program: break;
+        case K::ScrollWheel: return Cause::scrollWheel;
+        case K::Drag: return Cause::drag;
+        case K::Fling: return Cause::fling;
+        case K::Pinch: return Cause::pinch;
+        case K::DoubleClick: return Cause::doubleTap;
+        case K::Keyboard: return Cause::keyboard;
+        case K::Program: break;
     }
     return Cause::program;
 }

@@ -39,9 +39,7 @@ MapViewController::MapViewController(Environment environment, QObject *parent)
 
 MapViewController::~MapViewController() = default;
 
-TelemetryData *MapViewController::data() const {
-    return m_env.telemetry ? &m_env.telemetry->telemetryData() : nullptr;
-}
+TelemetryData *MapViewController::data() const { return m_env.telemetry ? &m_env.telemetry->telemetryData() : nullptr; }
 
 void MapViewController::onStart() {
     if (m_started)
@@ -61,9 +59,8 @@ void MapViewController::initializeController() {
         connect(m_camera.get(), &MapCamera::ready, this, &MapViewController::onMapReady);
     } catch (const std::exception &e) {
         m_camera.reset();
-        const QString text =
-            AppTranslations::tr(QStringLiteral("map.init_failed_message")).replace(QStringLiteral("{error}"),
-                                                                                  QString::fromUtf8(e.what()));
+        const QString text = AppTranslations::tr(QStringLiteral("map.init_failed_message"))
+                                 .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what()));
         LogUtil::e(text);
         UiUtil::showErrorSnackBar(text);
         // Shown where the map's progress indicator was, instead of spinning for ever.

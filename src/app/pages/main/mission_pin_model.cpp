@@ -9,12 +9,12 @@ QVariant MissionPinModel::data(const QModelIndex &index, int role) const {
         return {};
     const Waypoint &w = m_pins[static_cast<size_t>(index.row())];
     switch (role) {
-    case PositionRole: return QVariant::fromValue(w.position);
-    case LatitudeRole: return w.position.latitude();
-    case LongitudeRole: return w.position.longitude();
-    case SeqRole: return w.seq;
-    case CurrentRole: return w.current;
-    default: return {};
+        case PositionRole: return QVariant::fromValue(w.position);
+        case LatitudeRole: return w.position.latitude();
+        case LongitudeRole: return w.position.longitude();
+        case SeqRole: return w.seq;
+        case CurrentRole: return w.current;
+        default: return {};
     }
 }
 

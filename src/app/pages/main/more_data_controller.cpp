@@ -85,24 +85,21 @@ QVariant MoreDataSection::data(const QModelIndex &index, int role) const {
         return {};
     const Row &r = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
-    case LabelRole:
-        return r.label;
-    case ValueRole:
-    case Qt::DisplayRole:
-        return r.value;
-    case IconRole:
-        return r.icon;
-    case LevelRole:
-        return r.level;
-    case CopyValueRole:
-        return r.copyValue;
-    default:
-        return {};
+        case LabelRole: return r.label;
+        case ValueRole:
+        case Qt::DisplayRole: return r.value;
+        case IconRole: return r.icon;
+        case LevelRole: return r.level;
+        case CopyValueRole: return r.copyValue;
+        default: return {};
     }
 }
 
 QHash<int, QByteArray> MoreDataSection::roleNames() const {
-    return {{LabelRole, "label"}, {ValueRole, "value"}, {IconRole, "icon"}, {LevelRole, "level"},
+    return {{LabelRole, "label"},
+            {ValueRole, "value"},
+            {IconRole, "icon"},
+            {LevelRole, "level"},
             {CopyValueRole, "copyValue"}};
 }
 
@@ -220,116 +217,121 @@ void MoreDataController::refreshAll() {
         refresh(i);
 }
 
-void MoreDataController::refresh(int section) { m_sections.at(static_cast<size_t>(section))->setRows(buildRows(section)); }
+void MoreDataController::refresh(int section) {
+    m_sections.at(static_cast<size_t>(section))->setRows(buildRows(section));
+}
 
 std::vector<Row> MoreDataController::buildRows(int section) const {
     const TelemetryData &t = m_telemetry ? *m_telemetry : *m_blank;
     switch (section) {
-    case Position:
-        return {
-            coordinateRow(trKey(QStringLiteral("data.longitude")), t.position().longitude(), QStringLiteral("language")),
-            coordinateRow(trKey(QStringLiteral("data.latitude")), t.position().latitude(), QStringLiteral("my_location")),
-            row(trKey(QStringLiteral("data.abs_altitude")), fixed(t.absoluteAltitude(), 1) + QStringLiteral("m"),
-                QStringLiteral("height")),
-            row(trKey(QStringLiteral("data.rel_altitude")), fixed(t.relativeAltitude(), 1) + QStringLiteral("m"),
-                QStringLiteral("align_vertical_bottom")),
-        };
-    case Gps:
-        return {
-            row(trKey(QStringLiteral("data.fix_type")), t.gpsFixType(), QStringLiteral("gps_fixed")),
-            row(trKey(QStringLiteral("data.satellites")),
-                QString::number(t.satelliteCount()) + trKey(QStringLiteral("display.unit.count")),
-                QStringLiteral("satellite_alt")),
-            // Dilutions of precision are ratios: no unit.
-            row(trKey(QStringLiteral("data.hdop")), fixed(t.hdop(), 1), QStringLiteral("swap_horiz")),
-            row(trKey(QStringLiteral("data.vdop")), fixed(t.vdop(), 1), QStringLiteral("swap_vert")),
-            row(trKey(QStringLiteral("data.ground_course")),
-                fixed(t.courseOverGround(), 1) + trKey(QStringLiteral("display.unit.degree")), QStringLiteral("navigation")),
-        };
-    case Flight:
-        return {
-            row(trKey(QStringLiteral("data.flight_mode")), StatusBarController::shownMode(t.flightMode()),
-                QStringLiteral("flight_takeoff")),
-            t.armed() ? row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("unlocked")),
-                            QStringLiteral("lock_open"), Caution)
-                      : row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("locked")), QStringLiteral("lock"),
-                            Good),
-            row(trKey(QStringLiteral("data.landing_state")), t.landedState(), QStringLiteral("flight_land")),
-            row(trKey(QStringLiteral("data.vertical_speed")),
-                fixed(t.verticalSpeed(), 1) + trKey(QStringLiteral("display.unit.meter_per_second")),
-                QStringLiteral("vertical_align_center")),
-            row(trKey(QStringLiteral("data.throttle")), QString::number(t.throttle()) + QStringLiteral("%"),
-                QStringLiteral("speed")),
-        };
-    case Battery:
-        return {
-            row(trKey(QStringLiteral("data.voltage")), fixed(t.batteryVoltage(), 2) + QStringLiteral("V"),
-                QStringLiteral("electric_bolt")),
-            row(trKey(QStringLiteral("data.current")), fixed(t.current(), 1) + QStringLiteral("A"),
-                QStringLiteral("electrical_services")),
-            row(trKey(QStringLiteral("data.remaining")), QString::number(t.batteryLevel()) + QStringLiteral("%"),
-                QStringLiteral("battery_full"), batteryLevel(t.batteryLevel())),
-            row(trKey(QStringLiteral("data.capacity")), QString::number(t.batteryCapacity()) + QStringLiteral("mAh"),
-                QStringLiteral("power")),
-            remainingTimeRow(trKey(QStringLiteral("data.remaining_time")), t.remainingFlightTime(),
-                             trKey(QStringLiteral("display.unit.minute"))),
-        };
-    case System:
-        return {
-            row(trKey(QStringLiteral("data.cpu_load")), QString::number(t.cpuLoad()) + QStringLiteral("%"),
-                QStringLiteral("memory"), cpuLoadLevel(t.cpuLoad())),
-            row(trKey(QStringLiteral("data.sys_voltage")), fixed(t.systemVoltage(), 2) + QStringLiteral("V"),
-                QStringLiteral("power_input")),
-            row(trKey(QStringLiteral("data.board_temp")), fixed(t.boardTemperature(), 1) + QStringLiteral("°C"),
-                QStringLiteral("device_thermostat"), boardTemperatureLevel(t.boardTemperature())),
-            row(trKey(QStringLiteral("data.signal_strength")), QString::number(t.rssi()) + QStringLiteral("%"),
-                QStringLiteral("signal_cellular_alt"), signalLevel(t.rssi())),
-            row(trKey(QStringLiteral("data.link_quality")), QString::number(t.linkQuality()) + QStringLiteral("%"),
-                QStringLiteral("link"), signalLevel(t.linkQuality())),
-        };
-    case Sensors: {
-        const QVariantMap &health = t.sensorHealth();
-        return {
-            sensorRow(trKey(QStringLiteral("data.gyro")), health, QStringLiteral("3D_GYRO")),
-            sensorRow(trKey(QStringLiteral("data.accel")), health, QStringLiteral("3D_ACCEL")),
-            sensorRow(trKey(QStringLiteral("data.mag")), health, QStringLiteral("3D_MAG")),
-            sensorRow(trKey(QStringLiteral("data.baro")), health, QStringLiteral("ABSOLUTE_PRESSURE")),
-            sensorRow(trKey(QStringLiteral("data.gps")), health, QStringLiteral("GPS")),
-        };
-    }
-    case Performance: {
-        // The record never carries the flight's totals; the flight screen counts them.
-        const FlightTotals *totals = m_totals;
-        const double maxAltitude = totals ? totals->maxAltitude() : 0.0;
-        const double maxSpeed = totals ? totals->maxGroundSpeed() : 0.0;
-        const int flightTime = totals ? totals->flightTime() : 0;
-        const double distance = totals ? totals->totalDistance() : 0.0;
-        return {
-            row(trKey(QStringLiteral("data.max_altitude")), fixed(maxAltitude, 1) + QStringLiteral("m"),
-                QStringLiteral("trending_up")),
-            row(trKey(QStringLiteral("data.max_speed")), fixed(maxSpeed, 1) + QStringLiteral("km/h"),
-                QStringLiteral("speed")),
-            row(trKey(QStringLiteral("data.flight_time")),
-                fixed(flightTime / 60.0, 1) + trKey(QStringLiteral("display.unit.minute")), QStringLiteral("timelapse")),
-            row(trKey(QStringLiteral("data.total_distance")), fixed(distance, 2) + QStringLiteral("km"),
-                QStringLiteral("route")),
-        };
-    }
-    case Environment:
-        return {
-            row(trKey(QStringLiteral("data.wind_speed")), fixed(t.windSpeed(), 1) + QStringLiteral("m/s"),
-                QStringLiteral("air")),
-            row(trKey(QStringLiteral("data.wind_dir")), fixed(t.windDirection(), 1) + QStringLiteral("°"),
-                QStringLiteral("explore")),
-            row(trKey(QStringLiteral("data.vibration_x")), fixed(t.vibrationX(), 2) + QStringLiteral("m/s²"),
-                QStringLiteral("vibration"), vibrationLevel(t.vibrationX())),
-            row(trKey(QStringLiteral("data.vibration_y")), fixed(t.vibrationY(), 2) + QStringLiteral("m/s²"),
-                QStringLiteral("vibration"), vibrationLevel(t.vibrationY())),
-            row(trKey(QStringLiteral("data.vibration_z")), fixed(t.vibrationZ(), 2) + QStringLiteral("m/s²"),
-                QStringLiteral("vibration"), vibrationLevel(t.vibrationZ())),
-        };
-    default:
-        return {};
+        case Position:
+            return {
+                coordinateRow(trKey(QStringLiteral("data.longitude")), t.position().longitude(),
+                              QStringLiteral("language")),
+                coordinateRow(trKey(QStringLiteral("data.latitude")), t.position().latitude(),
+                              QStringLiteral("my_location")),
+                row(trKey(QStringLiteral("data.abs_altitude")), fixed(t.absoluteAltitude(), 1) + QStringLiteral("m"),
+                    QStringLiteral("height")),
+                row(trKey(QStringLiteral("data.rel_altitude")), fixed(t.relativeAltitude(), 1) + QStringLiteral("m"),
+                    QStringLiteral("align_vertical_bottom")),
+            };
+        case Gps:
+            return {
+                row(trKey(QStringLiteral("data.fix_type")), t.gpsFixType(), QStringLiteral("gps_fixed")),
+                row(trKey(QStringLiteral("data.satellites")),
+                    QString::number(t.satelliteCount()) + trKey(QStringLiteral("display.unit.count")),
+                    QStringLiteral("satellite_alt")),
+                // Dilutions of precision are ratios: no unit.
+                row(trKey(QStringLiteral("data.hdop")), fixed(t.hdop(), 1), QStringLiteral("swap_horiz")),
+                row(trKey(QStringLiteral("data.vdop")), fixed(t.vdop(), 1), QStringLiteral("swap_vert")),
+                row(trKey(QStringLiteral("data.ground_course")),
+                    fixed(t.courseOverGround(), 1) + trKey(QStringLiteral("display.unit.degree")),
+                    QStringLiteral("navigation")),
+            };
+        case Flight:
+            return {
+                row(trKey(QStringLiteral("data.flight_mode")), StatusBarController::shownMode(t.flightMode()),
+                    QStringLiteral("flight_takeoff")),
+                t.armed() ? row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("unlocked")),
+                                QStringLiteral("lock_open"), Caution)
+                          : row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("locked")),
+                                QStringLiteral("lock"), Good),
+                row(trKey(QStringLiteral("data.landing_state")), t.landedState(), QStringLiteral("flight_land")),
+                row(trKey(QStringLiteral("data.vertical_speed")),
+                    fixed(t.verticalSpeed(), 1) + trKey(QStringLiteral("display.unit.meter_per_second")),
+                    QStringLiteral("vertical_align_center")),
+                row(trKey(QStringLiteral("data.throttle")), QString::number(t.throttle()) + QStringLiteral("%"),
+                    QStringLiteral("speed")),
+            };
+        case Battery:
+            return {
+                row(trKey(QStringLiteral("data.voltage")), fixed(t.batteryVoltage(), 2) + QStringLiteral("V"),
+                    QStringLiteral("electric_bolt")),
+                row(trKey(QStringLiteral("data.current")), fixed(t.current(), 1) + QStringLiteral("A"),
+                    QStringLiteral("electrical_services")),
+                row(trKey(QStringLiteral("data.remaining")), QString::number(t.batteryLevel()) + QStringLiteral("%"),
+                    QStringLiteral("battery_full"), batteryLevel(t.batteryLevel())),
+                row(trKey(QStringLiteral("data.capacity")),
+                    QString::number(t.batteryCapacity()) + QStringLiteral("mAh"), QStringLiteral("power")),
+                remainingTimeRow(trKey(QStringLiteral("data.remaining_time")), t.remainingFlightTime(),
+                                 trKey(QStringLiteral("display.unit.minute"))),
+            };
+        case System:
+            return {
+                row(trKey(QStringLiteral("data.cpu_load")), QString::number(t.cpuLoad()) + QStringLiteral("%"),
+                    QStringLiteral("memory"), cpuLoadLevel(t.cpuLoad())),
+                row(trKey(QStringLiteral("data.sys_voltage")), fixed(t.systemVoltage(), 2) + QStringLiteral("V"),
+                    QStringLiteral("power_input")),
+                row(trKey(QStringLiteral("data.board_temp")), fixed(t.boardTemperature(), 1) + QStringLiteral("°C"),
+                    QStringLiteral("device_thermostat"), boardTemperatureLevel(t.boardTemperature())),
+                row(trKey(QStringLiteral("data.signal_strength")), QString::number(t.rssi()) + QStringLiteral("%"),
+                    QStringLiteral("signal_cellular_alt"), signalLevel(t.rssi())),
+                row(trKey(QStringLiteral("data.link_quality")), QString::number(t.linkQuality()) + QStringLiteral("%"),
+                    QStringLiteral("link"), signalLevel(t.linkQuality())),
+            };
+        case Sensors: {
+            const QVariantMap &health = t.sensorHealth();
+            return {
+                sensorRow(trKey(QStringLiteral("data.gyro")), health, QStringLiteral("3D_GYRO")),
+                sensorRow(trKey(QStringLiteral("data.accel")), health, QStringLiteral("3D_ACCEL")),
+                sensorRow(trKey(QStringLiteral("data.mag")), health, QStringLiteral("3D_MAG")),
+                sensorRow(trKey(QStringLiteral("data.baro")), health, QStringLiteral("ABSOLUTE_PRESSURE")),
+                sensorRow(trKey(QStringLiteral("data.gps")), health, QStringLiteral("GPS")),
+            };
+        }
+        case Performance: {
+            // The record never carries the flight's totals; the flight screen counts them.
+            const FlightTotals *totals = m_totals;
+            const double maxAltitude = totals ? totals->maxAltitude() : 0.0;
+            const double maxSpeed = totals ? totals->maxGroundSpeed() : 0.0;
+            const int flightTime = totals ? totals->flightTime() : 0;
+            const double distance = totals ? totals->totalDistance() : 0.0;
+            return {
+                row(trKey(QStringLiteral("data.max_altitude")), fixed(maxAltitude, 1) + QStringLiteral("m"),
+                    QStringLiteral("trending_up")),
+                row(trKey(QStringLiteral("data.max_speed")), fixed(maxSpeed, 1) + QStringLiteral("km/h"),
+                    QStringLiteral("speed")),
+                row(trKey(QStringLiteral("data.flight_time")),
+                    fixed(flightTime / 60.0, 1) + trKey(QStringLiteral("display.unit.minute")),
+                    QStringLiteral("timelapse")),
+                row(trKey(QStringLiteral("data.total_distance")), fixed(distance, 2) + QStringLiteral("km"),
+                    QStringLiteral("route")),
+            };
+        }
+        case Environment:
+            return {
+                row(trKey(QStringLiteral("data.wind_speed")), fixed(t.windSpeed(), 1) + QStringLiteral("m/s"),
+                    QStringLiteral("air")),
+                row(trKey(QStringLiteral("data.wind_dir")), fixed(t.windDirection(), 1) + QStringLiteral("°"),
+                    QStringLiteral("explore")),
+                row(trKey(QStringLiteral("data.vibration_x")), fixed(t.vibrationX(), 2) + QStringLiteral("m/s²"),
+                    QStringLiteral("vibration"), vibrationLevel(t.vibrationX())),
+                row(trKey(QStringLiteral("data.vibration_y")), fixed(t.vibrationY(), 2) + QStringLiteral("m/s²"),
+                    QStringLiteral("vibration"), vibrationLevel(t.vibrationY())),
+                row(trKey(QStringLiteral("data.vibration_z")), fixed(t.vibrationZ(), 2) + QStringLiteral("m/s²"),
+                    QStringLiteral("vibration"), vibrationLevel(t.vibrationZ())),
+            };
+        default: return {};
     }
 }
 
@@ -391,7 +393,8 @@ void MoreDataController::copy(const QString &text) {
     QGuiApplication::clipboard()->setText(text);
     setCopyNoticeVisible(true);
     m_copyNoticeTimer.cancel();
-    m_copyNoticeTimer = sv::Scheduler::current().singleShot(kCopyNoticeMs, this, [this] { setCopyNoticeVisible(false); });
+    m_copyNoticeTimer =
+        sv::Scheduler::current().singleShot(kCopyNoticeMs, this, [this] { setCopyNoticeVisible(false); });
 }
 
 void MoreDataController::setCopyNoticeVisible(bool visible) {

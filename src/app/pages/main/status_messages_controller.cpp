@@ -16,20 +16,20 @@ StatusMessagesController::~StatusMessagesController() = default;
 StatusMessagesController::SeverityStyle StatusMessagesController::severityStyle(int severity) {
     const AppTheme &theme = AppTheme::lightTheme();
     switch (severity) {
-    case 0: // emergency
-        return {QStringLiteral("emergency"), theme.red};
-    case 1: // alert
-        return {QStringLiteral("warning_amber"), theme.red};
-    case 2: // critical
-    case 3: // error
-        return {QStringLiteral("error"), theme.warning};
-    case 4: // warning
-    case 5: // notice
-        return {QStringLiteral("info"), theme.yellow};
-    case 6: // info
-        return {QStringLiteral("check_circle"), theme.success};
-    default: // debug, and values no firmware should send
-        return {QStringLiteral("bug_report"), theme.primary};
+        case 0: // emergency
+            return {QStringLiteral("emergency"), theme.red};
+        case 1: // alert
+            return {QStringLiteral("warning_amber"), theme.red};
+        case 2: // critical
+        case 3: // error
+            return {QStringLiteral("error"), theme.warning};
+        case 4: // warning
+        case 5: // notice
+            return {QStringLiteral("info"), theme.yellow};
+        case 6: // info
+            return {QStringLiteral("check_circle"), theme.success};
+        default: // debug, and values no firmware should send
+            return {QStringLiteral("bug_report"), theme.primary};
     }
 }
 

@@ -171,13 +171,13 @@ QString ConnectionSettingsState::statusText() const {
     if (!isConnected())
         return AppTranslations::tr(QStringLiteral("connection.settings.disconnected"));
     switch (connectionType()) {
-    case ConnectionType::bluetooth: {
-        const auto &device = connectionState()->connectedDevice();
-        return connectedTo(device ? device->name() : QString());
-    }
-    case ConnectionType::tcp: return connectedTo(QStringLiteral("TCP"));
-    case ConnectionType::serial: return connectedTo(AppTranslations::tr(QStringLiteral("connection.serial")));
-    default: return connectedTo(QStringLiteral("UDP"));
+        case ConnectionType::bluetooth: {
+            const auto &device = connectionState()->connectedDevice();
+            return connectedTo(device ? device->name() : QString());
+        }
+        case ConnectionType::tcp: return connectedTo(QStringLiteral("TCP"));
+        case ConnectionType::serial: return connectedTo(AppTranslations::tr(QStringLiteral("connection.serial")));
+        default: return connectedTo(QStringLiteral("UDP"));
     }
 }
 
@@ -197,19 +197,19 @@ ConnectionSettingsState::ButtonState ConnectionSettingsState::connectButton(Conn
     QString connectKey;
     QString disconnectKey;
     switch (card) {
-    case ConnectionType::serial:
-        connectKey = QStringLiteral("connection.serial.connect");
-        disconnectKey = QStringLiteral("connection.serial.disconnect");
-        break;
-    case ConnectionType::tcp:
-        connectKey = QStringLiteral("connection.tcp.connect");
-        disconnectKey = QStringLiteral("connection.tcp.disconnect");
-        break;
-    case ConnectionType::udp:
-        connectKey = QStringLiteral("connection.udp.connect");
-        disconnectKey = QStringLiteral("connection.udp.disconnect");
-        break;
-    default: return {};
+        case ConnectionType::serial:
+            connectKey = QStringLiteral("connection.serial.connect");
+            disconnectKey = QStringLiteral("connection.serial.disconnect");
+            break;
+        case ConnectionType::tcp:
+            connectKey = QStringLiteral("connection.tcp.connect");
+            disconnectKey = QStringLiteral("connection.tcp.disconnect");
+            break;
+        case ConnectionType::udp:
+            connectKey = QStringLiteral("connection.udp.connect");
+            disconnectKey = QStringLiteral("connection.udp.disconnect");
+            break;
+        default: return {};
     }
     ButtonState b;
     // The label follows the link type, not isConnected: while a link of the card's own type is
@@ -285,7 +285,8 @@ void ConnectionSettingsState::refreshSerialPorts() {
         portListingFailed(QString::fromUtf8(e.what()));
         return;
     }
-    whenFinished(listing, this, [this, generation](const QFuture<QStringList> &f) { finishPortListing(generation, f); });
+    whenFinished(listing, this,
+                 [this, generation](const QFuture<QStringList> &f) { finishPortListing(generation, f); });
 }
 
 void ConnectionSettingsState::finishPortListing(int generation, const QFuture<QStringList> &future) {
@@ -399,17 +400,20 @@ void ConnectionSettingsState::connectSerial() {
     const QString errorKey = QStringLiteral("connection.serial.connect_error");
     const QString port = m_selectedPort;
     const int baudRate = m_selectedBaudRate;
-    startAttempt(service, [service, port, baudRate, errorKey] {
-        ConnectionState *state = &service->connectionState();
-        service->updateSerialPort(port);
-        service->updateSerialBaudRate(baudRate);
-        whenFinished(service->connectSerial(), service, [state, errorKey](const QFuture<void> &f) {
-            if (!failureOf(f).isEmpty())
-                failAttempt(state, errorKey);
-            else
-                state->setIsConnecting(false);
-        });
-    }, errorKey);
+    startAttempt(
+        service,
+        [service, port, baudRate, errorKey] {
+            ConnectionState *state = &service->connectionState();
+            service->updateSerialPort(port);
+            service->updateSerialBaudRate(baudRate);
+            whenFinished(service->connectSerial(), service, [state, errorKey](const QFuture<void> &f) {
+                if (!failureOf(f).isEmpty())
+                    failAttempt(state, errorKey);
+                else
+                    state->setIsConnecting(false);
+            });
+        },
+        errorKey);
 }
 
 void ConnectionSettingsState::showBluetoothDevices() {
@@ -437,54 +441,58 @@ void ConnectionSettingsState::connectBluetoothDevice(const QString &deviceId) {
     const QString errorKey = QStringLiteral("bluetooth.connect_failed");
     QPointer<ConnectionSettingsState> page(this);
     auto makeTransport = m_env.bluetooth;
-    startAttempt(service, [service, device = *device, page, makeTransport, errorKey] {
-        ConnectionState *state = &service->connectionState();
-        // A disconnect awaited first ends by clearing isConnecting; this attempt holds it again.
-        state->setIsConnecting(true);
-        std::unique_ptr<ConnectionInterface> transport;
-        try {
-            transport = makeTransport(device);
-        } catch (const std::exception &) {
-        }
-        if (!transport) {
-            service->setConnection(nullptr);
-            failAttempt(state, errorKey);
-            return;
-        }
-        QPointer<ConnectionInterface> raw = transport.get();
-        service->setConnection(std::move(transport));
-        whenFinished(raw->connect(), service, [service, state, device, page, raw, errorKey](const QFuture<bool> &f) {
-            const QString error = failureOf(f);
-            // Only the transport still installed may change the link; a replaced one is left alone.
-            const bool current = raw && service->currentConnection() == raw.data();
-            if (error.isEmpty() && f.result()) {
-                if (current) {
-                    state->setConnectedDevice(device);
-                    state->setConnectionType(ConnectionType::bluetooth);
-                }
-                // Closes the search dialog if it is still open; never anything beneath it (a
-                // dialog cancelled during the attempt leaves the page as it is).
-                if (page)
-                    page->setSearchDialogOpen(false);
-                state->setIsConnecting(false);
+    startAttempt(
+        service,
+        [service, device = *device, page, makeTransport, errorKey] {
+            ConnectionState *state = &service->connectionState();
+            // A disconnect awaited first ends by clearing isConnecting; this attempt holds it again.
+            state->setIsConnecting(true);
+            std::unique_ptr<ConnectionInterface> transport;
+            try {
+                transport = makeTransport(device);
+            } catch (const std::exception &) {
+            }
+            if (!transport) {
+                service->setConnection(nullptr);
+                failAttempt(state, errorKey);
                 return;
             }
-            if (current)
-                service->setConnection(nullptr);
-            if (error.isEmpty())
-                state->setIsConnecting(false); // refused: no toast, the rows are usable again
-            else
-                failAttempt(state, errorKey);
-        });
-    }, errorKey);
+            QPointer<ConnectionInterface> raw = transport.get();
+            service->setConnection(std::move(transport));
+            whenFinished(raw->connect(), service,
+                         [service, state, device, page, raw, errorKey](const QFuture<bool> &f) {
+                             const QString error = failureOf(f);
+                             // Only the transport still installed may change the link; a replaced one is left alone.
+                             const bool current = raw && service->currentConnection() == raw.data();
+                             if (error.isEmpty() && f.result()) {
+                                 if (current) {
+                                     state->setConnectedDevice(device);
+                                     state->setConnectionType(ConnectionType::bluetooth);
+                                 }
+                                 // Closes the search dialog if it is still open; never anything beneath it (a
+                                 // dialog cancelled during the attempt leaves the page as it is).
+                                 if (page)
+                                     page->setSearchDialogOpen(false);
+                                 state->setIsConnecting(false);
+                                 return;
+                             }
+                             if (current)
+                                 service->setConnection(nullptr);
+                             if (error.isEmpty())
+                                 state->setIsConnecting(false); // refused: no toast, the rows are usable again
+                             else
+                                 failAttempt(state, errorKey);
+                         });
+        },
+        errorKey);
 }
 
 void ConnectionSettingsState::pressConnectButton(Card card) {
     ConnectionType type = ConnectionType::none;
     switch (card) {
-    case SerialCard: type = ConnectionType::serial; break;
-    case TcpCard: type = ConnectionType::tcp; break;
-    case UdpCard: type = ConnectionType::udp; break;
+        case SerialCard: type = ConnectionType::serial; break;
+        case TcpCard: type = ConnectionType::tcp; break;
+        case UdpCard: type = ConnectionType::udp; break;
     }
     const ButtonState b = connectButton(type);
     if (!b.enabled || !m_service)

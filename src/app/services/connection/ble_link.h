@@ -18,9 +18,7 @@ struct BleCharacteristic {
     QLowEnergyCharacteristic::PropertyTypes properties;
 
     bool canWrite() const { return properties.testFlag(QLowEnergyCharacteristic::Write); }
-    bool canWriteWithoutResponse() const {
-        return properties.testFlag(QLowEnergyCharacteristic::WriteNoResponse);
-    }
+    bool canWriteWithoutResponse() const { return properties.testFlag(QLowEnergyCharacteristic::WriteNoResponse); }
     bool canNotify() const {
         return properties.testFlag(QLowEnergyCharacteristic::Notify) ||
                properties.testFlag(QLowEnergyCharacteristic::Indicate);

@@ -40,8 +40,7 @@ BluetoothConnection::BluetoothConnection(const QBluetoothDeviceInfo &device, QOb
     : BluetoothConnection(device, new QtBleLink(device), parent) {}
 
 BluetoothConnection::BluetoothConnection(const QBluetoothDeviceInfo &device, BleLink *link, QObject *parent)
-    : ConnectionInterface(parent), m_device(device), m_link(link),
-      m_lastWriteTime(sv::Scheduler::current().nowMs()) {
+    : ConnectionInterface(parent), m_device(device), m_link(link), m_lastWriteTime(sv::Scheduler::current().nowMs()) {
     silenceBluetoothLogging();
     m_link->setParent(this);
     QObject::connect(m_link, &BleLink::valueReceived, this, [this](int characteristicId, const QByteArray &value) {
@@ -81,9 +80,8 @@ QFuture<bool> BluetoothConnection::connect() {
     m_writable.clear();
     m_notify.clear();
 
-    m_connectTimer = sv::Scheduler::current().singleShot(connectTimeoutMs, this, whileAttempt(attempt, [this] {
-        failConnect(QStringLiteral("连接超时"));
-    }));
+    m_connectTimer = sv::Scheduler::current().singleShot(
+        connectTimeoutMs, this, whileAttempt(attempt, [this] { failConnect(QStringLiteral("连接超时")); }));
     m_link->connectToDevice(whileAttempt(attempt, [this, attempt](const QString &error) {
         if (error.isEmpty())
             onDeviceConnected(attempt);
@@ -95,9 +93,8 @@ QFuture<bool> BluetoothConnection::connect() {
 
 void BluetoothConnection::onDeviceConnected(int attempt) {
     m_connectTimer.cancel();
-    m_connectTimer = sv::Scheduler::current().singleShot(discoveryTimeoutMs, this, whileAttempt(attempt, [this] {
-        failConnect(QStringLiteral("服务发现超时"));
-    }));
+    m_connectTimer = sv::Scheduler::current().singleShot(
+        discoveryTimeoutMs, this, whileAttempt(attempt, [this] { failConnect(QStringLiteral("服务发现超时")); }));
 
     for (const QMetaObject::Connection &connection : std::as_const(m_stateSubscription))
         QObject::disconnect(connection);
@@ -135,17 +132,16 @@ void BluetoothConnection::setUpCharacteristics(int attempt, QList<BleCharacteris
         if (characteristic.canNotify()) {
             m_notify.append(characteristic);
             const int id = characteristic.id;
-            m_link->enableNotifications(
-                characteristic,
-                whileAttempt(attempt, [this, attempt, queue, index, id](const QString &error) {
-                    if (!error.isEmpty()) {
-                        failConnect(error);
-                        return;
-                    }
-                    m_valueSubscriptions.insert(id);
-                    m_foundAny = true;
-                    setUpCharacteristics(attempt, queue, index + 1);
-                }));
+            m_link->enableNotifications(characteristic,
+                                        whileAttempt(attempt, [this, attempt, queue, index, id](const QString &error) {
+                                            if (!error.isEmpty()) {
+                                                failConnect(error);
+                                                return;
+                                            }
+                                            m_valueSubscriptions.insert(id);
+                                            m_foundAny = true;
+                                            setUpCharacteristics(attempt, queue, index + 1);
+                                        }));
             return;
         }
     }
@@ -279,11 +275,12 @@ void BluetoothConnection::writeChunk() {
     const qsizetype size = std::max(1, m_link->writeSize());
     const QByteArray chunk = job.bytes.mid(job.offset, size);
     const int generation = m_sendGeneration;
-    m_link->write(characteristic, chunk, withResponse,
-                  [self = QPointer<BluetoothConnection>(this), generation, written = chunk.size()](const QString &error) {
-                      if (self && generation == self->m_sendGeneration)
-                          self->onChunkWritten(written, error);
-                  });
+    m_link->write(
+        characteristic, chunk, withResponse,
+        [self = QPointer<BluetoothConnection>(this), generation, written = chunk.size()](const QString &error) {
+            if (self && generation == self->m_sendGeneration)
+                self->onChunkWritten(written, error);
+        });
 }
 
 void BluetoothConnection::onChunkWritten(qsizetype size, const QString &error) {

@@ -3,7 +3,6 @@
 #include "ble_link.h"
 #include "connection_interface.h"
 
-
 #include "reactive/scheduler.h"
 #include "utils/future_util.h"
 

@@ -7,5 +7,5 @@ QColor BluetoothUtils::getSignalColor(int rssi) {
         return QColor(0xFFFF9800); // orange
     if (rssi >= -80)
         return QColor(0xFFFFB74D); // orange, 300 shade
-    return QColor(0xFFF44336); // red
+    return QColor(0xFFF44336);     // red
 }

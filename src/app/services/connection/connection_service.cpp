@@ -142,24 +142,25 @@ QFuture<void> ConnectionService::connectWith(ConnectionType type,
         }
         ConnectionInterface *raw = transport.get();
         setConnection(std::move(transport));
-        whenFinished(raw->connect(), this, [this, raw, type, failedKey, errorKey, fail, done](const QFuture<bool> &f) mutable {
-            const QString error = futureErrorText(f);
-            if (!error.isEmpty()) {
-                fail(errorKey);
-                return;
-            }
-            if (!f.result()) {
-                fail(failedKey);
-                return;
-            }
-            if (m_current == raw) {
-                m_state.setConnectionType(type);
-                if (m_navigateBack)
-                    m_navigateBack();
-            }
-            m_state.setIsConnecting(false);
-            done.complete();
-        });
+        whenFinished(raw->connect(), this,
+                     [this, raw, type, failedKey, errorKey, fail, done](const QFuture<bool> &f) mutable {
+                         const QString error = futureErrorText(f);
+                         if (!error.isEmpty()) {
+                             fail(errorKey);
+                             return;
+                         }
+                         if (!f.result()) {
+                             fail(failedKey);
+                             return;
+                         }
+                         if (m_current == raw) {
+                             m_state.setConnectionType(type);
+                             if (m_navigateBack)
+                                 m_navigateBack();
+                         }
+                         m_state.setIsConnecting(false);
+                         done.complete();
+                     });
     };
     if (m_state.isConnected())
         whenFinished(disconnect(), this, [open](const QFuture<void> &) mutable { open(); });
@@ -170,22 +171,22 @@ QFuture<void> ConnectionService::connectWith(ConnectionType type,
 
 QFuture<void> ConnectionService::connectTcp() {
     const QString key = QStringLiteral("connection.tcp.connect_failed");
-    return connectWith(ConnectionType::tcp, [this] {
-        return m_factory.tcp(m_state.tcpHost(), parsePort(m_state.tcpPort()));
-    }, key, key);
+    return connectWith(
+        ConnectionType::tcp, [this] { return m_factory.tcp(m_state.tcpHost(), parsePort(m_state.tcpPort())); }, key,
+        key);
 }
 
 QFuture<void> ConnectionService::connectUdp(UdpMode mode) {
     const QString key = QStringLiteral("connection.udp.connect_failed");
-    return connectWith(ConnectionType::udp, [this, mode] {
-        return m_factory.udp(m_state.udpHost(), parsePort(m_state.udpPort()), mode);
-    }, key, key);
+    return connectWith(
+        ConnectionType::udp,
+        [this, mode] { return m_factory.udp(m_state.udpHost(), parsePort(m_state.udpPort()), mode); }, key, key);
 }
 
 QFuture<void> ConnectionService::connectSerial() {
-    return connectWith(ConnectionType::serial, [this] {
-        return m_factory.serial(m_state.serialPort(), m_state.serialBaudRate());
-    }, QStringLiteral("connection.serial.connect_failed"), QStringLiteral("connection.serial.connect_error"));
+    return connectWith(
+        ConnectionType::serial, [this] { return m_factory.serial(m_state.serialPort(), m_state.serialBaudRate()); },
+        QStringLiteral("connection.serial.connect_failed"), QStringLiteral("connection.serial.connect_error"));
 }
 
 QFuture<void> ConnectionService::disconnect() {
@@ -208,7 +209,8 @@ QFuture<void> ConnectionService::disconnect() {
         done.complete();
     };
     if (m_current)
-        whenFinished(m_current->disconnect(), this, [finish](const QFuture<void> &f) mutable { finish(futureErrorText(f)); });
+        whenFinished(m_current->disconnect(), this,
+                     [finish](const QFuture<void> &f) mutable { finish(futureErrorText(f)); });
     else
         finish(QString());
     return done.future();
@@ -246,8 +248,8 @@ QFuture<void> ConnectionService::startBluetoothScan() {
     }
     auto failure = std::make_shared<QString>();
     auto errorConnection = std::make_shared<QMetaObject::Connection>();
-    *errorConnection = connect(m_scanner.get(), &BleScanner::scanFailed, this,
-                               [failure](const QString &error) { *failure = error; });
+    *errorConnection =
+        connect(m_scanner.get(), &BleScanner::scanFailed, this, [failure](const QString &error) { *failure = error; });
     m_scanner->startScan(kScanTimeMs);
     sv::Scheduler::current().singleShot(kScanTimeMs, this, [this, done, failure, errorConnection]() mutable {
         if (m_scanner)
@@ -263,9 +265,27 @@ QFuture<void> ConnectionService::startBluetoothScan() {
     return done.future();
 }
 
-QString ConnectionService::updateTcpHost(const QString &v) { m_state.setTcpHost(v); return v; }
-QString ConnectionService::updateTcpPort(const QString &v) { m_state.setTcpPort(v); return v; }
-QString ConnectionService::updateUdpHost(const QString &v) { m_state.setUdpHost(v); return v; }
-QString ConnectionService::updateUdpPort(const QString &v) { m_state.setUdpPort(v); return v; }
-QString ConnectionService::updateSerialPort(const QString &v) { m_state.setSerialPort(v); return v; }
-int ConnectionService::updateSerialBaudRate(int v) { m_state.setSerialBaudRate(v); return v; }
+QString ConnectionService::updateTcpHost(const QString &v) {
+    m_state.setTcpHost(v);
+    return v;
+}
+QString ConnectionService::updateTcpPort(const QString &v) {
+    m_state.setTcpPort(v);
+    return v;
+}
+QString ConnectionService::updateUdpHost(const QString &v) {
+    m_state.setUdpHost(v);
+    return v;
+}
+QString ConnectionService::updateUdpPort(const QString &v) {
+    m_state.setUdpPort(v);
+    return v;
+}
+QString ConnectionService::updateSerialPort(const QString &v) {
+    m_state.setSerialPort(v);
+    return v;
+}
+int ConnectionService::updateSerialBaudRate(int v) {
+    m_state.setSerialBaudRate(v);
+    return v;
+}

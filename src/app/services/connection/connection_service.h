@@ -71,9 +71,7 @@ public:
     // Runs after a successful TCP, UDP or serial connect: closes the connection page.
     void setNavigateBack(std::function<void()> navigateBack) { m_navigateBack = std::move(navigateBack); }
 
-
     static constexpr int kScanTimeMs = 4000;
-
 
 private:
     QFuture<void> connectWith(ConnectionType type, const std::function<std::unique_ptr<ConnectionInterface>()> &make,

@@ -96,7 +96,8 @@ void QtBleLink::onStateChanged(QLowEnergyController::ControllerState state) {
 void QtBleLink::onControllerError() {
     QString text = m_controller->errorString();
     if (text.isEmpty())
-        text = QString::fromLatin1(QMetaEnum::fromType<QLowEnergyController::Error>().valueToKey(m_controller->error()));
+        text =
+            QString::fromLatin1(QMetaEnum::fromType<QLowEnergyController::Error>().valueToKey(m_controller->error()));
     if (!m_connectDone.empty()) {
         callAll(m_connectDone, text);
         return;
@@ -160,7 +161,8 @@ void QtBleLink::addService(QLowEnergyService *service) {
     QObject::connect(service, &QLowEnergyService::characteristicChanged, this,
                      [this, service](const QLowEnergyCharacteristic &characteristic, const QByteArray &value) {
                          for (int id = 0; id < m_entries.size(); ++id) {
-                             if (m_entries.at(id).service == service && m_entries.at(id).characteristic == characteristic) {
+                             if (m_entries.at(id).service == service &&
+                                 m_entries.at(id).characteristic == characteristic) {
                                  emit valueReceived(id, value);
                                  return;
                              }
@@ -177,17 +179,15 @@ void QtBleLink::addService(QLowEnergyService *service) {
     QObject::connect(service, &QLowEnergyService::errorOccurred, this,
                      [this, service, detailsDone](QLowEnergyService::ServiceError error) {
                          switch (error) {
-                         case QLowEnergyService::DescriptorWriteError:
-                             if (Done done = takeFront(m_ops[service].descriptorWrites))
-                                 done(QStringLiteral("GATT descriptor write failed"));
-                             break;
-                         case QLowEnergyService::CharacteristicWriteError:
-                             if (Done done = takeFront(m_ops[service].characteristicWrites))
-                                 done(QStringLiteral("GATT characteristic write failed"));
-                             break;
-                         default:
-                             failServiceOps(service, QStringLiteral("GATT operation failed"));
-                             break;
+                             case QLowEnergyService::DescriptorWriteError:
+                                 if (Done done = takeFront(m_ops[service].descriptorWrites))
+                                     done(QStringLiteral("GATT descriptor write failed"));
+                                 break;
+                             case QLowEnergyService::CharacteristicWriteError:
+                                 if (Done done = takeFront(m_ops[service].characteristicWrites))
+                                     done(QStringLiteral("GATT characteristic write failed"));
+                                 break;
+                             default: failServiceOps(service, QStringLiteral("GATT operation failed")); break;
                          }
                          detailsDone(); // a service whose details fail is listed without them
                      });
@@ -209,8 +209,8 @@ void QtBleLink::finishDiscovery(const QString &error) {
     for (QLowEnergyService *service : std::as_const(m_services)) {
         BleService described{service->serviceUuid(), {}};
         for (const QLowEnergyCharacteristic &characteristic : service->characteristics()) {
-            described.characteristics.append(
-                {static_cast<int>(m_entries.size()), service->serviceUuid(), characteristic.uuid(), characteristic.properties()});
+            described.characteristics.append({static_cast<int>(m_entries.size()), service->serviceUuid(),
+                                              characteristic.uuid(), characteristic.properties()});
             m_entries.append({service, characteristic});
         }
         services.append(described);

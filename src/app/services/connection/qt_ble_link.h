@@ -27,8 +27,7 @@ public:
     bool isDeviceConnected() const override;
     void discoverServices(ServicesDone done) override;
     void enableNotifications(const BleCharacteristic &characteristic, Done done) override;
-    void write(const BleCharacteristic &characteristic, const QByteArray &value, bool withResponse,
-               Done done) override;
+    void write(const BleCharacteristic &characteristic, const QByteArray &value, bool withResponse, Done done) override;
     int writeSize() const override;
 
 private:

@@ -8,8 +8,7 @@
 SerialConnection::SerialConnection(QString portName, int baudRate, QObject *parent)
     : SerialConnection(std::move(portName), baudRate, SerialPortApi::system(), parent) {}
 
-SerialConnection::SerialConnection(QString portName, int baudRate, std::shared_ptr<SerialPortApi> api,
-                                   QObject *parent)
+SerialConnection::SerialConnection(QString portName, int baudRate, std::shared_ptr<SerialPortApi> api, QObject *parent)
     : ConnectionInterface(parent), m_portName(std::move(portName)), m_baudRate(baudRate), m_api(std::move(api)) {}
 
 SerialConnection::~SerialConnection() {

@@ -7,21 +7,17 @@ namespace {
 // The text of a failed libserialport call; the system's message for SP_ERR_FAIL.
 QString errorText(sp_return code) {
     switch (code) {
-    case SP_ERR_FAIL: {
-        const int systemCode = sp_last_error_code();
-        char *message = sp_last_error_message();
-        const QString text = QString::fromLocal8Bit(message).trimmed();
-        sp_free_error_message(message);
-        return QStringLiteral("%1 (%2)").arg(text).arg(systemCode);
-    }
-    case SP_ERR_ARG:
-        return QStringLiteral("invalid argument (SP_ERR_ARG)");
-    case SP_ERR_MEM:
-        return QStringLiteral("out of memory (SP_ERR_MEM)");
-    case SP_ERR_SUPP:
-        return QStringLiteral("not supported (SP_ERR_SUPP)");
-    case SP_OK:
-        break;
+        case SP_ERR_FAIL: {
+            const int systemCode = sp_last_error_code();
+            char *message = sp_last_error_message();
+            const QString text = QString::fromLocal8Bit(message).trimmed();
+            sp_free_error_message(message);
+            return QStringLiteral("%1 (%2)").arg(text).arg(systemCode);
+        }
+        case SP_ERR_ARG: return QStringLiteral("invalid argument (SP_ERR_ARG)");
+        case SP_ERR_MEM: return QStringLiteral("out of memory (SP_ERR_MEM)");
+        case SP_ERR_SUPP: return QStringLiteral("not supported (SP_ERR_SUPP)");
+        case SP_OK: break;
     }
     return QString();
 }
@@ -63,9 +59,7 @@ public:
 
     QString name() const override { return QString::fromLocal8Bit(sp_get_port_name(m_port)); }
     QString description() const override { return QString::fromLocal8Bit(sp_get_port_description(m_port)); }
-    QString usbManufacturer() const override {
-        return QString::fromLocal8Bit(sp_get_port_usb_manufacturer(m_port));
-    }
+    QString usbManufacturer() const override { return QString::fromLocal8Bit(sp_get_port_usb_manufacturer(m_port)); }
 
     bool open(QString *error) override {
         if (!check(sp_open(m_port, SP_MODE_READ_WRITE), error))
@@ -117,8 +111,7 @@ public:
         sp_event_set *set = nullptr;
         if (!check(sp_new_event_set(&set), error))
             return nullptr;
-        if (!check(sp_add_port_events(set, m_port, static_cast<sp_event>(SP_EVENT_RX_READY | SP_EVENT_ERROR)),
-                   error)) {
+        if (!check(sp_add_port_events(set, m_port, static_cast<sp_event>(SP_EVENT_RX_READY | SP_EVENT_ERROR)), error)) {
             sp_free_event_set(set);
             return nullptr;
         }

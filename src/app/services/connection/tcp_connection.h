@@ -2,7 +2,6 @@
 
 #include "connection_interface.h"
 
-
 #include "reactive/scheduler.h"
 #include "utils/future_util.h"
 

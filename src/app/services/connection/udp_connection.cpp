@@ -49,8 +49,8 @@ void UdpConnection::handleSocketEvent() {
         if (isFromPeer(datagram.senderAddress())) {
             // Our own datagrams (host:port is this very socket when the host is this machine and
             // nothing was heard yet) never become the reply address.
-            const bool ownEcho = datagram.senderAddress().isLoopback() &&
-                                 datagram.senderPort() == int(m_socket->localPort());
+            const bool ownEcho =
+                datagram.senderAddress().isLoopback() && datagram.senderPort() == int(m_socket->localPort());
             if (m_mode == UdpMode::server && datagram.senderPort() > 0 && !ownEcho) {
                 m_heardFrom = datagram.senderAddress();
                 m_heardFromPort = static_cast<quint16>(datagram.senderPort());
@@ -68,11 +68,10 @@ bool UdpConnection::isFromPeer(const QHostAddress &sender) const {
 void UdpConnection::noteStranger(const QHostAddress &sender, quint16 port) {
     if (m_strangerLogFull)
         return;
-    const QString who = (sender.protocol() == QAbstractSocket::IPv6Protocol
-                             ? QStringLiteral("[%1]:%2")
-                             : QStringLiteral("%1:%2"))
-                            .arg(sender.toString())
-                            .arg(port);
+    const QString who =
+        (sender.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
+            .arg(sender.toString())
+            .arg(port);
     if (m_strangers.contains(who))
         return;
     if (m_strangers.size() >= maxLoggedStrangers) {

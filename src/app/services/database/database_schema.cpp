@@ -43,13 +43,13 @@ constexpr SchemaObject kFlightRecords{"flight_records", R"(CREATE TABLE IF NOT E
     created_at INTEGER NOT NULL))"};
 // The measured quantities of a point may be missing (NULL): a sensor that sends no number
 // does not cost the point its position and the other values.
-#define SV_FLIGHT_DATA_POINTS_COLUMNS                                                                      \
-    " (id INTEGER PRIMARY KEY AUTOINCREMENT, flight_id TEXT NOT NULL, timestamp INTEGER NOT NULL, "          \
-    "latitude REAL NOT NULL, longitude REAL NOT NULL, altitude REAL, relative_altitude REAL, "              \
-    "ground_speed REAL, air_speed REAL, vertical_speed REAL, heading REAL, pitch REAL, roll REAL, yaw REAL, " \
-    "battery_voltage REAL, battery_current REAL, battery_remaining INTEGER NOT NULL, "                       \
-    "flight_mode TEXT NOT NULL, armed INTEGER NOT NULL, satellite_count INTEGER NOT NULL, "                  \
-    "rssi INTEGER NOT NULL, link_quality INTEGER NOT NULL, distance_from_home REAL, "                        \
+#define SV_FLIGHT_DATA_POINTS_COLUMNS                                                                                  \
+    " (id INTEGER PRIMARY KEY AUTOINCREMENT, flight_id TEXT NOT NULL, timestamp INTEGER NOT NULL, "                    \
+    "latitude REAL NOT NULL, longitude REAL NOT NULL, altitude REAL, relative_altitude REAL, "                         \
+    "ground_speed REAL, air_speed REAL, vertical_speed REAL, heading REAL, pitch REAL, roll REAL, yaw REAL, "          \
+    "battery_voltage REAL, battery_current REAL, battery_remaining INTEGER NOT NULL, "                                 \
+    "flight_mode TEXT NOT NULL, armed INTEGER NOT NULL, satellite_count INTEGER NOT NULL, "                            \
+    "rssi INTEGER NOT NULL, link_quality INTEGER NOT NULL, distance_from_home REAL, "                                  \
     "FOREIGN KEY (flight_id) REFERENCES flight_records (id) ON DELETE CASCADE)"
 constexpr SchemaObject kFlightDataPoints{"flight_data_points",
                                          "CREATE TABLE IF NOT EXISTS flight_data_points" SV_FLIGHT_DATA_POINTS_COLUMNS};
@@ -119,8 +119,8 @@ constexpr SchemaObject kIdxParameterItemsSet{"idx_saved_parameter_items_set_id",
                                              "ON saved_parameter_items (parameter_set_id)"};
 
 // A new file, in this order.
-constexpr std::array kAll{kFlightRecords,     kFlightDataPoints,    kIdxPointsFlight,     kIdxPointsTime,
-                          kSavedWaypoints,    kSavedWaypointItems,  kSavedParameters,     kSavedParameterItems,
+constexpr std::array kAll{kFlightRecords,       kFlightDataPoints,    kIdxPointsFlight,     kIdxPointsTime,
+                          kSavedWaypoints,      kSavedWaypointItems,  kSavedParameters,     kSavedParameterItems,
                           kIdxWaypointItemsSet, kIdxWaypointItemsSeq, kIdxParameterItemsSet};
 // What version 2 added, then what version 3 added.
 constexpr std::array kSince2{kSavedWaypoints, kSavedWaypointItems, kIdxWaypointItemsSet, kIdxWaypointItemsSeq};
@@ -231,15 +231,14 @@ QString DatabaseStore::moveAside() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target;
     for (int n = 1;; ++n) {
-        target = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp +
-                                     (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') +
-                                     info.suffix());
+        target =
+            info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp +
+                                (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') + info.suffix());
         if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QLatin1String("-wal")))
             break;
     }
     if (!QFile::rename(m_path, target))
-        throw sv::sql::Error(SQLITE_CORRUPT,
-                             "the damaged file could not be moved aside to " + target.toStdString());
+        throw sv::sql::Error(SQLITE_CORRUPT, "the damaged file could not be moved aside to " + target.toStdString());
     // The log and shared memory belong to the damaged file; a new file must not replay them.
     for (const char *side : {"-wal", "-shm"}) {
         if (QFileInfo::exists(m_path + QLatin1String(side)))

@@ -52,7 +52,8 @@ DatabaseService::DatabaseService(QString path)
     // Told on the worker thread; the observable state changes on this object's thread, before
     // the future of the open is seen finished there.
     m_store->onOpenResult = [this](const DatabaseStatus &status) {
-        QMetaObject::invokeMethod(this, [this, status] { takeStatus(status); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, status] { takeStatus(status); }, Qt::QueuedConnection);
     };
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &DatabaseService::statusChanged);
 }
@@ -80,17 +81,17 @@ void DatabaseService::takeStatus(const DatabaseStatus &status) {
 QString DatabaseService::recordingOffText() const {
     QString text;
     switch (m_status.off) {
-    case DatabaseStatus::Off::None: return {};
-    case DatabaseStatus::Off::ReadOnlyLocation:
-        text = AppTranslations::tr(QStringLiteral("flight.database.off.read_only"));
-        break;
-    case DatabaseStatus::Off::NewerFile:
-        text = AppTranslations::tr(QStringLiteral("flight.database.off.newer_file"))
-                   .replace(QStringLiteral("{version}"), QString::number(m_status.fileVersion));
-        break;
-    case DatabaseStatus::Off::NoLocation:
-        text = AppTranslations::tr(QStringLiteral("flight.database.off.no_location"));
-        break;
+        case DatabaseStatus::Off::None: return {};
+        case DatabaseStatus::Off::ReadOnlyLocation:
+            text = AppTranslations::tr(QStringLiteral("flight.database.off.read_only"));
+            break;
+        case DatabaseStatus::Off::NewerFile:
+            text = AppTranslations::tr(QStringLiteral("flight.database.off.newer_file"))
+                       .replace(QStringLiteral("{version}"), QString::number(m_status.fileVersion));
+            break;
+        case DatabaseStatus::Off::NoLocation:
+            text = AppTranslations::tr(QStringLiteral("flight.database.off.no_location"));
+            break;
     }
     return text.replace(QStringLiteral("{path}"), QDir::toNativeSeparators(m_path));
 }
@@ -188,7 +189,8 @@ QFuture<void> DatabaseService::init() {
 QFuture<void> DatabaseService::createFlightRecord(const QString &id, const QDateTime &startTime,
                                                   const QDateTime &endTime) {
     // "飞行记录 2025-03-07 14:05": the start in local time, seconds cut.
-    const QString name = QStringLiteral("飞行记录 ") + startTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString name =
+        QStringLiteral("飞行记录 ") + startTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const qint64 start = startTime.toMSecsSinceEpoch();
     const qint64 end = endTime.toMSecsSinceEpoch();
     const qint64 now = nowMs();
@@ -206,7 +208,8 @@ QFuture<void> DatabaseService::saveFlightDataPoints(const QList<PendingFlightPoi
 QFuture<void> DatabaseService::updateFlightMetadata(const QString &id, const QDateTime &endTime, int duration,
                                                     double maxAltitude, double maxSpeed, double distance) {
     const qint64 end = endTime.toMSecsSinceEpoch();
-    return write([=](DatabaseStore &store) { store.updateFlightMetadata(id, end, duration, maxAltitude, maxSpeed, distance); });
+    return write(
+        [=](DatabaseStore &store) { store.updateFlightMetadata(id, end, duration, maxAltitude, maxSpeed, distance); });
 }
 
 QFuture<QList<FlightRecord>> DatabaseService::getAllFlightRecords() {
@@ -225,8 +228,8 @@ QFuture<FlightRecordPage> DatabaseService::getFlightRecordSummaries(int offset, 
     return op<FlightRecordPage>([=](DatabaseStore &store) { return store.getFlightRecordSummaries(offset, limit); });
 }
 
-QFuture<void> DatabaseService::saveWaypointSet(const QString &id, const QString &name,
-                                               const QList<Waypoint> &waypoints, std::optional<double> homeAltitude) {
+QFuture<void> DatabaseService::saveWaypointSet(const QString &id, const QString &name, const QList<Waypoint> &waypoints,
+                                               std::optional<double> homeAltitude) {
     QList<Waypoint> items = waypoints;
     if (const auto refused = AltitudeReference::toAboveHome(items, homeAltitude))
         return failed<void>(std::make_exception_ptr(SavedSetError(refused->toStdString())));

@@ -74,8 +74,8 @@ public:
     QFuture<void> saveFlightDataPoint(const QString &flightId, const FlightDataPoint &point);
     // Points held back while writing failed: all in one transaction, or none.
     QFuture<void> saveFlightDataPoints(const QList<PendingFlightPoint> &points);
-    QFuture<void> updateFlightMetadata(const QString &id, const QDateTime &endTime, int duration,
-                                       double maxAltitude, double maxSpeed, double distance);
+    QFuture<void> updateFlightMetadata(const QString &id, const QDateTime &endTime, int duration, double maxAltitude,
+                                       double maxSpeed, double distance);
     // Every flight, newest first, each with its points oldest first.
     QFuture<QList<FlightRecord>> getAllFlightRecords();
     QFuture<std::optional<FlightRecord>> getFlightRecord(const QString &id);

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-using sv::sql::StatementLease;
 using sv::sql::Statement;
+using sv::sql::StatementLease;
 using sv::sql::Transaction;
 
 namespace {
@@ -224,8 +224,8 @@ std::optional<FlightRecord> DatabaseStore::getFlightRecord(const QString &id) {
             if (count->step())
                 record->dataPoints.reserve(static_cast<qsizetype>(count->int64(0)));
         }
-        static const std::string sql = std::string("SELECT ") + kPointColumns +
-                                       " FROM flight_data_points WHERE flight_id = ? ORDER BY id";
+        static const std::string sql =
+            std::string("SELECT ") + kPointColumns + " FROM flight_data_points WHERE flight_id = ? ORDER BY id";
         StatementLease s = m_db->cached(sql.c_str());
         s->bind(1, id);
         PointReader reader;
@@ -246,9 +246,9 @@ void DatabaseStore::deleteFlightRecord(const QString &id) {
 
 FlightRecordPage DatabaseStore::getFlightRecordSummaries(int offset, int limit) {
     FlightRecordPage page;
-    StatementLease s = m_db->cached(
-        "SELECT id, start_time, duration, max_altitude, max_speed, distance, count(*) OVER () "
-        "FROM flight_records ORDER BY start_time DESC, rowid DESC LIMIT ? OFFSET ?");
+    StatementLease s =
+        m_db->cached("SELECT id, start_time, duration, max_altitude, max_speed, distance, count(*) OVER () "
+                     "FROM flight_records ORDER BY start_time DESC, rowid DESC LIMIT ? OFFSET ?");
     s->bind(1, limit < 0 ? -1 : limit).bind(2, offset < 0 ? 0 : offset);
     while (s->step()) {
         page.summaries.append(readSummary(*s));
@@ -359,8 +359,7 @@ bool DatabaseStore::isWaypointSetNameExists(const QString &name) {
 void DatabaseStore::saveParameterSet(const QString &id, const QString &name, const QList<Parameter> &parameters,
                                      qint64 nowMs) {
     Transaction t(*m_db);
-    m_db->cached(
-            "INSERT OR REPLACE INTO saved_parameters (id, name, parameter_count, created_at) VALUES (?, ?, ?, ?)")
+    m_db->cached("INSERT OR REPLACE INTO saved_parameters (id, name, parameter_count, created_at) VALUES (?, ?, ?, ?)")
         ->bind(1, id)
         .bind(2, name)
         .bind(3, static_cast<int64_t>(parameters.size()))

@@ -18,7 +18,7 @@
 // How the flight database could be opened, and why nothing can be recorded when that is so.
 struct DatabaseStatus {
     enum class Access {
-        Unopened,    // not yet, or the last try failed for a passing reason (busy, disk full)
+        Unopened, // not yet, or the last try failed for a passing reason (busy, disk full)
         ReadWrite,
         ReadOnly,    // the flights can be read, nothing can be written
         Unavailable, // there is no file that could be read, and none can be made
@@ -32,9 +32,9 @@ struct DatabaseStatus {
     };
     Access access = Access::Unopened;
     Off off = Off::None;
-    int fileVersion = 0;  // the schema version of a newer file
-    QString movedAside;   // where a damaged file was moved to when it was opened
-    QString error;        // why the last open failed, empty when it did not
+    int fileVersion = 0; // the schema version of a newer file
+    QString movedAside;  // where a damaged file was moved to when it was opened
+    QString error;       // why the last open failed, empty when it did not
 
     bool canWrite() const { return access == Access::ReadWrite; }
 };

@@ -97,37 +97,38 @@ QFuture<void> FlightRecordService::startRecording() {
         return finishedVoid();
     }
     Completer<void> settle;
-    whenFinished(m_database.createFlightRecord(id, now, now), this, [this, id, now, settle](const QFuture<void> &f) mutable {
-        if (!m_activeFlight || m_activeFlight->id != id) {
-            settle.complete();
-            return;
-        }
-        const QString error = futureErrorText(f);
-        if (!error.isEmpty()) {
-            LogUtil::d(QStringLiteral("创建飞行记录失败: ") + error);
-            const QString off = m_database.recordingOffText();
-            if (!off.isEmpty()) {
-                // The database cannot record at all: this connection is not recorded, and the
-                // user hears why instead of finding no flight afterwards.
-                UiUtil::showWarningSnackBar(off);
-                m_activeFlight.reset();
-                m_stopWhenStarted = false;
-                emit activeFlightChanged();
-                settle.complete();
-                return;
-            }
-            m_pendingRows[id].createAt = now;
-            writeFailed(error);
-        }
-        setIsRecording(true);
-        // The link went down while the row was created: the flight ends here, not with the
-        // next connection's samples in it.
-        if (m_stopWhenStarted) {
-            m_stopWhenStarted = false;
-            stopRecording();
-        }
-        settle.complete();
-    });
+    whenFinished(m_database.createFlightRecord(id, now, now), this,
+                 [this, id, now, settle](const QFuture<void> &f) mutable {
+                     if (!m_activeFlight || m_activeFlight->id != id) {
+                         settle.complete();
+                         return;
+                     }
+                     const QString error = futureErrorText(f);
+                     if (!error.isEmpty()) {
+                         LogUtil::d(QStringLiteral("创建飞行记录失败: ") + error);
+                         const QString off = m_database.recordingOffText();
+                         if (!off.isEmpty()) {
+                             // The database cannot record at all: this connection is not recorded, and the
+                             // user hears why instead of finding no flight afterwards.
+                             UiUtil::showWarningSnackBar(off);
+                             m_activeFlight.reset();
+                             m_stopWhenStarted = false;
+                             emit activeFlightChanged();
+                             settle.complete();
+                             return;
+                         }
+                         m_pendingRows[id].createAt = now;
+                         writeFailed(error);
+                     }
+                     setIsRecording(true);
+                     // The link went down while the row was created: the flight ends here, not with the
+                     // next connection's samples in it.
+                     if (m_stopWhenStarted) {
+                         m_stopWhenStarted = false;
+                         stopRecording();
+                     }
+                     settle.complete();
+                 });
     return settle.future();
 }
 
@@ -146,8 +147,8 @@ QFuture<void> FlightRecordService::stopRecording() {
     m_activeFlight.reset();
     emit activeFlightChanged();
 
-    const FlightRecordSummary summary{meta.id, meta.startTime, meta.duration, meta.maxAltitude, meta.maxSpeed,
-                                      meta.distance};
+    const FlightRecordSummary summary{meta.id,          meta.startTime, meta.duration,
+                                      meta.maxAltitude, meta.maxSpeed,  meta.distance};
     Completer<void> settle;
     whenFinished(write, this, [this, summary, settle](const QFuture<void> &f) mutable {
         const QString error = futureErrorText(f);
@@ -387,10 +388,10 @@ void FlightRecordService::retryWrites() {
         m_writeFailing = false;
         const int lost = std::exchange(m_droppedPoints, 0);
         LogUtil::i(QStringLiteral("飞行记录写入已恢复"));
-        UiUtil::showSuccessSnackBar(
-            lost == 0 ? AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed"))
-                      : AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed_lost"))
-                            .replace(QStringLiteral("{count}"), QString::number(lost)));
+        UiUtil::showSuccessSnackBar(lost == 0
+                                        ? AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed"))
+                                        : AppTranslations::tr(QStringLiteral("flight.recorder.write_resumed_lost"))
+                                              .replace(QStringLiteral("{count}"), QString::number(lost)));
     });
 }
 
@@ -415,8 +416,8 @@ QFuture<void> FlightRecordService::loadFlightRecordsPage(int page) {
                      const int first = page * kPageSize;
                      if (first < result.totalCount) {
                          if (page == 0) {
-                             m_records.assign(std::vector<FlightRecordSummary>(result.summaries.begin(),
-                                                                               result.summaries.end()));
+                             m_records.assign(
+                                 std::vector<FlightRecordSummary>(result.summaries.begin(), result.summaries.end()));
                          } else {
                              // A flight that ended since the last page moved the rest down by
                              // one: its neighbour is already listed.
@@ -445,15 +446,14 @@ QFuture<void> FlightRecordService::loadNextPage() {
 
 QFuture<std::optional<FlightRecord>> FlightRecordService::loadFullRecord(const QString &id) {
     Completer<std::optional<FlightRecord>> settle;
-    whenFinished(m_database.getFlightRecord(id), this,
-                 [settle](const QFuture<std::optional<FlightRecord>> &f) mutable {
-                     if (const std::exception_ptr error = futureException(f)) {
-                         LogUtil::d(QStringLiteral("加载飞行记录失败: ") + futureErrorText(f));
-                         settle.fail(error);
-                         return;
-                     }
-                     settle.complete(f.result());
-                 });
+    whenFinished(m_database.getFlightRecord(id), this, [settle](const QFuture<std::optional<FlightRecord>> &f) mutable {
+        if (const std::exception_ptr error = futureException(f)) {
+            LogUtil::d(QStringLiteral("加载飞行记录失败: ") + futureErrorText(f));
+            settle.fail(error);
+            return;
+        }
+        settle.complete(f.result());
+    });
     return settle.future();
 }
 

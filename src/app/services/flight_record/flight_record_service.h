@@ -25,10 +25,10 @@ struct ActiveFlightMeta {
     QString id;
     QDateTime startTime;
     QDateTime lastSampleTime;
-    int duration = 0;          // whole seconds from startTime to lastSampleTime
-    double maxAltitude = 0;    // highest altitude above home, m
-    double maxSpeed = 0;       // highest ground speed, record's unit
-    double distance = 0;       // m flown: the sum of the unrounded legs
+    int duration = 0;       // whole seconds from startTime to lastSampleTime
+    double maxAltitude = 0; // highest altitude above home, m
+    double maxSpeed = 0;    // highest ground speed, record's unit
+    double distance = 0;    // m flown: the sum of the unrounded legs
     std::optional<FlightDataPoint> lastPoint;
 };
 
@@ -130,7 +130,6 @@ private:
     void holdRowUpdate(const QString &id, const RowUpdate &u);
     void writeFailed(const QString &error);
     void retryWrites();
-
 
     ConnectionState &m_connectionState;
     TelemetryData &m_telemetry;

@@ -182,11 +182,11 @@ QFuture<void> TelemetryService::requestParameters(ProtocolAdapter::ProgressCallb
 
 QFuture<void> TelemetryService::setParameter(const QString &name, double value) {
     switch (kind()) {
-    case Kind::none: return ready();
-    case Kind::crsf:
-        LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-        return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("setParameter")));
-    default: return m_adapter->setParameter(name, value);
+        case Kind::none: return ready();
+        case Kind::crsf:
+            LogUtil::d(QStringLiteral("CRSF 协议不支持"));
+            return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("setParameter")));
+        default: return m_adapter->setParameter(name, value);
     }
 }
 
@@ -205,7 +205,8 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
     m_data.updateWaypoints(waypoints, count);
     LogUtil::d(QStringLiteral("准备上传 %1 个航点").arg(count));
     if (kind() != Kind::mavlink) {
-        LogUtil::d(QStringLiteral("上传航点任务失败: ") + UnimplementedOperation(QStringLiteral("uploadMission")).message());
+        LogUtil::d(QStringLiteral("上传航点任务失败: ") +
+                   UnimplementedOperation(QStringLiteral("uploadMission")).message());
         return QtFuture::makeReadyFuture(false);
     }
     return m_adapter->uploadMission().onFailed([](const std::exception &e) -> bool {
@@ -219,31 +220,31 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
 
 void TelemetryService::requestWaypoints() {
     switch (kind()) {
-    case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器，无法请求航点列表")); break;
-    case Kind::mavlink:
-        // Through the adapter when it is the real one, so a lost request is sent again.
-        if (auto *mavlink = dynamic_cast<MavlinkAdapter *>(m_adapter.get()))
-            mavlink->requestMissionList();
-        else
-            MavlinkCommandUtil::requestMissionList();
-        break;
-    default: break;
+        case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器，无法请求航点列表")); break;
+        case Kind::mavlink:
+            // Through the adapter when it is the real one, so a lost request is sent again.
+            if (auto *mavlink = dynamic_cast<MavlinkAdapter *>(m_adapter.get()))
+                mavlink->requestMissionList();
+            else
+                MavlinkCommandUtil::requestMissionList();
+            break;
+        default: break;
     }
 }
 
 void TelemetryService::setFlightMode(const QString &name) {
     switch (kind()) {
-    case Kind::none: break;
-    case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置飞行模式")); break;
-    default: m_adapter->setFlightMode(name); break; // MSP ignores it
+        case Kind::none: break;
+        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置飞行模式")); break;
+        default: m_adapter->setFlightMode(name); break; // MSP ignores it
     }
 }
 
 void TelemetryService::setArmed(bool armed) {
     switch (kind()) {
-    case Kind::none: break;
-    case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置锁定状态")); break;
-    default: m_adapter->setArmed(armed); break; // MSP ignores it
+        case Kind::none: break;
+        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置锁定状态")); break;
+        default: m_adapter->setArmed(armed); break; // MSP ignores it
     }
 }
 
@@ -254,13 +255,13 @@ bool TelemetryService::supports(VehicleOperation::Operation operation) const {
 QFuture<void> TelemetryService::goLocation(const QGeoCoordinate &coordinate) {
     LogUtil::d(QStringLiteral("gogo go"));
     switch (kind()) {
-    case Kind::none:
-        LogUtil::d(QStringLiteral("未初始化协议适配器"));
-        return failed(QStringLiteral("未初始化协议适配器"));
-    case Kind::crsf:
-        LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-        return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("goLocation")));
-    default: return m_adapter->goLocation(coordinate);
+        case Kind::none:
+            LogUtil::d(QStringLiteral("未初始化协议适配器"));
+            return failed(QStringLiteral("未初始化协议适配器"));
+        case Kind::crsf:
+            LogUtil::d(QStringLiteral("CRSF 协议不支持"));
+            return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("goLocation")));
+        default: return m_adapter->goLocation(coordinate);
     }
 }
 
@@ -280,10 +281,10 @@ QFuture<void> TelemetryService::rebootAutopilot() {
 
 void TelemetryService::requestAutopilotVersion() {
     switch (kind()) {
-    case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器")); break;
-    case Kind::mavlink: m_adapter->requestAutopilotVersion(); break;
-    case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持请求飞控版本信息")); break;
-    case Kind::msp: LogUtil::d(QStringLiteral("MSP协议请求飞控版本信息功能待实现")); break;
+        case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器")); break;
+        case Kind::mavlink: m_adapter->requestAutopilotVersion(); break;
+        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持请求飞控版本信息")); break;
+        case Kind::msp: LogUtil::d(QStringLiteral("MSP协议请求飞控版本信息功能待实现")); break;
     }
 }
 
@@ -293,36 +294,41 @@ QFuture<void> TelemetryService::sendSetMessageInvertCommand() {
     return ready();
 }
 
-QFuture<void> TelemetryService::forward(const char *crsfLog, const std::function<QFuture<void>(ProtocolAdapter &)> &call,
-                                        bool crsfFails) {
+QFuture<void> TelemetryService::forward(const char *crsfLog,
+                                        const std::function<QFuture<void>(ProtocolAdapter &)> &call, bool crsfFails) {
     switch (kind()) {
-    case Kind::none: return ready();
-    case Kind::crsf:
-        if (crsfFails) {
-            LogUtil::d(QString::fromUtf8(crsfLog));
-            return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("calibration")));
-        }
-        [[fallthrough]];
-    default: return call(*m_adapter);
+        case Kind::none: return ready();
+        case Kind::crsf:
+            if (crsfFails) {
+                LogUtil::d(QString::fromUtf8(crsfLog));
+                return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("calibration")));
+            }
+            [[fallthrough]];
+        default: return call(*m_adapter);
     }
 }
 
 QFuture<void> TelemetryService::startCompassCalibration() {
-    return forward("", [](ProtocolAdapter &a) { return a.startMagCalibration(); }, false);
+    return forward(
+        "", [](ProtocolAdapter &a) { return a.startMagCalibration(); }, false);
 }
 QFuture<void> TelemetryService::acceptCompassCalibration() {
-    return forward("CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.acceptMagCalibration(); }, true);
+    return forward(
+        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.acceptMagCalibration(); }, true);
 }
 QFuture<void> TelemetryService::cancelCompassCalibration() {
-    return forward("CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.cancelMagCalibration(); }, true);
+    return forward(
+        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.cancelMagCalibration(); }, true);
 }
 QFuture<void> TelemetryService::startAccelerometerCalibration() {
-    return forward("", [](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); }, false);
+    return forward(
+        "", [](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); }, false);
 }
 QFuture<void> TelemetryService::sendAccelCalPosition(int position) {
     if (kind() == Kind::crsf || kind() == Kind::msp)
         return ready();
-    return forward("", [position](ProtocolAdapter &a) { return a.sendAccelCalPosition(position); }, false);
+    return forward(
+        "", [position](ProtocolAdapter &a) { return a.sendAccelCalPosition(position); }, false);
 }
 QFuture<void> TelemetryService::startAirspeedCalibration() {
     if (!m_adapter) {
@@ -336,5 +342,6 @@ QFuture<void> TelemetryService::startBoardLevelCalibration() {
         LogUtil::e(QStringLiteral("未设置协议适配器"));
         return failed(QStringLiteral("未设置协议适配器"));
     }
-    return forward("CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); }, true);
+    return forward(
+        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); }, true);
 }

@@ -99,7 +99,8 @@ void VoiceService::announceFlightMode(const QString &mode) {
 void VoiceService::announceArmState(bool armed) {
     if (!m_appState.armStateAnnounceEnabled())
         return;
-    speak(armed ? AppTranslations::tr(QStringLiteral("voice.armed")) : AppTranslations::tr(QStringLiteral("voice.disarmed")));
+    speak(armed ? AppTranslations::tr(QStringLiteral("voice.armed"))
+                : AppTranslations::tr(QStringLiteral("voice.disarmed")));
 }
 
 bool VoiceService::canAlert(const QString &key) const {
@@ -170,12 +171,9 @@ bool VoiceService::conditionMet(CustomAlertType type, double value, double thres
     if (std::isnan(value))
         return false;
     switch (type) {
-    case CustomAlertType::greaterThan:
-        return value > threshold;
-    case CustomAlertType::lessThan:
-        return value < threshold;
-    case CustomAlertType::equals:
-        return std::fabs(value - threshold) < 0.1;
+        case CustomAlertType::greaterThan: return value > threshold;
+        case CustomAlertType::lessThan: return value < threshold;
+        case CustomAlertType::equals: return std::fabs(value - threshold) < 0.1;
     }
     return false;
 }

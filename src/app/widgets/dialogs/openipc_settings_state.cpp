@@ -39,8 +39,8 @@ void OpenipcSettingsState::save() {
         return;
     const int channel = m_channel;
     const int bandwidth = bandwidthFor(m_bandwidthKey);
-    const bool stored = StorageUtil::setInt(channelStoreKey(), channel) &&
-                        StorageUtil::setInt(bandwidthStoreKey(), bandwidth);
+    const bool stored =
+        StorageUtil::setInt(channelStoreKey(), channel) && StorageUtil::setInt(bandwidthStoreKey(), bandwidth);
     if (!stored) {
         // The link still gets the choice; the user learns it will not be there next time.
         LogUtil::d(QStringLiteral("保存OpenIPC设置失败"));

@@ -43,18 +43,14 @@ struct RoundTrip {
 // flat -> typed -> flat over every kind, two commands without a kind and the heading clamp.
 TEST(WaypointModel, RoundTripTable) {
     const RoundTrip cases[] = {
-        {16, {2, 3, 4, 5}, 16, {2, 3, 4, 5}, 3},
-        {16, {0, 0, 0, kNaN}, 16, {0, 0, 0, kNaN}, 0},
-        {19, {30, 1, -60, 1}, 19, {30, 1, -60, 1}, 10},
-        {20, {9, 9, 9, 9}, 20, {0, 0, 0, 0}, 3},
-        {21, {40, 2, 5, 90}, 21, {40, 2, 0, 90}, 3},         // param3 unused: back as 0
-        {31, {1, 80, 7, 1}, 31, {1, 80, 0, 1}, 6},
-        {84, {5, 3, 6, 270}, 84, {0, 3, 0, 270}, 3},
-        {84, {0, 7.5, 0, 10}, 84, {0, 4, 0, 10}, 3},         // transition heading clamped when sent
-        {84, {0, -1, 0, 10}, 84, {0, 0, 0, 10}, 3},
-        {85, {2, 9, 45, 180}, 85, {2, 0, 45, 180}, 11},
-        {22, {15, 1, 2, 3}, 16, {0, 0, 0, kNaN}, 3},        // takeoff: no kind
-        {178, {1, 18, -1, 0}, 16, {0, 0, 0, kNaN}, 0},      // change speed: no kind, frame kept
+        {16, {2, 3, 4, 5}, 16, {2, 3, 4, 5}, 3},        {16, {0, 0, 0, kNaN}, 16, {0, 0, 0, kNaN}, 0},
+        {19, {30, 1, -60, 1}, 19, {30, 1, -60, 1}, 10}, {20, {9, 9, 9, 9}, 20, {0, 0, 0, 0}, 3},
+        {21, {40, 2, 5, 90}, 21, {40, 2, 0, 90}, 3}, // param3 unused: back as 0
+        {31, {1, 80, 7, 1}, 31, {1, 80, 0, 1}, 6},      {84, {5, 3, 6, 270}, 84, {0, 3, 0, 270}, 3},
+        {84, {0, 7.5, 0, 10}, 84, {0, 4, 0, 10}, 3}, // transition heading clamped when sent
+        {84, {0, -1, 0, 10}, 84, {0, 0, 0, 10}, 3},     {85, {2, 9, 45, 180}, 85, {2, 0, 45, 180}, 11},
+        {22, {15, 1, 2, 3}, 16, {0, 0, 0, kNaN}, 3},   // takeoff: no kind
+        {178, {1, 18, -1, 0}, 16, {0, 0, 0, kNaN}, 0}, // change speed: no kind, frame kept
     };
     for (const RoundTrip &c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " p2 " << c.in[1]);
@@ -97,8 +93,12 @@ TEST(WaypointModel, FactoryPicksTheKindByCommandAlone) {
 }
 
 TEST(WaypointModel, CopiesReplaceOneFieldAndKeepTheRest) {
-    const WaypointHeader h{.seq = 4, .position = QGeoCoordinate(10, 20), .altitude = 80, .current = true,
-                           .autocontinue = false, .frame = 0};
+    const WaypointHeader h{.seq = 4,
+                           .position = QGeoCoordinate(10, 20),
+                           .altitude = 80,
+                           .current = true,
+                           .autocontinue = false,
+                           .frame = 0};
     const auto takeoff = std::make_shared<const VTOLTakeoffWaypoint>(h, 7.5, 30);
     EXPECT_EQ(takeoff->getParam2(), 4.0);
     const auto turned = takeoff->copyWithYawAngle(45);

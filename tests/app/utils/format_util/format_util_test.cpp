@@ -8,10 +8,26 @@
 namespace {
 
 TEST(FormatUtil, AutopilotNames) {
-    const char *names[] = {"Generic", "Reserved", "SLUGS", "ArduPilot", "OpenPilot", "Generic Waypoints Only",
-                           "Generic Waypoints and Simple Navigation", "Generic Mission Full", "Invalid", "PPZ",
-                           "UDB", "FP", "PX4", "SMACCMPILOT", "AUTOQUAD", "ARMAZILA", "AEROB", "ASLUAV",
-                           "SMARTAP", "AIRRAILS"};
+    const char *names[] = {"Generic",
+                           "Reserved",
+                           "SLUGS",
+                           "ArduPilot",
+                           "OpenPilot",
+                           "Generic Waypoints Only",
+                           "Generic Waypoints and Simple Navigation",
+                           "Generic Mission Full",
+                           "Invalid",
+                           "PPZ",
+                           "UDB",
+                           "FP",
+                           "PX4",
+                           "SMACCMPILOT",
+                           "AUTOQUAD",
+                           "ARMAZILA",
+                           "AEROB",
+                           "ASLUAV",
+                           "SMARTAP",
+                           "AIRRAILS"};
     for (int n = 0; n < 20; ++n)
         EXPECT_EQ(FormatUtil::formatAutopilotType(n), names[n]) << n;
     EXPECT_EQ(FormatUtil::formatAutopilotType(20), "Unknown (20)");
@@ -19,11 +35,35 @@ TEST(FormatUtil, AutopilotNames) {
 }
 
 TEST(FormatUtil, VehicleTypeNames) {
-    const char *names[] = {"Generic", "ArduPlane", "ArduCopter", "Coaxial", "Helicopter", "Antenna Tracker",
-                           "GCS", "Airship", "Free Balloon", "Rocket", "ArduRover", "ArduRover (Boat)", "ArduSub",
-                           "Hexarotor", "Octorotor", "Tricopter", "Flapping Wing", "Kite", "Onboard Controller",
-                           "VTOL Duorotor", "VTOL Quadrotor", "VTOL Tiltrotor", "VTOL Reserved2",
-                           "VTOL Reserved3", "VTOL Reserved4", "VTOL Reserved5", "Gimbal", "ADSB", "Parafoil",
+    const char *names[] = {"Generic",
+                           "ArduPlane",
+                           "ArduCopter",
+                           "Coaxial",
+                           "Helicopter",
+                           "Antenna Tracker",
+                           "GCS",
+                           "Airship",
+                           "Free Balloon",
+                           "Rocket",
+                           "ArduRover",
+                           "ArduRover (Boat)",
+                           "ArduSub",
+                           "Hexarotor",
+                           "Octorotor",
+                           "Tricopter",
+                           "Flapping Wing",
+                           "Kite",
+                           "Onboard Controller",
+                           "VTOL Duorotor",
+                           "VTOL Quadrotor",
+                           "VTOL Tiltrotor",
+                           "VTOL Reserved2",
+                           "VTOL Reserved3",
+                           "VTOL Reserved4",
+                           "VTOL Reserved5",
+                           "Gimbal",
+                           "ADSB",
+                           "Parafoil",
                            "Dodecarotor"};
     for (int n = 0; n < 30; ++n)
         EXPECT_EQ(FormatUtil::formatVehicleType(n), names[n]) << n;
@@ -38,16 +78,36 @@ TEST(FormatUtil, SimpleSoftwareName) {
     };
     const Case cases[] = {
         // ArduPilot
-        {1, 3, "ArduPlane"}, {2, 3, "ArduCopter"}, {4, 3, "ArduCopter-Heli"}, {10, 3, "ArduRover"},
-        {11, 3, "ArduRover"}, {12, 3, "ArduSub"}, {13, 3, "ArduCopter-Hexa"}, {14, 3, "ArduCopter-Octa"},
-        {15, 3, "ArduCopter-Tri"}, {19, 3, "ArduPlane-VTOL"}, {20, 3, "ArduPlane-VTOL"},
-        {21, 3, "ArduPlane-VTOL"}, {29, 3, "ArduCopter-Dodeca"}, {3, 3, "ArduPilot"}, {0, 3, "ArduPilot"},
+        {1, 3, "ArduPlane"},
+        {2, 3, "ArduCopter"},
+        {4, 3, "ArduCopter-Heli"},
+        {10, 3, "ArduRover"},
+        {11, 3, "ArduRover"},
+        {12, 3, "ArduSub"},
+        {13, 3, "ArduCopter-Hexa"},
+        {14, 3, "ArduCopter-Octa"},
+        {15, 3, "ArduCopter-Tri"},
+        {19, 3, "ArduPlane-VTOL"},
+        {20, 3, "ArduPlane-VTOL"},
+        {21, 3, "ArduPlane-VTOL"},
+        {29, 3, "ArduCopter-Dodeca"},
+        {3, 3, "ArduPilot"},
+        {0, 3, "ArduPilot"},
         {99, 3, "ArduPilot"},
         // PX4
-        {1, 12, "PX4-Plane"}, {2, 12, "PX4-Copter"}, {10, 12, "PX4-Rover"}, {13, 12, "PX4-Hexa"},
-        {14, 12, "PX4-Octa"}, {20, 12, "PX4-VTOL"}, {21, 12, "PX4-VTOL"}, {19, 12, "PX4"}, {4, 12, "PX4"},
+        {1, 12, "PX4-Plane"},
+        {2, 12, "PX4-Copter"},
+        {10, 12, "PX4-Rover"},
+        {13, 12, "PX4-Hexa"},
+        {14, 12, "PX4-Octa"},
+        {20, 12, "PX4-VTOL"},
+        {21, 12, "PX4-VTOL"},
+        {19, 12, "PX4"},
+        {4, 12, "PX4"},
         // anything else: the vehicle type name
-        {2, 0, "ArduCopter"}, {1, 8, "ArduPlane"}, {40, 4, "Unknown (40)"},
+        {2, 0, "ArduCopter"},
+        {1, 8, "ArduPlane"},
+        {40, 4, "Unknown (40)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatUtil::getSimpleSoftwareName(c.type, c.autopilot), c.name)

@@ -70,9 +70,10 @@ TEST_F(UiUtilTest, TitleFollowsTheLanguageAtTheMomentOfTheCall) {
 TEST_F(UiUtilTest, ToastFromAWorkerArrivesOnTheEventLoop) {
     QThread *seenOn = nullptr;
     QObject context;
-    QObject::connect(&util, &UiUtil::toastRequested, &context,
-                     [&seenOn](const QString &, const QString &, const QString &, int) { seenOn = QThread::currentThread(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &util, &UiUtil::toastRequested, &context,
+        [&seenOn](const QString &, const QString &, const QString &, int) { seenOn = QThread::currentThread(); },
+        Qt::DirectConnection);
     QThread *worker = QThread::create([] { ToastSink::show(ToastKind::error, QStringLiteral("port lost")); });
     worker->start();
     worker->wait();

@@ -4,10 +4,18 @@
 
 #include <algorithm>
 
-QString NormalWaypoint::getDescription() const { return AppTranslations::tr(QStringLiteral("mission.waypoint.type.normal.desc")); }
-QString LoiterTimeWaypoint::getDescription() const { return AppTranslations::tr(QStringLiteral("mission.waypoint.type.loiter.desc")); }
-QString RTLWaypoint::getDescription() const { return AppTranslations::tr(QStringLiteral("mission.waypoint.type.rtl.desc")); }
-QString LandWaypoint::getDescription() const { return AppTranslations::tr(QStringLiteral("mission.waypoint.type.land.desc")); }
+QString NormalWaypoint::getDescription() const {
+    return AppTranslations::tr(QStringLiteral("mission.waypoint.type.normal.desc"));
+}
+QString LoiterTimeWaypoint::getDescription() const {
+    return AppTranslations::tr(QStringLiteral("mission.waypoint.type.loiter.desc"));
+}
+QString RTLWaypoint::getDescription() const {
+    return AppTranslations::tr(QStringLiteral("mission.waypoint.type.rtl.desc"));
+}
+QString LandWaypoint::getDescription() const {
+    return AppTranslations::tr(QStringLiteral("mission.waypoint.type.land.desc"));
+}
 QString LoiterToAltWaypoint::getDescription() const {
     return AppTranslations::tr(QStringLiteral("mission.waypoint.type.loiter_to_alt.desc"));
 }

@@ -22,10 +22,10 @@ public:
         : WaypointKind(h, {holdTime, acceptRadius, passRadius, yawAngle}) {}
     NormalWaypoint(const WaypointHeader &h, const Slots &s, FromSlots) : WaypointKind(h, s) {}
 
-    double holdTime() const { return slot(0); }      // s held at the item
-    double acceptRadius() const { return slot(1); }  // m within which the item counts as reached
-    double passRadius() const { return slot(2); }    // m; 0 passes through, sign gives the orbit direction
-    double yawAngle() const { return slot(3); }      // degrees; NaN leaves the yaw to the vehicle
+    double holdTime() const { return slot(0); }     // s held at the item
+    double acceptRadius() const { return slot(1); } // m within which the item counts as reached
+    double passRadius() const { return slot(2); }   // m; 0 passes through, sign gives the orbit direction
+    double yawAngle() const { return slot(3); }     // degrees; NaN leaves the yaw to the vehicle
 
     std::shared_ptr<const NormalWaypoint> copyWithHoldTime(double v) const { return withSlot(0, v); }
     std::shared_ptr<const NormalWaypoint> copyWithAcceptRadius(double v) const { return withSlot(1, v); }

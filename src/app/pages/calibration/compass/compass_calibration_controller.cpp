@@ -69,7 +69,8 @@ QString slotName(const char *base, int slot) {
     return slot == 0 ? QString::fromLatin1(base) : QString::fromLatin1(base) + QString::number(slot + 1);
 }
 QString externalName(int slot) {
-    return slot == 0 ? QStringLiteral("COMPASS_EXTERNAL") : QStringLiteral("COMPASS_EXTERN") + QString::number(slot + 1);
+    return slot == 0 ? QStringLiteral("COMPASS_EXTERNAL")
+                     : QStringLiteral("COMPASS_EXTERN") + QString::number(slot + 1);
 }
 QString offsetName(int slot, char axis) {
     const QString suffix = QStringLiteral("_") + QLatin1Char(axis);
@@ -79,26 +80,24 @@ QString offsetName(int slot, char axis) {
 
 QString compassName(int slot) {
     switch (slot) {
-    case 0: return trKey("page.compass_calibration.compass_1");
-    case 1: return trKey("page.compass_calibration.compass_2");
-    default: return trKey("page.compass_calibration.compass_3");
+        case 0: return trKey("page.compass_calibration.compass_1");
+        case 1: return trKey("page.compass_calibration.compass_2");
+        default: return trKey("page.compass_calibration.compass_3");
     }
 }
 
 bool isIntegerType(const QVariant &v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar: return true;
+        default: return false;
     }
 }
 bool isNumberType(const QVariant &v) {
@@ -131,8 +130,8 @@ namespace {
 // go out, which counts as the unsupported-link refusal.
 QFuture<void> sendCommand(TelemetryService *telemetry, CalibrationCommand command) {
     if (!telemetry)
-        return QtFuture::makeExceptionalFuture<void>(CalibrationLinkUnsupported(
-            QString(), AppTranslations::tr(QStringLiteral("page.fc_calibration.no_link"))));
+        return QtFuture::makeExceptionalFuture<void>(
+            CalibrationLinkUnsupported(QString(), AppTranslations::tr(QStringLiteral("page.fc_calibration.no_link"))));
     return CalibrationCommon::send(*telemetry, command);
 }
 
@@ -209,9 +208,9 @@ CompassCalibrationController::CompassCalibrationController(Environment environme
                         &CompassCalibrationController::detectedCompassesChanged,
                         &CompassCalibrationController::detectionCompleteChanged})
         connect(this, signal, this, &CompassCalibrationController::summaryChanged);
-    for (auto signal : {&CompassCalibrationController::isCalibratingChanged,
-                        &CompassCalibrationController::showAcceptButtonChanged,
-                        &CompassCalibrationController::showCancelButtonChanged})
+    for (auto signal :
+         {&CompassCalibrationController::isCalibratingChanged, &CompassCalibrationController::showAcceptButtonChanged,
+          &CompassCalibrationController::showCancelButtonChanged})
         connect(this, signal, this, &CompassCalibrationController::buttonsChanged);
     connect(this, &CompassCalibrationController::declinationDegreesChanged, this,
             &CompassCalibrationController::declinationDegreesTextChanged);
@@ -420,10 +419,11 @@ void CompassCalibrationController::detectCompassDevices() {
         for (int slot = 0; slot < 3; ++slot)
             detectSingleCompass(slot, values);
         setDetectedCompassCount(int(m_detected.size()));
-        LogUtil::d(QStringLiteral("罗盘检测完成，发现 ") + QString::number(m_detected.size()) + QStringLiteral(" 个罗盘"));
+        LogUtil::d(QStringLiteral("罗盘检测完成，发现 ") + QString::number(m_detected.size()) +
+                   QStringLiteral(" 个罗盘"));
         for (const CompassDetectionRecord &r : std::as_const(m_detected))
-            LogUtil::d(QStringLiteral("检测到罗盘: ") + r.name + QStringLiteral(" - ") + r.type + QStringLiteral(" (ID: ") +
-                       QString::number(r.deviceId) + QLatin1Char(')'));
+            LogUtil::d(QStringLiteral("检测到罗盘: ") + r.name + QStringLiteral(" - ") + r.type +
+                       QStringLiteral(" (ID: ") + QString::number(r.deviceId) + QLatin1Char(')'));
     } catch (const std::exception &e) {
         LogUtil::e(QStringLiteral("检测罗盘设备失败: ") + QString::fromUtf8(e.what()));
     }
@@ -454,8 +454,9 @@ void CompassCalibrationController::detectSingleCompass(int slot, const Values &v
     rec.offsetY = r.whole(offsetName(slot, 'Y'));
     rec.offsetZ = r.whole(offsetName(slot, 'Z'));
     rec.isCalibrated = rec.offsetX != 0 || rec.offsetY != 0 || rec.offsetZ != 0;
-    rec.offsetMagnitude = std::sqrt(double(rec.offsetX) * double(rec.offsetX) + double(rec.offsetY) * double(rec.offsetY) +
-                                    double(rec.offsetZ) * double(rec.offsetZ));
+    rec.offsetMagnitude =
+        std::sqrt(double(rec.offsetX) * double(rec.offsetX) + double(rec.offsetY) * double(rec.offsetY) +
+                  double(rec.offsetZ) * double(rec.offsetZ));
     rec.healthStatus = CompassDetectionRecord::healthOf(rec.isEnabled, rec.offsetX, rec.offsetY, rec.offsetZ);
     rec.healthColor = CompassDeviceUtils::getHealthColor(rec.healthStatus);
     m_detected.append(rec);
@@ -470,10 +471,12 @@ QVariantList CompassCalibrationController::detectedCompassesVariant() const {
 
 void CompassCalibrationController::parseCompassInfoFromStatusText(const QString &text) {
     CompassStatusTextParser::parseCompassInfoFromStatusText(
-        text, [this](int64_t number, int64_t id, const QString &info) { updateCompassInfoFromStatusText(number, id, info); });
+        text,
+        [this](int64_t number, int64_t id, const QString &info) { updateCompassInfoFromStatusText(number, id, info); });
 }
 
-void CompassCalibrationController::updateCompassInfoFromStatusText(int64_t compassNumber, int64_t, const QString &info) {
+void CompassCalibrationController::updateCompassInfoFromStatusText(int64_t compassNumber, int64_t,
+                                                                   const QString &info) {
     // The vehicle numbers its compasses from 1 ("Compass #1" is the first), the records from 0.
     for (CompassDetectionRecord &r : m_detected) {
         if (r.index != compassNumber - 1)
@@ -494,7 +497,8 @@ void CompassCalibrationController::updateParameter(const QString &name, const QV
     if (!isParameterSupported(name)) {
         UiUtil::showErrorSnackBar(fill(fill(trKey("page.compass_calibration.parameter_not_supported"), "%param%", name),
                                        "%firmware%", autopilot));
-        LogUtil::w(QStringLiteral("参数 ") + name + QStringLiteral(" 在当前固件 ") + autopilot + QStringLiteral(" 中不支持"));
+        LogUtil::w(QStringLiteral("参数 ") + name + QStringLiteral(" 在当前固件 ") + autopilot +
+                   QStringLiteral(" 中不支持"));
         return;
     }
     double real = 0;
@@ -514,8 +518,8 @@ void CompassCalibrationController::updateParameter(const QString &name, const QV
         const QString error = futureErrorText(f);
         if (!error.isEmpty()) {
             LogUtil::e(QStringLiteral("更新参数失败: ") + error);
-            UiUtil::showErrorSnackBar(fill(fill(trKey("page.compass_calibration.parameter_update_failed"), "%param%", name),
-                                           "%error%", error));
+            UiUtil::showErrorSnackBar(fill(
+                fill(trKey("page.compass_calibration.parameter_update_failed"), "%param%", name), "%error%", error));
             return;
         }
         LogUtil::d(QStringLiteral("更新参数 ") + name + QStringLiteral(" = ") + QString::number(real));
@@ -537,8 +541,8 @@ void CompassCalibrationController::updateDeclination() {
     const double degrees = negative ? -(std::abs(d) + m / 60.0) : d + m / 60.0;
     const double radians = M_PI * degrees / 180.0;
     updateParameter(QStringLiteral("COMPASS_DEC"), radians);
-    LogUtil::d(QStringLiteral("更新磁偏角: ") + QString::number(degrees) + QStringLiteral("度 (") + QString::number(radians) +
-               QStringLiteral("弧度)"));
+    LogUtil::d(QStringLiteral("更新磁偏角: ") + QString::number(degrees) + QStringLiteral("度 (") +
+               QString::number(radians) + QStringLiteral("弧度)"));
 }
 
 namespace {
@@ -567,9 +571,11 @@ void CompassCalibrationController::editDeclinationDegrees(const QString &text) {
     int value = 0;
     bool negative = false;
     switch (readWholeNumber(text, value, negative)) {
-    case Typed::incomplete: return;
-    case Typed::invalid: UiUtil::showErrorSnackBar(trKey("page.compass_calibration.declination_whole_number")); return;
-    case Typed::number: break;
+        case Typed::incomplete: return;
+        case Typed::invalid:
+            UiUtil::showErrorSnackBar(trKey("page.compass_calibration.declination_whole_number"));
+            return;
+        case Typed::number: break;
     }
     setDeclinationNegative(negative);
     setDeclinationDegrees(value);
@@ -580,9 +586,11 @@ void CompassCalibrationController::editDeclinationMinutes(const QString &text) {
     int value = 0;
     bool negative = false;
     switch (readWholeNumber(text, value, negative)) {
-    case Typed::incomplete: return;
-    case Typed::invalid: UiUtil::showErrorSnackBar(trKey("page.compass_calibration.declination_whole_number")); return;
-    case Typed::number: break;
+        case Typed::incomplete: return;
+        case Typed::invalid:
+            UiUtil::showErrorSnackBar(trKey("page.compass_calibration.declination_whole_number"));
+            return;
+        case Typed::number: break;
     }
     setDeclinationMinutes(value);
     updateDeclination();
@@ -596,9 +604,9 @@ QString CompassCalibrationController::declinationDegreesText() const {
 
 QColor CompassCalibrationController::compassColor(int number) const {
     switch (number) {
-    case 2: return greenColor();
-    case 3: return orangeColor();
-    default: return blueColor();
+        case 2: return greenColor();
+        case 3: return orangeColor();
+        default: return blueColor();
     }
 }
 
@@ -647,8 +655,10 @@ int CompassCalibrationController::healthyCompassCount() const {
 CompassCalibrationController::CalibrationSummary CompassCalibrationController::getCompassCalibrationSummary() const {
     CalibrationSummary s;
     s.compass1Healthy = compass1OffsetX() != 0 || compass1OffsetY() != 0 || compass1OffsetZ() != 0;
-    s.compass2Healthy = !compass2Visible() || compass2OffsetX() != 0 || compass2OffsetY() != 0 || compass2OffsetZ() != 0;
-    s.compass3Healthy = !compass3Visible() || compass3OffsetX() != 0 || compass3OffsetY() != 0 || compass3OffsetZ() != 0;
+    s.compass2Healthy =
+        !compass2Visible() || compass2OffsetX() != 0 || compass2OffsetY() != 0 || compass2OffsetZ() != 0;
+    s.compass3Healthy =
+        !compass3Visible() || compass3OffsetX() != 0 || compass3OffsetY() != 0 || compass3OffsetZ() != 0;
     s.totalCompasses = enabledCompassCount();
     s.healthyCompasses = healthyCompassCount();
     return s;
@@ -745,10 +755,10 @@ void CompassCalibrationController::startCalibration() {
 
 void CompassCalibrationController::updateCompassProgress(int64_t compassId, int percent) {
     switch (compassId) {
-    case 0: setCompass1Progress(percent); break;
-    case 1: setCompass2Progress(percent); break;
-    case 2: setCompass3Progress(percent); break;
-    default: break;
+        case 0: setCompass1Progress(percent); break;
+        case 1: setCompass2Progress(percent); break;
+        case 2: setCompass3Progress(percent); break;
+        default: break;
     }
 }
 
@@ -768,8 +778,8 @@ void CompassCalibrationController::updateCalibrationProgress(const QVariantMap &
         const bool hasDirection = isNumberType(dx) && isNumberType(dy) && isNumberType(dz);
         const double direction[3] = {dx.toDouble(), dy.toDouble(), dz.toDouble()};
 
-        LogUtil::d(QStringLiteral("罗盘 ") + QString::number(id) + QStringLiteral(" 校准进度: ") + QString::number(percent) +
-                   QLatin1Char('%'));
+        LogUtil::d(QStringLiteral("罗盘 ") + QString::number(id) + QStringLiteral(" 校准进度: ") +
+                   QString::number(percent) + QLatin1Char('%'));
         updateCompassProgress(id, int(std::clamp<int64_t>(percent, 0, 255)));
         addCalibrationProgressInfo(attempt, calMask, status, id, hasMask ? &mask : nullptr, percent,
                                    hasDirection ? direction : nullptr);
@@ -810,10 +820,9 @@ void CompassCalibrationController::addSamplingAnalysis(int64_t compassId, const 
     for (int i = 0; i < mask.size() && i < 6; ++i) {
         const qlonglong value = mask.at(i).toLongLong();
         const bool done = value > 0;
-        appendResult(QStringLiteral("  ") +
-                     fill(fill(trKey("page.compass_calibration.direction_status"), "%direction%",
-                               (done ? QStringLiteral("✓") : QStringLiteral("○")) + names[i]),
-                          "%value%", QString::number(value)));
+        appendResult(QStringLiteral("  ") + fill(fill(trKey("page.compass_calibration.direction_status"), "%direction%",
+                                                      (done ? QStringLiteral("✓") : QStringLiteral("○")) + names[i]),
+                                                 "%value%", QString::number(value)));
         (done ? sampled : pending) << names[i];
     }
     if (!sampled.isEmpty())
@@ -828,10 +837,11 @@ void CompassCalibrationController::addDirectionGuidance(int64_t compassId, doubl
     const double r = std::sqrt(x * x + y * y + z * z);
     if (!(r > 0.1))
         return;
-    appendResult(fill(fill(fill(fill(trKey("page.compass_calibration.direction_vector"), "%id%", shownNumber(compassId)),
-                                "%x%", fixed(x, 2)),
-                           "%y%", fixed(y, 2)),
-                      "%z%", fixed(z, 2)));
+    appendResult(
+        fill(fill(fill(fill(trKey("page.compass_calibration.direction_vector"), "%id%", shownNumber(compassId)), "%x%",
+                       fixed(x, 2)),
+                  "%y%", fixed(y, 2)),
+             "%z%", fixed(z, 2)));
     const double pitch = std::asin(-z / r) * 180.0 / M_PI;
     const double yaw = std::atan2(y, x) * 180.0 / M_PI;
     appendResult(fill(fill(trKey("page.compass_calibration.suggested_angles"), "%pitch%", fixed(pitch, 1)), "%yaw%",
@@ -869,7 +879,9 @@ void CompassCalibrationController::updateCalibrationStatusMessage(int64_t comple
     }
 }
 
-void CompassCalibrationController::setCompassProgressComplete(int64_t compassId) { updateCompassProgress(compassId, 100); }
+void CompassCalibrationController::setCompassProgressComplete(int64_t compassId) {
+    updateCompassProgress(compassId, 100);
+}
 
 bool CompassCalibrationController::allEnabledCompassesCompleted() const {
     return (!compass1Enabled() || compass1Progress() > 99) && (!compass2Enabled() || compass2Progress() > 99) &&

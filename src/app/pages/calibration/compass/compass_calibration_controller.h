@@ -26,7 +26,7 @@ class TelemetryService;
 // An observable field of the compass controller: property, getter, setter (notifies only on a
 // change), NOTIFY signal and the cell holding its value.
 #define COMPASS_FIELD(Type, name, Setter, initial)                                                                     \
-    Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                   \
+    Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
     Type name() const { return m_##name.get(); }                                                                       \
     void Setter(const Type &v) {                                                                                       \
@@ -215,8 +215,12 @@ public:
     // Compass 1 blue, 2 green, 3 orange.
     Q_INVOKABLE QColor compassColor(int number) const;
     // The compass texts of the cards (translated at call time).
-    Q_INVOKABLE QString offsetStatusText(int x, int y, int z) const { return CompassUtils::getOffsetStatusText(x, y, z); }
-    Q_INVOKABLE QString deviceInfoText(int deviceId) const { return CompassDeviceUtils::getDetailedDeviceInfo(deviceId); }
+    Q_INVOKABLE QString offsetStatusText(int x, int y, int z) const {
+        return CompassUtils::getOffsetStatusText(x, y, z);
+    }
+    Q_INVOKABLE QString deviceInfoText(int deviceId) const {
+        return CompassDeviceUtils::getDetailedDeviceInfo(deviceId);
+    }
     Q_INVOKABLE QString priorityIdText(int priorityId) const {
         return CompassDeviceUtils::getPriorityIdDescription(priorityId);
     }
@@ -273,8 +277,7 @@ private:
     void appendResult(const QString &line);
     void updateCompassProgress(int64_t compassId, int percent);
     void addCalibrationProgressInfo(int64_t attempt, int64_t calMask, int64_t calStatus, int64_t compassId,
-                                    const QVariantList *completionMask, int64_t completionPct,
-                                    const double *direction);
+                                    const QVariantList *completionMask, int64_t completionPct, const double *direction);
     void addSamplingAnalysis(int64_t compassId, const QVariantList &mask);
     void addDirectionGuidance(int64_t compassId, double x, double y, double z);
     void updateTotalProgress();

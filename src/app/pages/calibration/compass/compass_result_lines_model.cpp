@@ -25,9 +25,7 @@ CompassResultLinesModel::CompassResultLinesModel(const sv::ObservableList<QStrin
     });
 }
 
-int CompassResultLinesModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : m_lines.size();
-}
+int CompassResultLinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_lines.size(); }
 
 QVariant CompassResultLinesModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_lines.size() || (role != Qt::DisplayRole && role != Qt::UserRole))

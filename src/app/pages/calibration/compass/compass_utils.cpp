@@ -17,22 +17,21 @@ QString hexUpper(int64_t v) { return QString::number(v, 16).toUpper(); }
 
 const char *busTypeName(int64_t busType) {
     switch (busType) {
-    case 1: return "I2C";
-    case 2: return "SPI";
-    case 3: return "DRONECAN";
-    case 4: return "SITL";
-    case 5: return "MSP";
-    case 6: return "SERIAL";
-    default: return nullptr;
+        case 1: return "I2C";
+        case 2: return "SPI";
+        case 3: return "DRONECAN";
+        case 4: return "SITL";
+        case 5: return "MSP";
+        case 6: return "SERIAL";
+        default: return nullptr;
     }
 }
 
 const char *devTypeName(int64_t devType) {
     static const char *const names[] = {
-        nullptr,    "HMC5883_OLD", "LSM303D", nullptr,      "AK8963",     "BMM150",  "LSM9DS1", "HMC5883",
-        "LIS3MDL",  "AK09916",     "IST8310", "ICM20948",   "MMC3416",    "QMC5883L", "MAG3110", "SITL",
-        "IST8308",  "RM3100_OLD",  "RM3100",  "MMC5883",    "AK09918",    "AK09915", "QMC5883P", "BMM350",
-        "IIS2MDC",
+        nullptr,   "HMC5883_OLD", "LSM303D",  nullptr,   "AK8963",   "BMM150",  "LSM9DS1", "HMC5883", "LIS3MDL",
+        "AK09916", "IST8310",     "ICM20948", "MMC3416", "QMC5883L", "MAG3110", "SITL",    "IST8308", "RM3100_OLD",
+        "RM3100",  "MMC5883",     "AK09918",  "AK09915", "QMC5883P", "BMM350",  "IIS2MDC",
     };
     if (devType < 0 || devType >= int64_t(std::size(names)))
         return nullptr;
@@ -42,9 +41,9 @@ const char *devTypeName(int64_t devType) {
 // COMPASS_DISBLMSK bit number to driver name; bits 10 and 13 have none.
 const char *driverName(int bit) {
     static const char *const names[] = {
-        "HMC5883", "LSM303D", "AK8963",  "BMM150",  "LSM9DS1", "LIS3MDL",      "AK09916", "IST8310",
-        "ICM20948", "MMC3416", nullptr,  "DroneCAN", "QMC5883", nullptr,       "MAG3110", "IST8308",
-        "RM3100",  "MSP",     "ExternalAHRS", "MMC5XX3", "QMC5883P", "BMM350", "IIS2MDC",
+        "HMC5883",  "LSM303D", "AK8963",       "BMM150",   "LSM9DS1",  "LIS3MDL", "AK09916", "IST8310",
+        "ICM20948", "MMC3416", nullptr,        "DroneCAN", "QMC5883",  nullptr,   "MAG3110", "IST8308",
+        "RM3100",   "MSP",     "ExternalAHRS", "MMC5XX3",  "QMC5883P", "BMM350",  "IIS2MDC",
     };
     if (bit < 0 || bit >= int(std::size(names)))
         return nullptr;
@@ -55,12 +54,12 @@ const char *driverName(int bit) {
 
 QString toString(CompassCalStatus status) {
     switch (status) {
-    case CompassCalStatus::notStarted: return QStringLiteral("CompassCalStatus.notStarted");
-    case CompassCalStatus::waitingToStart: return QStringLiteral("CompassCalStatus.waitingToStart");
-    case CompassCalStatus::runningStepOne: return QStringLiteral("CompassCalStatus.runningStepOne");
-    case CompassCalStatus::runningStepTwo: return QStringLiteral("CompassCalStatus.runningStepTwo");
-    case CompassCalStatus::success: return QStringLiteral("CompassCalStatus.success");
-    case CompassCalStatus::failed: return QStringLiteral("CompassCalStatus.failed");
+        case CompassCalStatus::notStarted: return QStringLiteral("CompassCalStatus.notStarted");
+        case CompassCalStatus::waitingToStart: return QStringLiteral("CompassCalStatus.waitingToStart");
+        case CompassCalStatus::runningStepOne: return QStringLiteral("CompassCalStatus.runningStepOne");
+        case CompassCalStatus::runningStepTwo: return QStringLiteral("CompassCalStatus.runningStepTwo");
+        case CompassCalStatus::success: return QStringLiteral("CompassCalStatus.success");
+        case CompassCalStatus::failed: return QStringLiteral("CompassCalStatus.failed");
     }
     return {};
 }
@@ -173,33 +172,34 @@ QString CompassUtils::getOrientationName(int64_t orientation) {
 
 QString CompassUtils::getCalibrationStatusText(int64_t status) {
     switch (status) {
-    case 0: return trKey("page.compass_calibration.status.not_started");
-    case 1: return trKey("page.compass_calibration.status.waiting_to_start");
-    case 2: return trKey("page.compass_calibration.status.running_step_one");
-    case 3: return trKey("page.compass_calibration.status.running_step_two");
-    case 4: return trKey("page.compass_calibration.status.success");
-    case 5: return trKey("page.compass_calibration.status.failed");
-    case 6: return trKey("page.compass_calibration.status.bad_orientation");
-    case 7: return trKey("page.compass_calibration.status.bad_radius");
-    default:
-        return trKey("page.compass_calibration.status.unknown_status")
-            .replace(QStringLiteral("%status%"), QString::number(status));
+        case 0: return trKey("page.compass_calibration.status.not_started");
+        case 1: return trKey("page.compass_calibration.status.waiting_to_start");
+        case 2: return trKey("page.compass_calibration.status.running_step_one");
+        case 3: return trKey("page.compass_calibration.status.running_step_two");
+        case 4: return trKey("page.compass_calibration.status.success");
+        case 5: return trKey("page.compass_calibration.status.failed");
+        case 6: return trKey("page.compass_calibration.status.bad_orientation");
+        case 7: return trKey("page.compass_calibration.status.bad_radius");
+        default:
+            return trKey("page.compass_calibration.status.unknown_status")
+                .replace(QStringLiteral("%status%"), QString::number(status));
     }
 }
 
 QString CompassUtils::getCalibrationSuggestion(int64_t status) {
     switch (status) {
-    case 5: return trKey("page.compass_calibration.suggestion.general_failure");
-    case 6: return trKey("page.compass_calibration.suggestion.bad_orientation");
-    case 7: return trKey("page.compass_calibration.suggestion.bad_radius");
-    default: return {};
+        case 5: return trKey("page.compass_calibration.suggestion.general_failure");
+        case 6: return trKey("page.compass_calibration.suggestion.bad_orientation");
+        case 7: return trKey("page.compass_calibration.suggestion.bad_radius");
+        default: return {};
     }
 }
 
 QString CompassUtils::generateMovementSuggestion(double x, double y, double z) {
     QStringList words;
     if (std::abs(x) > 0.3)
-        words << (x > 0 ? trKey("page.compass_calibration.move.forward") : trKey("page.compass_calibration.move.backward"));
+        words << (x > 0 ? trKey("page.compass_calibration.move.forward")
+                        : trKey("page.compass_calibration.move.backward"));
     if (std::abs(y) > 0.3)
         words << (y > 0 ? trKey("page.compass_calibration.move.right") : trKey("page.compass_calibration.move.left"));
     if (std::abs(z) > 0.3)

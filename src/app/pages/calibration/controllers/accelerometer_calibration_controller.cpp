@@ -122,7 +122,8 @@ void AccelerometerCalibrationController::onStatusText() {
     if (text.contains(QLatin1String("Calibration successful"))) {
         LogUtil::d(QStringLiteral("加速度计校准完成"));
         completeCalibration();
-    } else if (text.contains(QLatin1String("Calibration failed")) || text.contains(QLatin1String("Calibration cancelled"))) {
+    } else if (text.contains(QLatin1String("Calibration failed")) ||
+               text.contains(QLatin1String("Calibration cancelled"))) {
         LogUtil::d(QStringLiteral("加速度计校准失败"));
         cancelCalibration();
     }

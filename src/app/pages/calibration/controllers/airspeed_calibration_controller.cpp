@@ -46,8 +46,8 @@ void AirspeedCalibrationController::addStatusLog(const QString &message) {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(sv::Scheduler::current().nowMs());
     const int row = m_logs.rowCount();
     m_logs.insertRows(row, 1);
-    m_logs.setData(m_logs.index(row), QLatin1Char('[') + now.toString(QStringLiteral("HH:mm:ss")) +
-                                          QStringLiteral("] ") + message);
+    m_logs.setData(m_logs.index(row),
+                   QLatin1Char('[') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + message);
     emit statusLogCountChanged();
 }
 
@@ -68,8 +68,8 @@ void AirspeedCalibrationController::startCalibration() {
                          LogUtil::d(sent);
                          addStatusLog(sent);
                      } catch (const std::exception &e) {
-                         const QString text =
-                             trKey("calibration.command_send_failed") + QStringLiteral(": ") + CalibrationCommon::errorText(e);
+                         const QString text = trKey("calibration.command_send_failed") + QStringLiteral(": ") +
+                                              CalibrationCommon::errorText(e);
                          LogUtil::e(text);
                          addStatusLog(text);
                          cancelCalibration();

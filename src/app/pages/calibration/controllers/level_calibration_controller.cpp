@@ -94,7 +94,8 @@ void LevelCalibrationController::onStatusText() {
     if (const std::optional<Trim> trim = parseTrim(text)) {
         m_trim = *trim;
         emit trimChanged();
-        LogUtil::d(QStringLiteral("校准完成: roll=%1, pitch=%2, yaw=%3").arg(trim->roll).arg(trim->pitch).arg(trim->yaw));
+        LogUtil::d(
+            QStringLiteral("校准完成: roll=%1, pitch=%2, yaw=%3").arg(trim->roll).arg(trim->pitch).arg(trim->yaw));
     }
     completeCalibration();
 }

@@ -23,21 +23,21 @@ QVariant RCChannelModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || i < 0 || i >= RCCalibrationController::kChannels)
         return {};
     switch (role) {
-    case NameRole: return m_owner.getChannelName(i);
-    case ColorRole: return m_owner.getChannelColor(i);
-    case ValueRole: return m_owner.channelValue(i);
-    case MinRole: return m_owner.channelMin(i);
-    case MaxRole: return m_owner.channelMax(i);
-    case TrimRole: return m_owner.channelTrim(i);
-    case ReversedRole: return m_owner.channelReversed(i);
-    case ProgressRole: return m_owner.getChannelProgress(i);
-    default: return {};
+        case NameRole: return m_owner.getChannelName(i);
+        case ColorRole: return m_owner.getChannelColor(i);
+        case ValueRole: return m_owner.channelValue(i);
+        case MinRole: return m_owner.channelMin(i);
+        case MaxRole: return m_owner.channelMax(i);
+        case TrimRole: return m_owner.channelTrim(i);
+        case ReversedRole: return m_owner.channelReversed(i);
+        case ProgressRole: return m_owner.getChannelProgress(i);
+        default: return {};
     }
 }
 
 QHash<int, QByteArray> RCChannelModel::roleNames() const {
-    return {{NameRole, "name"}, {ColorRole, "tint"},       {ValueRole, "value"},       {MinRole, "minimum"},
-            {MaxRole, "maximum"}, {TrimRole, "trim"},      {ReversedRole, "reversed"}, {ProgressRole, "progress"}};
+    return {{NameRole, "name"},   {ColorRole, "tint"}, {ValueRole, "value"},       {MinRole, "minimum"},
+            {MaxRole, "maximum"}, {TrimRole, "trim"},  {ReversedRole, "reversed"}, {ProgressRole, "progress"}};
 }
 
 RCCalibrationController::RCCalibrationController(TelemetryService *telemetry)
@@ -228,8 +228,9 @@ void RCCalibrationController::saveCalibrationData() {
         const int n = i + 1;
         m_writes.push_back({QStringLiteral("RC%1_MIN").arg(n), mn, {}});
         m_writes.push_back({QStringLiteral("RC%1_MAX").arg(n), mx, {}});
-        m_writes.push_back({QStringLiteral("RC%1_TRIM").arg(n), trim,
-                            QStringLiteral("已保存通道 %1: MIN=%2, MAX=%3, TRIM=%4").arg(n).arg(num(mn), num(mx), num(trim))});
+        m_writes.push_back(
+            {QStringLiteral("RC%1_TRIM").arg(n), trim,
+             QStringLiteral("已保存通道 %1: MIN=%2, MAX=%3, TRIM=%4").arg(n).arg(num(mn), num(mx), num(trim))});
     }
     writeNext();
 }
@@ -299,7 +300,8 @@ void RCCalibrationController::toggleChannelReverse(int index) {
                          return;
                      }
                      LogUtil::e(QStringLiteral("设置通道反向失败: ") + error);
-                     UiUtil::showErrorSnackBar(trKey("page.rc_calibration.error_set_reverse") + QStringLiteral(": ") + error);
+                     UiUtil::showErrorSnackBar(trKey("page.rc_calibration.error_set_reverse") + QStringLiteral(": ") +
+                                               error);
                  });
 }
 

@@ -19,7 +19,16 @@ class RCCalibrationController;
 class RCChannelModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ColorRole, ValueRole, MinRole, MaxRole, TrimRole, ReversedRole, ProgressRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        ColorRole,
+        ValueRole,
+        MinRole,
+        MaxRole,
+        TrimRole,
+        ReversedRole,
+        ProgressRole
+    };
     explicit RCChannelModel(RCCalibrationController &owner) : m_owner(owner) {}
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 16; }
     QVariant data(const QModelIndex &index, int role) const override;

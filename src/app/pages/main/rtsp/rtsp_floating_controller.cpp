@@ -18,12 +18,12 @@ namespace {
 // The window shows a short reason in the user's language; the engine's own text goes to the log.
 QString reasonText(PlayerFailure kind) {
     switch (kind) {
-    case PlayerFailure::unreachable: return AppTranslations::tr(QStringLiteral("video.error.unreachable"));
-    case PlayerFailure::notFound: return AppTranslations::tr(QStringLiteral("video.error.not_found"));
-    case PlayerFailure::refused: return AppTranslations::tr(QStringLiteral("video.error.refused"));
-    case PlayerFailure::ended: return AppTranslations::tr(QStringLiteral("video.error.ended"));
-    case PlayerFailure::unsupported: return AppTranslations::tr(QStringLiteral("video.error.unsupported"));
-    case PlayerFailure::failed: break;
+        case PlayerFailure::unreachable: return AppTranslations::tr(QStringLiteral("video.error.unreachable"));
+        case PlayerFailure::notFound: return AppTranslations::tr(QStringLiteral("video.error.not_found"));
+        case PlayerFailure::refused: return AppTranslations::tr(QStringLiteral("video.error.refused"));
+        case PlayerFailure::ended: return AppTranslations::tr(QStringLiteral("video.error.ended"));
+        case PlayerFailure::unsupported: return AppTranslations::tr(QStringLiteral("video.error.unsupported"));
+        case PlayerFailure::failed: break;
     }
     return AppTranslations::tr(QStringLiteral("video.rtsp.play_error"));
 }

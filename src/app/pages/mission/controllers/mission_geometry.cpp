@@ -43,8 +43,8 @@ QGeoCoordinate dragged(const QGeoCoordinate &from, double dx, double dy, double 
 namespace {
 QGeoCoordinate offset(const QGeoCoordinate &p, double bearing, double metres) {
     return QGeoCoordinate(p.latitude() + std::cos(bearing) * metres / kMetresPerDegree,
-                          p.longitude() + std::sin(bearing) * metres /
-                                              (std::cos(p.latitude() * kPi / 180.0) * kMetresPerDegree));
+                          p.longitude() +
+                              std::sin(bearing) * metres / (std::cos(p.latitude() * kPi / 180.0) * kMetresPerDegree));
 }
 } // namespace
 

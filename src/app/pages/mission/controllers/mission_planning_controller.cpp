@@ -46,7 +46,8 @@ constexpr KindEntry kKinds[] = {
 };
 
 bool isModelled(int command) {
-    return std::any_of(std::begin(kKinds), std::end(kKinds), [command](const KindEntry &k) { return k.command == command; });
+    return std::any_of(std::begin(kKinds), std::end(kKinds),
+                       [command](const KindEntry &k) { return k.command == command; });
 }
 
 } // namespace
@@ -187,7 +188,8 @@ void MissionPlanningController::setZoom(double z) {
 // ---- modes ----
 
 bool MissionPlanningController::hasRtl() const {
-    return std::any_of(m_waypoints.begin(), m_waypoints.end(), [](const Waypoint &w) { return w.command == kRtlCommand; });
+    return std::any_of(m_waypoints.begin(), m_waypoints.end(),
+                       [](const Waypoint &w) { return w.command == kRtlCommand; });
 }
 
 void MissionPlanningController::setAddingMode(bool on) {
@@ -332,8 +334,8 @@ void MissionPlanningController::removeWaypoint(int index) {
     if (!inList(index))
         return;
     const Waypoint target = m_waypoints.at(index);
-    whenFinished(UiUtil::showConfirmDialog(trKey("mission.delete.confirm"), trKey("mission.delete.message"), trKey("cancel"),
-                                           trKey("delete")),
+    whenFinished(UiUtil::showConfirmDialog(trKey("mission.delete.confirm"), trKey("mission.delete.message"),
+                                           trKey("cancel"), trKey("delete")),
                  this, [this, index, target](QFuture<bool> f) {
                      if (!f.isValid() || f.resultCount() == 0 || !f.result())
                          return;
@@ -385,8 +387,8 @@ std::vector<Waypoint> MissionPlanningController::buildUploadList() const {
                                     .current = true,
                                     .autocontinue = true,
                                     .frame = Waypoint::kFrameGlobal};
-    list.push_back(WaypointAdapter::toLegacyWaypoint(
-        *WaypointFactory::createWaypoint(data.armed() ? 16 : 22, homeHeader)));
+    list.push_back(
+        WaypointAdapter::toLegacyWaypoint(*WaypointFactory::createWaypoint(data.armed() ? 16 : 22, homeHeader)));
     // Every item goes up as planned: its command, parameters and altitude reference unchanged.
     for (int i = 0; i < m_waypoints.size(); ++i)
         list.push_back(m_waypoints.at(i).copyWith(i + 1, std::nullopt, false, true));
@@ -440,7 +442,8 @@ void MissionPlanningController::downloadMission() {
         // The transfer replaces the record's mission once its last item arrived.
         m_downloadWatch = connect(&m_telemetry->telemetryData(), &TelemetryData::waypointsChanged, this,
                                   [this] { finishDownload(false); });
-        m_downloadTimer = sv::Scheduler::current().singleShot(kDownloadTimeoutMs, this, [this] { finishDownload(true); });
+        m_downloadTimer =
+            sv::Scheduler::current().singleShot(kDownloadTimeoutMs, this, [this] { finishDownload(true); });
     }
     try {
         m_telemetry->requestWaypoints();
@@ -488,8 +491,9 @@ void MissionPlanningController::finishDownload(bool timedOut) {
         if (m_waypoints.at(i).hasBadPosition())
             bad << QString::number(i + 1);
     if (!bad.isEmpty()) {
-        UiUtil::showWarningSnackBar(AppTranslations::trParams(QStringLiteral("mission.download.bad_positions"),
-                                                              {{QStringLiteral("items"), bad.join(QStringLiteral(", "))}}));
+        UiUtil::showWarningSnackBar(
+            AppTranslations::trParams(QStringLiteral("mission.download.bad_positions"),
+                                      {{QStringLiteral("items"), bad.join(QStringLiteral(", "))}}));
         return;
     }
     UiUtil::showSuccessSnackBar(trKey("mission.download.success"));
@@ -582,15 +586,16 @@ QFuture<void> MissionPlanningController::saveWaypoints(const QString &name) {
             done.complete();
             return;
         }
-        whenFinished(m_database->saveWaypointSet(DatabaseService::newWaypointSetId(), name, items, m_downloadHomeAltitude),
-                     this, [done](QFuture<void> saved) mutable {
-                         const QString saveError = futureErrorText(saved);
-                         if (saveError.isEmpty())
-                             UiUtil::showSuccessSnackBar(trKey("mission.waypoint.save.success"));
-                         else
-                             UiUtil::showErrorSnackBar(withError("mission.waypoint.save.error", "@error", saveError));
-                         done.complete();
-                     });
+        whenFinished(
+            m_database->saveWaypointSet(DatabaseService::newWaypointSetId(), name, items, m_downloadHomeAltitude), this,
+            [done](QFuture<void> saved) mutable {
+                const QString saveError = futureErrorText(saved);
+                if (saveError.isEmpty())
+                    UiUtil::showSuccessSnackBar(trKey("mission.waypoint.save.success"));
+                else
+                    UiUtil::showErrorSnackBar(withError("mission.waypoint.save.error", "@error", saveError));
+                done.complete();
+            });
     });
     return done.future();
 }
@@ -644,8 +649,9 @@ QVariantList MissionPlanningController::approachLines() const {
         if (w.command != 21 || !w.isPlaced())
             continue;
         for (const mission_geometry::ApproachLine &l : mission_geometry::approachLines(w.position, heading))
-            lines.append(QVariantMap{{QStringLiteral("path"), QVariantList{QVariant::fromValue(l.from), QVariant::fromValue(l.to)}},
-                                     {QStringLiteral("width"), l.width}});
+            lines.append(QVariantMap{
+                {QStringLiteral("path"), QVariantList{QVariant::fromValue(l.from), QVariant::fromValue(l.to)}},
+                {QStringLiteral("width"), l.width}});
     }
     return lines;
 }

@@ -25,15 +25,15 @@ const SettingsRow *BaseWaypointEditController::row(int index) const {
 
 double BaseWaypointEditController::valueOf(int slot) const {
     switch (slot) {
-    case 0: return m_waypoint->getParam1();
-    case 1:
-        // The transition heading is shown as stored, not as the clamped value sent.
-        if (auto takeoff = std::dynamic_pointer_cast<const VTOLTakeoffWaypoint>(m_waypoint))
-            return takeoff->transitionHeading();
-        return m_waypoint->getParam2();
-    case 2: return m_waypoint->getParam3();
-    case 3: return m_waypoint->getParam4();
-    default: return m_waypoint->altitude();
+        case 0: return m_waypoint->getParam1();
+        case 1:
+            // The transition heading is shown as stored, not as the clamped value sent.
+            if (auto takeoff = std::dynamic_pointer_cast<const VTOLTakeoffWaypoint>(m_waypoint))
+                return takeoff->transitionHeading();
+            return m_waypoint->getParam2();
+        case 2: return m_waypoint->getParam3();
+        case 3: return m_waypoint->getParam4();
+        default: return m_waypoint->altitude();
     }
 }
 
@@ -78,7 +78,9 @@ void BaseWaypointEditController::setWaypoint(WaypointPtr waypoint) {
     emit waypointChanged();
 }
 
-void BaseWaypointEditController::updateAltitude(double altitude) { setWaypoint(m_waypoint->copyWithAltitude(altitude)); }
+void BaseWaypointEditController::updateAltitude(double altitude) {
+    setWaypoint(m_waypoint->copyWithAltitude(altitude));
+}
 
 void BaseWaypointEditController::updateWaypointType(WaypointPtr waypoint) {
     m_waypoint = std::move(waypoint);
@@ -140,17 +142,17 @@ void VTOLLandWaypointController::updateYawAngle(double v) { setWaypoint(as<VTOLL
 
 std::unique_ptr<BaseWaypointEditController> WaypointEditFactory::createController(WaypointPtr w) {
     switch (w->command()) {
-    case LoiterTimeWaypoint::kCommand: return std::make_unique<LoiterTimeWaypointController>(std::move(w));
-    case RTLWaypoint::kCommand: return std::make_unique<RTLWaypointController>(std::move(w));
-    case LandWaypoint::kCommand: return std::make_unique<LandWaypointController>(std::move(w));
-    case LoiterToAltWaypoint::kCommand: return std::make_unique<LoiterAltWaypointController>(std::move(w));
-    case VTOLTakeoffWaypoint::kCommand: return std::make_unique<VTOLTakeoffWaypointController>(std::move(w));
-    case VTOLLandWaypoint::kCommand: return std::make_unique<VTOLLandWaypointController>(std::move(w));
-    default:
-        // Only a NormalWaypoint reaches here: the factory turns every other command into one.
-        if (!std::dynamic_pointer_cast<const NormalWaypoint>(w))
-            w = WaypointFactory::createWaypoint(NormalWaypoint::kCommand, w->header());
-        return std::make_unique<NormalWaypointController>(std::move(w));
+        case LoiterTimeWaypoint::kCommand: return std::make_unique<LoiterTimeWaypointController>(std::move(w));
+        case RTLWaypoint::kCommand: return std::make_unique<RTLWaypointController>(std::move(w));
+        case LandWaypoint::kCommand: return std::make_unique<LandWaypointController>(std::move(w));
+        case LoiterToAltWaypoint::kCommand: return std::make_unique<LoiterAltWaypointController>(std::move(w));
+        case VTOLTakeoffWaypoint::kCommand: return std::make_unique<VTOLTakeoffWaypointController>(std::move(w));
+        case VTOLLandWaypoint::kCommand: return std::make_unique<VTOLLandWaypointController>(std::move(w));
+        default:
+            // Only a NormalWaypoint reaches here: the factory turns every other command into one.
+            if (!std::dynamic_pointer_cast<const NormalWaypoint>(w))
+                w = WaypointFactory::createWaypoint(NormalWaypoint::kCommand, w->header());
+            return std::make_unique<NormalWaypointController>(std::move(w));
     }
 }
 

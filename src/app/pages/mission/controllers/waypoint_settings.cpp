@@ -75,50 +75,50 @@ SettingsRow xtrackLocation() {
 
 std::vector<SettingsRow> WaypointSettings::rowsFor(int command) {
     switch (command) {
-    case 19:
-        return {altitudeRow(), slider("mission.waypoint.hover_time", 0, "s", 0, 600, 600, "updateLoiterTime"),
-                headingRequired(1), slider("mission.waypoint.loiter_radius", 2, "m", 10, 1000, 990, "updateRadius"),
-                xtrackLocation()};
-    case 31:
-        return {altitudeRow(), headingRequired(0),
-                slider("mission.waypoint.loiter_radius", 1, "m", 10, 1000, 990, "updateRadius"), xtrackLocation()};
-    case 21:
-        return {altitudeRow(),
-                slider("mission.waypoint.abort_altitude", 0, "m", 0, 100, 100, "updateAbortAltitude", std::nullopt,
-                       "mission.waypoint.abort_altitude.desc"),
-                slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle"),
-                choice("mission.waypoint.precision_land_mode", 1,
-                       {{0, QStringLiteral("mission.waypoint.precision_land_mode.normal")},
-                        {1, QStringLiteral("mission.waypoint.precision_land_mode.opportunistic")},
-                        {2, QStringLiteral("mission.waypoint.precision_land_mode.required")}},
-                       "mission.waypoint.precision_land_mode.desc", "updatePrecisionLandMode")};
-    case 20: return {};
-    case 84:
-        return {altitudeRow(),
-                choice("mission.waypoint.transition_heading", 1,
-                       {{0, QStringLiteral("mission.waypoint.transition_heading.vehicle_default")},
-                        {1, QStringLiteral("mission.waypoint.transition_heading.next_waypoint")},
-                        {2, QStringLiteral("mission.waypoint.transition_heading.takeoff")},
-                        {3, QStringLiteral("mission.waypoint.transition_heading.specified")},
-                        {4, QStringLiteral("mission.waypoint.transition_heading.any")}},
-                       "mission.waypoint.transition_heading.desc", "updateTransitionHeading"),
-                slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle", 0.0,
-                       "mission.waypoint.yaw_angle.desc")};
-    case 85:
-        return {altitudeRow(),
-                choice("mission.waypoint.land_behavior", 0,
-                       {{0, QStringLiteral("mission.waypoint.land_behavior.default")},
-                        {1, QStringLiteral("mission.waypoint.land_behavior.fw_descent")},
-                        {2, QStringLiteral("mission.waypoint.land_behavior.hover_descent")}},
-                       "mission.waypoint.land_behavior.desc", "updateLandBehavior"),
-                slider("mission.waypoint.approach_altitude", 2, "m", 0, 500, 500, "updateApproachAltitude", 30.0,
-                       "mission.waypoint.approach_altitude.desc"),
-                slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle", 0.0,
-                       "mission.waypoint.yaw_angle.desc")};
-    default:
-        return {altitudeRow(), slider("mission.waypoint.hold_time", 0, "s", 0, 300, 300, "updateHoldTime"),
-                slider("mission.waypoint.radius", 1, "m", 0, 100, 100, "updateAcceptRadius"),
-                slider("mission.waypoint.pass_radius", 2, "m", -100, 100, 200, "updatePassRadius")};
+        case 19:
+            return {altitudeRow(), slider("mission.waypoint.hover_time", 0, "s", 0, 600, 600, "updateLoiterTime"),
+                    headingRequired(1), slider("mission.waypoint.loiter_radius", 2, "m", 10, 1000, 990, "updateRadius"),
+                    xtrackLocation()};
+        case 31:
+            return {altitudeRow(), headingRequired(0),
+                    slider("mission.waypoint.loiter_radius", 1, "m", 10, 1000, 990, "updateRadius"), xtrackLocation()};
+        case 21:
+            return {altitudeRow(),
+                    slider("mission.waypoint.abort_altitude", 0, "m", 0, 100, 100, "updateAbortAltitude", std::nullopt,
+                           "mission.waypoint.abort_altitude.desc"),
+                    slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle"),
+                    choice("mission.waypoint.precision_land_mode", 1,
+                           {{0, QStringLiteral("mission.waypoint.precision_land_mode.normal")},
+                            {1, QStringLiteral("mission.waypoint.precision_land_mode.opportunistic")},
+                            {2, QStringLiteral("mission.waypoint.precision_land_mode.required")}},
+                           "mission.waypoint.precision_land_mode.desc", "updatePrecisionLandMode")};
+        case 20: return {};
+        case 84:
+            return {altitudeRow(),
+                    choice("mission.waypoint.transition_heading", 1,
+                           {{0, QStringLiteral("mission.waypoint.transition_heading.vehicle_default")},
+                            {1, QStringLiteral("mission.waypoint.transition_heading.next_waypoint")},
+                            {2, QStringLiteral("mission.waypoint.transition_heading.takeoff")},
+                            {3, QStringLiteral("mission.waypoint.transition_heading.specified")},
+                            {4, QStringLiteral("mission.waypoint.transition_heading.any")}},
+                           "mission.waypoint.transition_heading.desc", "updateTransitionHeading"),
+                    slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle", 0.0,
+                           "mission.waypoint.yaw_angle.desc")};
+        case 85:
+            return {altitudeRow(),
+                    choice("mission.waypoint.land_behavior", 0,
+                           {{0, QStringLiteral("mission.waypoint.land_behavior.default")},
+                            {1, QStringLiteral("mission.waypoint.land_behavior.fw_descent")},
+                            {2, QStringLiteral("mission.waypoint.land_behavior.hover_descent")}},
+                           "mission.waypoint.land_behavior.desc", "updateLandBehavior"),
+                    slider("mission.waypoint.approach_altitude", 2, "m", 0, 500, 500, "updateApproachAltitude", 30.0,
+                           "mission.waypoint.approach_altitude.desc"),
+                    slider("mission.waypoint.yaw_angle", 3, "°", 0, 359, 359, "updateYawAngle", 0.0,
+                           "mission.waypoint.yaw_angle.desc")};
+        default:
+            return {altitudeRow(), slider("mission.waypoint.hold_time", 0, "s", 0, 300, 300, "updateHoldTime"),
+                    slider("mission.waypoint.radius", 1, "m", 0, 100, 100, "updateAcceptRadius"),
+                    slider("mission.waypoint.pass_radius", 2, "m", -100, 100, 200, "updatePassRadius")};
     }
 }
 

@@ -33,7 +33,7 @@ public:
         QString label; // translation key
     };
 
-    QString label;            // translation key of the card title
+    QString label; // translation key of the card title
     bool isChoice = false;
     int slot = kAltitudeSlot; // 0..3 for param1..param4, kAltitudeSlot for the altitude
     QString unit;             // fixed text: "m", "s", "°"
@@ -43,8 +43,8 @@ public:
     double step = 1;
     // A stored NaN shows as this value; without one it shows as the maximum.
     std::optional<double> nanSubstitute;
-    QString description;      // translation key, empty for none
-    QString operation;        // the kind controller's update operation
+    QString description; // translation key, empty for none
+    QString operation;   // the kind controller's update operation
     std::vector<Option> options;
 
     QVariantList optionList() const;
@@ -62,10 +62,10 @@ struct SliderState {
 
 public:
     double shown = 0;
-    QString text;             // "120.0 m"
+    QString text; // "120.0 m"
     bool minusEnabled = false;
     bool plusEnabled = false;
-    double afterMinus = 0;    // the buttons move from the shown value and do not clamp
+    double afterMinus = 0; // the buttons move from the shown value and do not clamp
     double afterPlus = 0;
 };
 

@@ -44,11 +44,11 @@ double dmsToKmh(int dms) { return dms / 10.0 * 3.6; }
 void ApCustomTelemetryHandler::noteStandardFrame(uint8_t type) {
     const int64_t now = sv::Scheduler::current().nowMs();
     switch (type) {
-    case 0x02: m_lastGpsFrame = now; break;
-    case 0x08: m_lastBatteryFrame = now; break;
-    case 0x07:
-    case 0x09: m_lastVarioFrame = now; break;
-    default: break;
+        case 0x02: m_lastGpsFrame = now; break;
+        case 0x08: m_lastBatteryFrame = now; break;
+        case 0x07:
+        case 0x09: m_lastVarioFrame = now; break;
+        default: break;
     }
 }
 
@@ -58,23 +58,39 @@ bool ApCustomTelemetryHandler::fresh(const std::optional<int64_t> &lastMs) const
 
 QString ApCustomTelemetryHandler::flightModeName(int modePlusOne) {
     // Index = mode number + 1 as the packet carries it.
-    static const QString kNames[26] = {
-        QString(),                    QStringLiteral("Manual"),     QStringLiteral("CIRCLE"),
-        QStringLiteral("STABILIZE"),  QStringLiteral("TRAINING"),   QStringLiteral("ACRO"),
-        QStringLiteral("FBWA"),       QStringLiteral("FBWB"),       QStringLiteral("CRUISE"),
-        QStringLiteral("AUTOTUNE"),   QString(),                    QStringLiteral("AUTO"),
-        QStringLiteral("RTL"),        QStringLiteral("Loiter"),     QStringLiteral("TAKEOFF"),
-        QStringLiteral("AVOID_ADSB"), QStringLiteral("Guided"),     QStringLiteral("INSTALL"),
-        QStringLiteral("QSTABILIZE"), QStringLiteral("QHOVER"),     QStringLiteral("QLOITER"),
-        QStringLiteral("QLAND"),      QStringLiteral("QRTL"),       QStringLiteral("QAUTOTUNE"),
-        QStringLiteral("QACRO"),      QStringLiteral("THERMAL")};
+    static const QString kNames[26] = {QString(),
+                                       QStringLiteral("Manual"),
+                                       QStringLiteral("CIRCLE"),
+                                       QStringLiteral("STABILIZE"),
+                                       QStringLiteral("TRAINING"),
+                                       QStringLiteral("ACRO"),
+                                       QStringLiteral("FBWA"),
+                                       QStringLiteral("FBWB"),
+                                       QStringLiteral("CRUISE"),
+                                       QStringLiteral("AUTOTUNE"),
+                                       QString(),
+                                       QStringLiteral("AUTO"),
+                                       QStringLiteral("RTL"),
+                                       QStringLiteral("Loiter"),
+                                       QStringLiteral("TAKEOFF"),
+                                       QStringLiteral("AVOID_ADSB"),
+                                       QStringLiteral("Guided"),
+                                       QStringLiteral("INSTALL"),
+                                       QStringLiteral("QSTABILIZE"),
+                                       QStringLiteral("QHOVER"),
+                                       QStringLiteral("QLOITER"),
+                                       QStringLiteral("QLAND"),
+                                       QStringLiteral("QRTL"),
+                                       QStringLiteral("QAUTOTUNE"),
+                                       QStringLiteral("QACRO"),
+                                       QStringLiteral("THERMAL")};
     static const QString kUnknown = QStringLiteral("UNKNOWN");
     return modePlusOne >= 0 && modePlusOne < 26 ? kNames[modePlusOne] : kUnknown;
 }
 
 QString ApCustomTelemetryHandler::gpsFixTypeName(int fix) {
-    static const QString kNames[7] = {QStringLiteral("NO_GPS"), QStringLiteral("NO_FIX"),    QStringLiteral("2D_FIX"),
-                                      QStringLiteral("3D_FIX"), QStringLiteral("DGPS"),      QStringLiteral("RTK_FLOAT"),
+    static const QString kNames[7] = {QStringLiteral("NO_GPS"),   QStringLiteral("NO_FIX"), QStringLiteral("2D_FIX"),
+                                      QStringLiteral("3D_FIX"),   QStringLiteral("DGPS"),   QStringLiteral("RTK_FLOAT"),
                                       QStringLiteral("RTK_FIXED")};
     static const QString kUnknown = QStringLiteral("UNKNOWN");
     return fix >= 0 && fix < 7 ? kNames[fix] : kUnknown;
@@ -84,45 +100,44 @@ void ApCustomTelemetryHandler::processApCustomTelemetryFrame(const uint8_t *fram
     if (size < 7)
         return;
     switch (frame[1]) {
-    case kSinglePacket:
-        if (size >= 8)
-            processPassthroughData(le16(frame + 2), le32(frame + 4));
-        break;
-    case kStatusText: {
-        const auto *text = reinterpret_cast<const char *>(frame + 3);
-        const auto *end = static_cast<const char *>(std::memchr(text, 0, size - 3));
-        const qsizetype length = end ? end - text : static_cast<qsizetype>(size - 3);
-        if (length > 0)
-            m_data.updateStatusText(QString::fromLatin1(text, length), frame[2]);
-        break;
-    }
-    case kMultiPacket: {
-        if (size < 8)
+        case kSinglePacket:
+            if (size >= 8)
+                processPassthroughData(le16(frame + 2), le32(frame + 4));
             break;
-        const int count = std::min<int>(frame[2], kMaxPacketsPerFrame);
-        for (int i = 0; i < count && static_cast<size_t>(8 + 6 * i) < size; ++i)
-            processPassthroughData(le16(frame + 3 + 6 * i), le32(frame + 5 + 6 * i));
-        break;
-    }
-    default:
-        break;
+        case kStatusText: {
+            const auto *text = reinterpret_cast<const char *>(frame + 3);
+            const auto *end = static_cast<const char *>(std::memchr(text, 0, size - 3));
+            const qsizetype length = end ? end - text : static_cast<qsizetype>(size - 3);
+            if (length > 0)
+                m_data.updateStatusText(QString::fromLatin1(text, length), frame[2]);
+            break;
+        }
+        case kMultiPacket: {
+            if (size < 8)
+                break;
+            const int count = std::min<int>(frame[2], kMaxPacketsPerFrame);
+            for (int i = 0; i < count && static_cast<size_t>(8 + 6 * i) < size; ++i)
+                processPassthroughData(le16(frame + 3 + 6 * i), le32(frame + 5 + 6 * i));
+            break;
+        }
+        default: break;
     }
 }
 
 void ApCustomTelemetryHandler::processPassthroughData(uint16_t appId, uint32_t data) {
     switch (appId) {
-    case 0x5000: processMessagesData(data); break;
-    case 0x5001: processApStatusData(data); break;
-    case 0x5002: processGpsStatusData(data); break;
-    case 0x5003: processBatt1Data(data); break;
-    case 0x5004: processHomeData(data); break;
-    case 0x5005: processVelocityYawData(data); break;
-    case 0x5006: processRollPitchData(data); break;
-    case 0x5007: processParamsData(data); break;
-    case 0x5009: processWaypointsData(data); break;
-    case 0x500C: processWindData(data); break;
-    case 0x50F2: processVfrData(data); break;
-    default: break;
+        case 0x5000: processMessagesData(data); break;
+        case 0x5001: processApStatusData(data); break;
+        case 0x5002: processGpsStatusData(data); break;
+        case 0x5003: processBatt1Data(data); break;
+        case 0x5004: processHomeData(data); break;
+        case 0x5005: processVelocityYawData(data); break;
+        case 0x5006: processRollPitchData(data); break;
+        case 0x5007: processParamsData(data); break;
+        case 0x5009: processWaypointsData(data); break;
+        case 0x500C: processWindData(data); break;
+        case 0x50F2: processVfrData(data); break;
+        default: break;
     }
 }
 
@@ -214,15 +229,14 @@ void ApCustomTelemetryHandler::processRollPitchData(uint32_t data) {
 void ApCustomTelemetryHandler::processParamsData(uint32_t data) {
     const int value = static_cast<int>(bits(data, 0, 23));
     switch (bits(data, 24, 27)) {
-    case 4: // battery capacity, mAh
-        m_data.setBatteryCapacity(value);
-        if (value > 0 && m_data.usedMah() > 0 && !fresh(m_lastBatteryFrame))
-            m_data.updateBatteryLevel(levelFromConsumption(value, m_data.usedMah()));
-        updateTimeLeft();
-        break;
-    // 6 is ArduPilot's telemetry feature flags, not the mission size: totalWaypoints stays.
-    default:
-        break;
+        case 4: // battery capacity, mAh
+            m_data.setBatteryCapacity(value);
+            if (value > 0 && m_data.usedMah() > 0 && !fresh(m_lastBatteryFrame))
+                m_data.updateBatteryLevel(levelFromConsumption(value, m_data.usedMah()));
+            updateTimeLeft();
+            break;
+        // 6 is ArduPilot's telemetry feature flags, not the mission size: totalWaypoints stays.
+        default: break;
     }
 }
 

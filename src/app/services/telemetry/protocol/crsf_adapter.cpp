@@ -28,14 +28,14 @@ int32_t be32s(const uint8_t *p) {
 // Frame length (type + payload) of each fixed-size type; 0 for the others.
 int fixedFrameLength(uint8_t type) {
     switch (type) {
-    case CrsfAdapter::gps: return 16;
-    case CrsfAdapter::vario: return 3;
-    case CrsfAdapter::battery: return 9;
-    case CrsfAdapter::baroAltitude: return 4;
-    case CrsfAdapter::airspeed: return 3;
-    case CrsfAdapter::linkStatistics: return 11;
-    case CrsfAdapter::attitude: return 7;
-    default: return 0;
+        case CrsfAdapter::gps: return 16;
+        case CrsfAdapter::vario: return 3;
+        case CrsfAdapter::battery: return 9;
+        case CrsfAdapter::baroAltitude: return 4;
+        case CrsfAdapter::airspeed: return 3;
+        case CrsfAdapter::linkStatistics: return 11;
+        case CrsfAdapter::attitude: return 7;
+        default: return 0;
     }
 }
 
@@ -137,18 +137,18 @@ void CrsfAdapter::processFrame(const uint8_t *frame, int size) {
     // frames stay ignored while passthrough runs (the status packet has the mode and the arming
     // state).
     switch (type) {
-    case gps: decodeGps(frame); break;
-    case baroAltitude: decodeBaroAltitude(frame); break;
-    case airspeed: decodeAirspeed(frame); break;
-    case linkStatistics: decodeLinkStatistics(frame); break;
-    case vario: decodeVario(frame); break;
-    case battery: decodeBattery(frame); break;
-    case attitude: decodeAttitude(frame); break;
-    case flightMode:
-        if (!m_passthroughActive && size > 3)
-            decodeFlightMode(frame, size);
-        break;
-    default: break;
+        case gps: decodeGps(frame); break;
+        case baroAltitude: decodeBaroAltitude(frame); break;
+        case airspeed: decodeAirspeed(frame); break;
+        case linkStatistics: decodeLinkStatistics(frame); break;
+        case vario: decodeVario(frame); break;
+        case battery: decodeBattery(frame); break;
+        case attitude: decodeAttitude(frame); break;
+        case flightMode:
+            if (!m_passthroughActive && size > 3)
+                decodeFlightMode(frame, size);
+            break;
+        default: break;
     }
     m_apCustomHandler.noteStandardFrame(type);
 }

@@ -21,7 +21,7 @@
 class CrsfAdapter : public ProtocolAdapter {
 public:
     static constexpr int kBufferCapacity = 128;
-    static constexpr int kMinLength = 2;  // length byte: type + CRC at the least
+    static constexpr int kMinLength = 2; // length byte: type + CRC at the least
     static constexpr int kMaxLength = 62;
     static constexpr int64_t kPassthroughTimeoutMs = 5000;
 
@@ -65,7 +65,9 @@ public:
     QFuture<void> cancelMagCalibration() override;
     QFuture<void> startAccelerometerCalibration() override;
     QFuture<void> sendAccelCalPosition(int) override { return done(); }
-    QFuture<void> startAirspeedCalibration() override { return unimplemented(QStringLiteral("startAirspeedCalibration")); }
+    QFuture<void> startAirspeedCalibration() override {
+        return unimplemented(QStringLiteral("startAirspeedCalibration"));
+    }
     QFuture<void> startBoardLevelCalibration() override;
 
 private:

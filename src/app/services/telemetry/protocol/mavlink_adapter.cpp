@@ -36,8 +36,7 @@ QString nameOr(const std::optional<QString> &s) { return s ? *s : QStringLiteral
 
 // double to int the way a checked conversion does it: a value an int cannot hold is an error.
 int toIntChecked(double v) {
-    if (!std::isfinite(v) || v < double(std::numeric_limits<int>::min()) ||
-        v > double(std::numeric_limits<int>::max()))
+    if (!std::isfinite(v) || v < double(std::numeric_limits<int>::min()) || v > double(std::numeric_limits<int>::max()))
         throw std::out_of_range("value out of int range");
     return static_cast<int>(v);
 }
@@ -319,9 +318,9 @@ void MavlinkAdapter::handleRcChannelsRaw(const mavlink::RcChannelsRaw &m) {
 }
 
 void MavlinkAdapter::handleRcChannels(const mavlink::RcChannels &m) {
-    m_data.updateRcChannels({m.chan1_raw, m.chan2_raw, m.chan3_raw, m.chan4_raw, m.chan5_raw, m.chan6_raw,
-                             m.chan7_raw, m.chan8_raw, m.chan9_raw, m.chan10_raw, m.chan11_raw, m.chan12_raw,
-                             m.chan13_raw, m.chan14_raw, m.chan15_raw, m.chan16_raw});
+    m_data.updateRcChannels({m.chan1_raw, m.chan2_raw, m.chan3_raw, m.chan4_raw, m.chan5_raw, m.chan6_raw, m.chan7_raw,
+                             m.chan8_raw, m.chan9_raw, m.chan10_raw, m.chan11_raw, m.chan12_raw, m.chan13_raw,
+                             m.chan14_raw, m.chan15_raw, m.chan16_raw});
     if (const auto rssi = rssiPercent(m.rssi))
         m_data.updateRssi(*rssi);
 }

@@ -94,7 +94,8 @@ QString missionResultText(int type) {
 QString itemFaultText(int number, const Waypoint &w, const Waypoint::Fault &fault) {
     QString field;
     if (w.carriesPosition())
-        field = AppTranslations::tr(fault.longitude ? QStringLiteral("waypoints.longitude") : QStringLiteral("waypoints.latitude"));
+        field = AppTranslations::tr(fault.longitude ? QStringLiteral("waypoints.longitude")
+                                                    : QStringLiteral("waypoints.latitude"));
     else
         field = fault.longitude ? QStringLiteral("y (param6)") : QStringLiteral("x (param5)");
     return AppTranslations::trParams(QStringLiteral("mission.upload.bad_item"),

@@ -132,7 +132,7 @@ private:
     std::vector<Waypoint> m_uploadItems;   // the list of the running upload, as it was started
     std::vector<Waypoint> m_downloadItems; // the items of the running download so far
     int m_downloadCount = 0;               // the count the running download was announced with
-    int m_expectedSeq = -1; // the item the download asked for last
+    int m_expectedSeq = -1;                // the item the download asked for last
     SilenceRetry m_listRetry;
     SilenceRetry m_downloadRetry;
     SilenceRetry m_uploadRetry;

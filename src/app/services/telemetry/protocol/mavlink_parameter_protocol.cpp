@@ -173,8 +173,8 @@ void MavlinkParameterProtocol::trackIndex(const QString &name, int index, int co
         index = m_nameIndexes.value(name, -1); // answers to writes and reads by name carry no index
     if (index < 0 || index >= count)
         return;
-    const auto asked = std::find_if(m_inFlight.begin(), m_inFlight.end(),
-                                    [index](const InFlight &f) { return f.index == index; });
+    const auto asked =
+        std::find_if(m_inFlight.begin(), m_inFlight.end(), [index](const InFlight &f) { return f.index == index; });
     const bool answer = asked != m_inFlight.end();
     if (answer) {
         if (asked->stream == m_listStreams) {
@@ -326,7 +326,8 @@ void MavlinkParameterProtocol::fillWindow() {
         for (int index : missing) {
             if (int(m_inFlight.size()) >= kFillWindow)
                 return;
-            if (std::count_if(m_inFlight.begin(), m_inFlight.end(), [index](const InFlight &f) { return f.index == index; }) >= copies)
+            if (std::count_if(m_inFlight.begin(), m_inFlight.end(),
+                              [index](const InFlight &f) { return f.index == index; }) >= copies)
                 continue;
             m_inFlight.push_back({index, sv::Scheduler::current().nowMs(), m_listStreams});
             requestParameterByIndex(index);
@@ -407,7 +408,8 @@ QFuture<void> MavlinkParameterProtocol::setParameter(const QString &name, double
         // No answer yet, or one that differs (it may have been on its way before the write
         // arrived): the answer to the read-back decides, the earlier one only when none comes.
         write->readBackSent = true;
-        write->timer = sv::Scheduler::current().singleShot(kReadBackWaitMs, this, [this, write] { finishWrite(write); });
+        write->timer =
+            sv::Scheduler::current().singleShot(kReadBackWaitMs, this, [this, write] { finishWrite(write); });
     });
     return future;
 }

@@ -158,13 +158,13 @@ private:
     int m_listStreams = 0;
     int m_listAttempts = 0;
     int64_t m_listSentMs = 0;
-    int64_t m_listDelayMs = 0;     // from the request to the first value, of the last stream that came
-    int64_t m_streamFirstMs = 0;   // first value of the current stream, 0 until it came
-    int64_t m_streamLastMs = 0;    // last value of the current stream
-    int m_streamValues = 0;        // values of the current stream
-    int m_streamFrontier = -1;     // highest index of the current stream
+    int64_t m_listDelayMs = 0;   // from the request to the first value, of the last stream that came
+    int64_t m_streamFirstMs = 0; // first value of the current stream, 0 until it came
+    int64_t m_streamLastMs = 0;  // last value of the current stream
+    int m_streamValues = 0;      // values of the current stream
+    int m_streamFrontier = -1;   // highest index of the current stream
     bool m_streamEnded = false;
-    double m_streamRate = 0;       // values a second of the last stream that ended, 0: unknown
+    double m_streamRate = 0; // values a second of the last stream that ended, 0: unknown
     // Fill requests in flight, in the order they were sent: index, when it was asked for, and
     // during which stream.
     struct InFlight {
@@ -173,8 +173,8 @@ private:
         int stream;
     };
     std::vector<InFlight> m_inFlight;
-    int m_cursor = 0;          // where the next search for a missing index starts (round robin)
-    double m_roundTripMs = 0;  // smoothed answer time of fill requests, 0 before the first
+    int m_cursor = 0;         // where the next search for a missing index starts (round robin)
+    double m_roundTripMs = 0; // smoothed answer time of fill requests, 0 before the first
     sv::TimerHandle m_fillTimer;
     // Names seen per index (and back), kept across downloads to name the missing ones.
     QHash<int, QString> m_indexNames;

@@ -9,16 +9,16 @@ namespace VehicleOperation {
 Q_NAMESPACE
 
 enum Operation {
-    FlightMode,             // setFlightMode
-    Arming,                 // setArmed
-    MissionDownload,        // requestWaypoints
-    MissionUpload,          // uploadMission
-    ParameterDownload,      // requestParameters
-    ParameterRead,          // requestParameter (one by name)
-    ParameterWrite,         // setParameter
-    FlyTo,                  // goLocation
-    Reboot,                 // rebootAutopilot
-    AutopilotVersion,       // requestAutopilotVersion
+    FlightMode,        // setFlightMode
+    Arming,            // setArmed
+    MissionDownload,   // requestWaypoints
+    MissionUpload,     // uploadMission
+    ParameterDownload, // requestParameters
+    ParameterRead,     // requestParameter (one by name)
+    ParameterWrite,    // setParameter
+    FlyTo,             // goLocation
+    Reboot,            // rebootAutopilot
+    AutopilotVersion,  // requestAutopilotVersion
     CompassCalibrationStart,
     CompassCalibrationAccept,
     CompassCalibrationCancel,

@@ -30,23 +30,61 @@ public:
     const MspRxConfigModel &RX_CONFIG() const { return m_rxConfig.get(); }
     const MspFailsafeConfigModel &FAILSAFE_CONFIG() const { return m_failsafeConfig.get(); }
 
-    void updateMISC(const MspMiscModel &v) { if (m_misc.assign(v)) emit MISCChanged(); }
-    void updateSTATUS(const MspStatusModel &v) { if (m_status.assign(v)) emit STATUSChanged(); }
-    void updateRAW_IMU(const MspRawImuModel &v) { if (m_rawImu.assign(v)) emit RAW_IMUChanged(); }
-    void updateRC(const MspRcModel &v) { if (m_rc.assign(v)) emit RCChanged(); }
-    void updateRAW_GPS(const MspRawGpsModel &v) { if (m_rawGps.assign(v)) emit RAW_GPSChanged(); }
-    void updateCOMP_GPS(const MspCompGpsModel &v) { if (m_compGps.assign(v)) emit COMP_GPSChanged(); }
-    void updateATTITUDE(const MspAttitudeModel &v) { if (m_attitude.assign(v)) emit ATTITUDEChanged(); }
-    void updateALTITUDE(const MspAltitudeModel &v) { if (m_altitude.assign(v)) emit ALTITUDEChanged(); }
-    void updateANALOG(const MspAnalogModel &v) { if (m_analog.assign(v)) emit ANALOGChanged(); }
-    void updateSENSOR_STATUS(const MspSensorStatusModel &v) { if (m_sensorStatus.assign(v)) emit SENSOR_STATUSChanged(); }
-    void updateBATTERY_CONFIG(const MspBatteryConfigModel &v) { if (m_batteryConfig.assign(v)) emit BATTERY_CONFIGChanged(); }
-    void updateCURRENT_METER_CONFIG(const MspCurrentMeterConfigModel &v) {
-        if (m_currentMeterConfig.assign(v)) emit CURRENT_METER_CONFIGChanged();
+    void updateMISC(const MspMiscModel &v) {
+        if (m_misc.assign(v))
+            emit MISCChanged();
     }
-    void updateRX_CONFIG(const MspRxConfigModel &v) { if (m_rxConfig.assign(v)) emit RX_CONFIGChanged(); }
+    void updateSTATUS(const MspStatusModel &v) {
+        if (m_status.assign(v))
+            emit STATUSChanged();
+    }
+    void updateRAW_IMU(const MspRawImuModel &v) {
+        if (m_rawImu.assign(v))
+            emit RAW_IMUChanged();
+    }
+    void updateRC(const MspRcModel &v) {
+        if (m_rc.assign(v))
+            emit RCChanged();
+    }
+    void updateRAW_GPS(const MspRawGpsModel &v) {
+        if (m_rawGps.assign(v))
+            emit RAW_GPSChanged();
+    }
+    void updateCOMP_GPS(const MspCompGpsModel &v) {
+        if (m_compGps.assign(v))
+            emit COMP_GPSChanged();
+    }
+    void updateATTITUDE(const MspAttitudeModel &v) {
+        if (m_attitude.assign(v))
+            emit ATTITUDEChanged();
+    }
+    void updateALTITUDE(const MspAltitudeModel &v) {
+        if (m_altitude.assign(v))
+            emit ALTITUDEChanged();
+    }
+    void updateANALOG(const MspAnalogModel &v) {
+        if (m_analog.assign(v))
+            emit ANALOGChanged();
+    }
+    void updateSENSOR_STATUS(const MspSensorStatusModel &v) {
+        if (m_sensorStatus.assign(v))
+            emit SENSOR_STATUSChanged();
+    }
+    void updateBATTERY_CONFIG(const MspBatteryConfigModel &v) {
+        if (m_batteryConfig.assign(v))
+            emit BATTERY_CONFIGChanged();
+    }
+    void updateCURRENT_METER_CONFIG(const MspCurrentMeterConfigModel &v) {
+        if (m_currentMeterConfig.assign(v))
+            emit CURRENT_METER_CONFIGChanged();
+    }
+    void updateRX_CONFIG(const MspRxConfigModel &v) {
+        if (m_rxConfig.assign(v))
+            emit RX_CONFIGChanged();
+    }
     void updateFAILSAFE_CONFIG(const MspFailsafeConfigModel &v) {
-        if (m_failsafeConfig.assign(v)) emit FAILSAFE_CONFIGChanged();
+        if (m_failsafeConfig.assign(v))
+            emit FAILSAFE_CONFIGChanged();
     }
 
 signals:

@@ -13,7 +13,8 @@ MspAdapter::~MspAdapter() { m_pollTimer.cancel(); }
 QFuture<void> MspAdapter::init() {
     m_parser.reset();
     m_pollTimer.cancel();
-    m_pollTimer = sv::Scheduler::current().periodic(kPollIntervalMs, this, [this] { m_commandSender.requestAllData(); });
+    m_pollTimer =
+        sv::Scheduler::current().periodic(kPollIntervalMs, this, [this] { m_commandSender.requestAllData(); });
     return done();
 }
 

@@ -28,82 +28,69 @@ void MspDataProcessor::processPacket(const MspPacket &packet) {
     if (packet.type != MspPacketType::response || packet.payloadSize == 0)
         return;
     switch (packet.function) {
-    case msp::status: {
-        m_fc.updateSTATUS(decode<MspStatusModel>(packet));
-        const bool armed = m_fc.STATUS().armed;
-        static const QString kArmed = QStringLiteral("ARMED");
-        static const QString kDisarmed = QStringLiteral("DISARMED");
-        m_data.updateFlightMode(armed ? kArmed : kDisarmed);
-        m_data.updateArmed(armed);
-        break;
-    }
-    case msp::rawImu:
-        m_fc.updateRAW_IMU(decode<MspRawImuModel>(packet));
-        break;
-    case msp::rc: {
-        m_fc.updateRC(decode<MspRcModel>(packet));
-        const auto &channels = m_fc.RC().channels;
-        m_data.updateRcChannels(std::vector<int>(channels.begin(), channels.end()));
-        break;
-    }
-    case msp::rawGps: {
-        m_fc.updateRAW_GPS(decode<MspRawGpsModel>(packet));
-        const MspRawGpsModel &gps = m_fc.RAW_GPS();
-        m_data.updatePosition(QGeoCoordinate(gps.latitude, gps.longitude));
-        m_data.updateAbsoluteAltitude(gps.altitude);
-        m_data.updateGroundSpeed(gps.groundSpeed * 3.6); // the record holds km/h
-        m_data.updateGpsStatus(gps.numSat);
-        break;
-    }
-    case msp::compGps:
-        m_fc.updateCOMP_GPS(decode<MspCompGpsModel>(packet));
-        break;
-    case msp::attitude: {
-        m_fc.updateATTITUDE(decode<MspAttitudeModel>(packet));
-        const MspAttitudeModel &a = m_fc.ATTITUDE();
-        m_data.updateAttitude(a.pitch, a.roll, a.yaw);
-        break;
-    }
-    case msp::altitude: {
-        m_fc.updateALTITUDE(decode<MspAltitudeModel>(packet));
-        m_data.updateRelativeAltitude(m_fc.ALTITUDE().altitude);
-        m_data.updateVerticalSpeed(m_fc.ALTITUDE().vario);
-        break;
-    }
-    case msp::sensorStatus: {
-        m_fc.updateSENSOR_STATUS(decode<MspSensorStatusModel>(packet));
-        const MspSensorStatusModel &s = m_fc.SENSOR_STATUS();
-        QVariantMap health;
-        for (size_t i = 0; i < s.sensors.size(); ++i)
-            health.insert(QLatin1String(MspSensorStatusModel::kNames[i]), s.sensors[i]);
-        m_data.updateSensorHealth(health);
-        break;
-    }
-    case msp::analog: {
-        m_fc.updateANALOG(decode<MspAnalogModel>(packet));
-        const MspAnalogModel &a = m_fc.ANALOG();
-        m_batteryVoltage = a.voltage;
-        m_data.updateBattery(a.percentage, a.voltage, a.amperage);
-        m_data.updateRssi(rssiPercent(a.rssi)); // the record holds percent
-        m_data.updateBatteryConsumed(a.mAhDrawn);
-        break;
-    }
-    case msp::misc:
-        m_fc.updateMISC(decode<MspMiscModel>(packet));
-        break;
-    case msp::batteryConfig:
-        m_fc.updateBATTERY_CONFIG(decode<MspBatteryConfigModel>(packet));
-        break;
-    case msp::currentMeterConfig:
-        m_fc.updateCURRENT_METER_CONFIG(decode<MspCurrentMeterConfigModel>(packet));
-        break;
-    case msp::rxConfig:
-        m_fc.updateRX_CONFIG(decode<MspRxConfigModel>(packet));
-        break;
-    case msp::failsafeConfig:
-        m_fc.updateFAILSAFE_CONFIG(decode<MspFailsafeConfigModel>(packet));
-        break;
-    default:
-        break;
+        case msp::status: {
+            m_fc.updateSTATUS(decode<MspStatusModel>(packet));
+            const bool armed = m_fc.STATUS().armed;
+            static const QString kArmed = QStringLiteral("ARMED");
+            static const QString kDisarmed = QStringLiteral("DISARMED");
+            m_data.updateFlightMode(armed ? kArmed : kDisarmed);
+            m_data.updateArmed(armed);
+            break;
+        }
+        case msp::rawImu: m_fc.updateRAW_IMU(decode<MspRawImuModel>(packet)); break;
+        case msp::rc: {
+            m_fc.updateRC(decode<MspRcModel>(packet));
+            const auto &channels = m_fc.RC().channels;
+            m_data.updateRcChannels(std::vector<int>(channels.begin(), channels.end()));
+            break;
+        }
+        case msp::rawGps: {
+            m_fc.updateRAW_GPS(decode<MspRawGpsModel>(packet));
+            const MspRawGpsModel &gps = m_fc.RAW_GPS();
+            m_data.updatePosition(QGeoCoordinate(gps.latitude, gps.longitude));
+            m_data.updateAbsoluteAltitude(gps.altitude);
+            m_data.updateGroundSpeed(gps.groundSpeed * 3.6); // the record holds km/h
+            m_data.updateGpsStatus(gps.numSat);
+            break;
+        }
+        case msp::compGps: m_fc.updateCOMP_GPS(decode<MspCompGpsModel>(packet)); break;
+        case msp::attitude: {
+            m_fc.updateATTITUDE(decode<MspAttitudeModel>(packet));
+            const MspAttitudeModel &a = m_fc.ATTITUDE();
+            m_data.updateAttitude(a.pitch, a.roll, a.yaw);
+            break;
+        }
+        case msp::altitude: {
+            m_fc.updateALTITUDE(decode<MspAltitudeModel>(packet));
+            m_data.updateRelativeAltitude(m_fc.ALTITUDE().altitude);
+            m_data.updateVerticalSpeed(m_fc.ALTITUDE().vario);
+            break;
+        }
+        case msp::sensorStatus: {
+            m_fc.updateSENSOR_STATUS(decode<MspSensorStatusModel>(packet));
+            const MspSensorStatusModel &s = m_fc.SENSOR_STATUS();
+            QVariantMap health;
+            for (size_t i = 0; i < s.sensors.size(); ++i)
+                health.insert(QLatin1String(MspSensorStatusModel::kNames[i]), s.sensors[i]);
+            m_data.updateSensorHealth(health);
+            break;
+        }
+        case msp::analog: {
+            m_fc.updateANALOG(decode<MspAnalogModel>(packet));
+            const MspAnalogModel &a = m_fc.ANALOG();
+            m_batteryVoltage = a.voltage;
+            m_data.updateBattery(a.percentage, a.voltage, a.amperage);
+            m_data.updateRssi(rssiPercent(a.rssi)); // the record holds percent
+            m_data.updateBatteryConsumed(a.mAhDrawn);
+            break;
+        }
+        case msp::misc: m_fc.updateMISC(decode<MspMiscModel>(packet)); break;
+        case msp::batteryConfig: m_fc.updateBATTERY_CONFIG(decode<MspBatteryConfigModel>(packet)); break;
+        case msp::currentMeterConfig:
+            m_fc.updateCURRENT_METER_CONFIG(decode<MspCurrentMeterConfigModel>(packet));
+            break;
+        case msp::rxConfig: m_fc.updateRX_CONFIG(decode<MspRxConfigModel>(packet)); break;
+        case msp::failsafeConfig: m_fc.updateFAILSAFE_CONFIG(decode<MspFailsafeConfigModel>(packet)); break;
+        default: break;
     }
 }

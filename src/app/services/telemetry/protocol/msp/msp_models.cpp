@@ -35,8 +35,8 @@ void MspRawGpsModel::parseData(const MspPayload &p) {
         latitude = lat / 10'000'000.0;
         longitude = lon / 10'000'000.0;
     }
-    altitude = u16(p, 10);             // INAV sends whole metres here
-    groundSpeed = u16(p, 12) / 100.0;  // cm/s
+    altitude = u16(p, 10);            // INAV sends whole metres here
+    groundSpeed = u16(p, 12) / 100.0; // cm/s
 }
 
 void MspAttitudeModel::parseData(const MspPayload &p) {

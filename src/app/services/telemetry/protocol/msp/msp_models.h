@@ -54,7 +54,7 @@ struct MspRcModel {
 struct MspRawGpsModel {
     int fixType = 0;
     int numSat = 0;
-    double latitude = 0;  // both stay 0 unless both raw values are non-zero
+    double latitude = 0; // both stay 0 unless both raw values are non-zero
     double longitude = 0;
     double altitude = 0;    // m above sea level (the wire carries metres)
     double groundSpeed = 0; // m/s
@@ -87,8 +87,8 @@ struct MspAnalogModel {
 
 // Health flags of bytes 1 to 8, in the order of kNames; `decoded` is false until the first response.
 struct MspSensorStatusModel {
-    static constexpr const char *kNames[8] = {"3D_GYRO", "3D_ACCEL", "3D_MAG", "ABSOLUTE_PRESSURE",
-                                              "GPS",     "RANGEFINDER", "SPEED", "FLOW"};
+    static constexpr const char *kNames[8] = {"3D_GYRO", "3D_ACCEL",    "3D_MAG", "ABSOLUTE_PRESSURE",
+                                              "GPS",     "RANGEFINDER", "SPEED",  "FLOW"};
     std::array<bool, 8> sensors{};
     bool decoded = false;
     void parseData(const MspPayload &p);
