@@ -8,6 +8,9 @@ scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
+echo "== layout and layering checks"
+scripts/check-format.sh
+
 echo "== build and test (default)"
 scripts/build.sh default
 ctest --test-dir build/default --output-on-failure -j "$jobs"
