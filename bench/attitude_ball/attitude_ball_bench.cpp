@@ -1,6 +1,6 @@
 // The cost of one picture of the attitude ball: every repaint once the still layers exist, and
 // the first picture of a size (the still layers made and blurred).
-#include "pages/main/attitude_ball.h"
+#include "pages/main/attitude/attitude_ball.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // pixel by pixel:
 //   attitude_ball_render DIR             writes the pictures as PNG files into DIR
 //   attitude_ball_render --compare A B   compares two such folders, premultiplied ARGB levels 0..255
-#include "pages/main/attitude_ball.h"
+#include "pages/main/attitude/attitude_ball.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Status bar costs: one fixed-decimals number, and one telemetry change carried into the bar's
 // items (all fifteen built, formatted, compared and the changed rows announced).
 //   build/default/bin/bench_status_bar
-#include "pages/main/status_bar_controller.h"
+#include "pages/main/status_bar/status_bar_controller.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
 #include "utils/number_format_util.h"

@@ -8,6 +8,14 @@ foreach(dir IN LISTS SKYVANE_CORE_DIRS)
        ${CMAKE_CURRENT_LIST_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/${dir}/*.h)
   list(APPEND SKYVANE_CORE_SOURCES ${found})
 endforeach()
+# The Qt Quick items among the pages' sources live beside the page they serve but need Qt Quick:
+# they are built into skyvane_app (src/app/CMakeLists.txt), never into the headless core.
+set(SKYVANE_QUICK_ITEM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/pages/main/attitude/attitude_ball_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pages/main/attitude/attitude_ball_item.h
+    ${CMAKE_CURRENT_LIST_DIR}/pages/main/map/track_line_feed.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pages/main/map/track_line_feed.h)
+list(REMOVE_ITEM SKYVANE_CORE_SOURCES ${SKYVANE_QUICK_ITEM_SOURCES})
 
 add_library(skyvane_core STATIC ${SKYVANE_CORE_SOURCES})
 set_target_properties(skyvane_core PROPERTIES AUTOMOC ON)

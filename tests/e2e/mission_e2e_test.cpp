@@ -4,8 +4,8 @@
 
 #include "sim_process.h"
 
-#include "../app/mission_page/mission_items.h"
-#include "pages/main/map_camera.h"
+#include "app/pages/mission/mission_items.h"
+#include "pages/main/map/map_camera.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"

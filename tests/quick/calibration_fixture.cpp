@@ -1,6 +1,6 @@
 #include "calibration_fixture.h"
 
-#include "app/link/fake_adapter.h"
+#include "support/fake_adapter.h"
 #include "models/parameter.h"
 
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/compass_page/compass_harness.h"
+#include "app/pages/calibration/compass/compass_harness.h"
 
 #include <QObject>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection_page/page_harness.h"
+#include "app/pages/settings/page_harness.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "main_fixture.h"
 
-#include "app/link/fake_adapter.h"
+#include "support/fake_adapter.h"
 #include "utils/location_util.h"
 #include "support/map_tiles.h"
 #include "utils/storage_util.h"

@@ -2,9 +2,9 @@
 
 #include "support/sim_process.h"
 
-#include "app/link/fake_adapter.h"
-#include "app/mission_page/mission_items.h"
-#include "pages/main/map_component_camera.h"
+#include "support/fake_adapter.h"
+#include "app/pages/mission/mission_items.h"
+#include "pages/main/map/map_component_camera.h"
 #include "services/connection/connection_service.h"
 #include "states/connection_state.h"
 #include "utils/location_util.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pages/main/flight_totals.h"
-#include "pages/main/map_view_controller.h"
+#include "pages/main/more_data/flight_totals.h"
+#include "pages/main/map/map_view_controller.h"
 #include "pages/main/openipc/openipc_floating_controller.h"
-#include "pages/main/status_bar_controller.h"
+#include "pages/main/status_bar/status_bar_controller.h"
 
 #include <reactive/observable.h>
 

@@ -3,7 +3,7 @@
 #include "models/saved_sets.h"
 #include "models/waypoint/waypoint_adapter.h"
 #include "models/waypoint/waypoint_factory.h"
-#include "pages/main/map_component_camera.h"
+#include "pages/main/map/map_component_camera.h"
 #include "pages/mission/controllers/mission_geometry.h"
 #include "services/database/database_service.h"
 #include "services/telemetry/protocol/protocol_adapter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/waypoint/waypoint.h"
-#include "pages/main/map_camera.h"
+#include "pages/main/map/map_camera.h"
 #include "pages/mission/controllers/waypoint_edit_controllers.h"
 
 #include <reactive/observable.h>

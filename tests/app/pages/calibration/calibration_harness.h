@@ -1,0 +1,123 @@
+#pragma once
+
+// The calibration pages' surroundings for tests: a TelemetryService of their own whose adapter
+// records every operation (and fails the ones a test names), a confirmation host the test answers,
+// and the toasts raised meanwhile.
+
+#include "support/fake_adapter.h"
+#include "support/qt_printers.h"
+#include "models/telemetry_data.h"
+#include "services/telemetry/telemetry_service.h"
+#include "translations/app_translations.h"
+#include "utils/ui_util.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+namespace caltest {
+
+// Records "name" or "name:argument" per call; operations named in failing finish with an error.
+class RecordingAdapter : public NullAdapter {
+public:
+    RecordingAdapter(TelemetryData &d, QString name, QStringList *calls, const QSet<QString> *failing)
+        : NullAdapter(d, std::move(name)), m_calls(calls), m_failing(failing) {}
+    QFuture<void> sendAccelCalPosition(int position) override {
+        return record(QStringLiteral("accelPos:%1").arg(position), QStringLiteral("accelPos"));
+    }
+    QFuture<void> setParameter(const QString &name, double value) override {
+        return record(QStringLiteral("set:%1=%2").arg(name).arg(value), QStringLiteral("setParameter"));
+    }
+
+    QFuture<void> rebootAutopilot() override { return record(QStringLiteral("reboot"), QStringLiteral("reboot")); }
+    QFuture<void> startAccelerometerCalibration() override {
+        return record(QStringLiteral("accel"), QStringLiteral("accel"));
+    }
+    QFuture<void> startBoardLevelCalibration() override {
+        return record(QStringLiteral("level"), QStringLiteral("level"));
+    }
+    QFuture<void> startAirspeedCalibration() override {
+        return record(QStringLiteral("airspeed"), QStringLiteral("airspeed"));
+    }
+
+protected:
+    void onCall(const QString &what) override { m_calls->append(what); }
+
+private:
+    QFuture<void> record(const QString &entry, const QString &op) {
+        m_calls->append(entry);
+        return outcome(op);
+    }
+    QFuture<void> outcome(const QString &op) {
+        if (m_failing->contains(op))
+            return QtFuture::makeExceptionalFuture<void>(AdapterError(QStringLiteral("boom ") + op));
+        return done();
+    }
+    QStringList *m_calls;
+    const QSet<QString> *m_failing;
+};
+
+struct Toast {
+    QString kind;
+    QString message;
+};
+
+class Harness {
+public:
+    explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
+        AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
+            return std::make_unique<RecordingAdapter>(d, name, &calls, &failing);
+        });
+        if (!protocol.isEmpty())
+            telemetry->setAdapter(protocol);
+        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
+                         [this](const QString &kind, const QString &, const QString &message, int) {
+                             toasts.append({kind, message});
+                         });
+        QObject::connect(
+            &UiUtil::instance(), &UiUtil::confirmRequested, &ctx,
+            [this](int id, const QString &title, const QString &, const QString &cancel, const QString &confirm) {
+                confirmIds.append(id);
+                confirmTexts.append(QStringList{title, cancel, confirm});
+            });
+        UiUtil::instance().attachConfirmHost();
+    }
+    ~Harness() {
+        UiUtil::instance().detachConfirmHost();
+        // Questions left open are dismissed.
+        for (int id : confirmIds)
+            UiUtil::instance().answerConfirm(id, false);
+        settle();
+    }
+
+    TelemetryData &data() { return telemetry->telemetryData(); }
+    static void settle() {
+        for (int i = 0; i < 100; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Answers the newest open question.
+    void answer(bool yes) {
+        UiUtil::instance().answerConfirm(confirmIds.last(), yes);
+        settle();
+    }
+    QStringList toastTexts(const QString &kind) const {
+        QStringList out;
+        for (const Toast &t : toasts)
+            if (t.kind == kind)
+                out << t.message;
+        return out;
+    }
+
+    QStringList calls;
+    QSet<QString> failing;
+    QList<Toast> toasts;
+    QList<int> confirmIds;
+    QList<QStringList> confirmTexts;
+    QObject ctx;
+    std::unique_ptr<TelemetryService> telemetry;
+};
+
+} // namespace caltest
