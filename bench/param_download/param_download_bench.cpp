@@ -15,7 +15,6 @@
 
 #include "models/telemetry_data.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
-#include "utils/mavlink_command_util.h"
 
 #include "reactive/scheduler.h"
 #include "sim_link.h"
@@ -58,10 +57,14 @@ int64_t downloadMs(Reads reads, double loss, uint32_t seed) {
     faults.seed = seed;
     sim::Vehicle vehicle(vehicleOptions(reads), faults);
     sim::Link link(vehicle);
-    auto adapter = std::make_unique<MavlinkAdapter>(data);
+    auto adapter = std::make_unique<MavlinkAdapter>(data, LinkSender(
+                                                              [&](const QByteArray &frame, QString &) {
+                                                                  link.sendToVehicle(frame);
+                                                                  return true;
+                                                              },
+                                                              [] { return true; }));
     adapter->init();
     link.setGroundReceiver([&](const QByteArray &bytes) { adapter->handleRawData(bytes); });
-    MavlinkCommandUtil::setFrameSink([&](const QByteArray &frame) { link.sendToVehicle(frame); });
     vehicle.start();
     const int want = int(vehicle.parameters().size());
 
@@ -75,7 +78,6 @@ int64_t downloadMs(Reads reads, double loss, uint32_t seed) {
             break;
         }
     }
-    MavlinkCommandUtil::setFrameSink({});
     adapter.reset();
     return result;
 }

@@ -10,7 +10,6 @@
 #include "models/telemetry_data.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/dialect.h"
 #include "mavlink/parser.h"
@@ -96,13 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
 
     sv::ScopedManualClock clock;
-    MavlinkCommandUtil::setFrameSink([](const QByteArray &) {});
     TelemetryData record;
-    MavlinkAdapter adapter(record);
+    // A connected link that takes whatever the adapter answers.
+    MavlinkAdapter adapter(record, LinkSender([](const QByteArray &, QString &) { return true; }, [] { return true; }));
     adapter.init();
     for (size_t pos = 0; pos < size; pos += block)
         adapter.handleRawData(data + pos, block < size - pos ? block : size - pos);
     (void)adapter.batteryVoltage();
-    MavlinkCommandUtil::setFrameSink({});
     return 0;
 }

@@ -18,7 +18,6 @@
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/dialect.h"
 #include "mavlink/enums.h"
@@ -171,10 +170,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sv::ScopedManualClock clock;
     Outgoing out;
-    MavlinkCommandUtil::setFrameSink([&out](const QByteArray &frame) { out.take(frame); });
-    MavlinkCommandUtil::setTargetSystemId(1);
     TelemetryData record;
-    MavlinkAdapter adapter(record);
+    MavlinkAdapter adapter(record, LinkSender(
+                                       [&out](const QByteArray &frame, QString &) {
+                                           out.take(frame);
+                                           return true;
+                                       },
+                                       [] { return true; }));
     adapter.init();
 
     using UploadResult = decltype(adapter.uploadMission());
@@ -267,6 +269,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (out.frames != sentBefore)
         std::abort();
 
-    MavlinkCommandUtil::setFrameSink({});
     return 0;
 }

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     TelemetryData record;
-    MspTransport noTransport;
-    MspAdapter adapter(record, &noTransport);
+    MspAdapter adapter(record); // no link: nothing goes out
     size_t i = 0;
     while (i < size) {
         size_t n = data[i++];

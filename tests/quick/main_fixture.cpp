@@ -8,8 +8,9 @@
 #include <QQmlEngine>
 
 MainFixture::MainFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>(
-        [](const QString &name, TelemetryData &d) { return std::make_unique<NullAdapter>(d, name); });
+    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d, const LinkSender &) {
+        return std::make_unique<NullAdapter>(d, name);
+    });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
 }
 

@@ -20,8 +20,9 @@
 #include <cmath>
 
 MissionFixture::MissionFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>(
-        [](const QString &name, TelemetryData &d) { return std::make_unique<NullAdapter>(d, name); });
+    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d, const LinkSender &) {
+        return std::make_unique<NullAdapter>(d, name);
+    });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
     m_database = std::make_unique<DatabaseService>(m_dir.filePath(QStringLiteral("databases/flight_records.db")));
 }

@@ -101,6 +101,11 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Send a sample STATUSTEXT every MS milliseconds."),
                                          QStringLiteral("MS"));
     cli.addOption(statusTexts);
+    const QCommandLineOption receivedLog(QStringLiteral("received-log"),
+                                         QStringLiteral("Append one line per command and parameter write received "
+                                                        "(COMMAND_LONG, COMMAND_INT, PARAM_SET) to FILE."),
+                                         QStringLiteral("FILE"));
+    cli.addOption(receivedLog);
     const sim::Options defaults;
     const QCommandLineOption listRate(QStringLiteral("list-rate"),
                                       QStringLiteral("Stream the full parameter list at N values a second."),
@@ -172,6 +177,17 @@ int main(int argc, char **argv) {
         vehicle.sensorCalibration().setRcSweep(cli.value(rcSweep).toInt());
     if (cli.isSet(mission))
         vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
+
+    QFile receivedFile;
+    if (cli.isSet(receivedLog)) {
+        receivedFile.setFileName(cli.value(receivedLog));
+        if (!receivedFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return fail(QStringLiteral("cannot write ") + cli.value(receivedLog));
+        vehicle.setReceivedLog([&receivedFile](const QString &line) {
+            receivedFile.write((line + u'\n').toUtf8());
+            receivedFile.flush();
+        });
+    }
 
     vehicle.setArmed(cli.isSet(armed));
     QHash<QString, int> modeSwitches;

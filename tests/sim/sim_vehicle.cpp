@@ -228,6 +228,8 @@ void Vehicle::handleFrame(const mavlink::Frame &frame) {
         ++m_stats.framesDroppedUp;
         return;
     }
+    if (m_receivedLog)
+        logReceived(frame);
     if (m_faults.silent)
         return;
     const uint8_t me = m_options.systemId;
@@ -526,6 +528,38 @@ void Vehicle::receiveUploadItem(const MissionItem &item) {
 }
 
 // ---- Commands
+
+void Vehicle::logReceived(const mavlink::Frame &frame) {
+    const auto number = [](double v) { return QString::number(v, 'g', 9); };
+    switch (frame.messageId) {
+        case mavlink::CommandLong::kId: {
+            const auto m = mavlink::decode<mavlink::CommandLong>(frame);
+            m_receivedLog(QStringLiteral("COMMAND_LONG target=%1 command=%2 param1=%3 param2=%4")
+                              .arg(m.target_system)
+                              .arg(m.command)
+                              .arg(number(m.param1), number(m.param2)));
+            break;
+        }
+        case mavlink::CommandInt::kId: {
+            const auto m = mavlink::decode<mavlink::CommandInt>(frame);
+            m_receivedLog(QStringLiteral("COMMAND_INT target=%1 command=%2 x=%3 y=%4")
+                              .arg(m.target_system)
+                              .arg(m.command)
+                              .arg(m.x)
+                              .arg(m.y));
+            break;
+        }
+        case mavlink::ParamSet::kId: {
+            const auto m = mavlink::decode<mavlink::ParamSet>(frame);
+            const QString name = QString::fromLatin1(m.param_id.data(), qsizetype(qstrnlen(m.param_id.data(), 16)));
+            m_receivedLog(QStringLiteral("PARAM_SET target=%1 name=%2 value=%3")
+                              .arg(m.target_system)
+                              .arg(name, number(m.param_value)));
+            break;
+        }
+        default: break;
+    }
+}
 
 void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
     const auto m = mavlink::decode<mavlink::CommandLong>(frame);

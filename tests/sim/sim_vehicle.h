@@ -148,6 +148,11 @@ public:
     ~Vehicle() override;
 
     void setOutput(Output output) { m_output = std::move(output); }
+    // Gets one line per command and parameter write received (COMMAND_LONG, COMMAND_INT,
+    // PARAM_SET), whoever it is addressed to, before anything else is done with it:
+    // "COMMAND_LONG target=1 command=176 param1=1 param2=11", "PARAM_SET target=1 name=X value=2".
+    using ReceivedLog = std::function<void(const QString &line)>;
+    void setReceivedLog(ReceivedLog log) { m_receivedLog = std::move(log); }
     // Starts the telemetry stream (if enabled).
     void start();
     void stop();
@@ -194,6 +199,7 @@ private:
     void emitFrame(uint32_t id, const QByteArray &frame);
     bool drop(int everyNth, double rate, uint64_t &counter);
     void handleFrame(const mavlink::Frame &frame);
+    void logReceived(const mavlink::Frame &frame);
     void tickParams();
     void tickTelemetry();
     void handleParamSet(const mavlink::Frame &frame);
@@ -211,6 +217,7 @@ private:
     Options m_options;
     FaultPlan m_faults;
     Output m_output;
+    ReceivedLog m_receivedLog;
     mavlink::Parser m_parser;
     std::mt19937 m_rng;
     uint8_t m_sequence = 0;

@@ -1,35 +1,54 @@
 #pragma once
 
+#include "models/telemetry_data.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
+#include "services/telemetry/telemetry_service.h"
 
-// An adapter that does nothing: every operation finishes at once. Tests override what they watch.
+// What the real adapter of that protocol answers: a fake that stands in for "msp" or "crsf"
+// carries out exactly what the real one does.
+inline bool realAdapterSupports(const QString &protocol, VehicleOperation::Operation operation) {
+    TelemetryData scratch;
+    const auto real = TelemetryService::createAdapter(protocol, scratch, LinkSender());
+    return real && real->supports(operation);
+}
+
+// An adapter that carries every operation out by doing nothing: each finishes at once. It holds
+// no mission to download, so it does not offer that (a planner then reads the record at once).
+// Tests override what they watch (the do* functions) and, for a narrower link, supports().
 class NullAdapter : public ProtocolAdapter {
 public:
     NullAdapter(TelemetryData &d, QString name) : ProtocolAdapter(d), m_name(std::move(name)) {}
     QString protocolName() const override { return m_name; }
     void handleRawData(const QByteArray &) override {}
     std::optional<double> batteryVoltage() const override { return std::nullopt; }
-    QFuture<void> requestParameters(ProgressCallback) override { return called("requestParameters"); }
-    QFuture<void> requestParameter(const QString &) override { return called("requestParameter"); }
-    QFuture<void> setParameter(const QString &, double) override { return called("setParameter"); }
-    QFuture<void> goLocation(const QGeoCoordinate &) override { return called("goLocation"); }
-    QFuture<void> rebootAutopilot() override { return called("reboot"); }
-    void requestAutopilotVersion() override { called("version"); }
-    QFuture<bool> uploadMission() override {
+    bool supports(Operation op) const override { return op != VehicleOperation::MissionDownload; }
+
+protected:
+    QFuture<void> doRequestParameters(const ProgressCallback &) override { return called("requestParameters"); }
+    QFuture<void> doRequestParameter(const QString &) override { return called("requestParameter"); }
+    QFuture<void> doSetParameter(const QString &, double) override { return called("setParameter"); }
+    QFuture<void> doGoLocation(const QGeoCoordinate &) override { return called("goLocation"); }
+    QFuture<void> doRebootAutopilot() override { return called("reboot"); }
+    QFuture<void> doRequestAutopilotVersion() override { return called("version"); }
+    QFuture<void> doRequestMissionList() override { return called("missionList"); }
+    QFuture<bool> doUploadMission() override {
         called("upload");
         return QtFuture::makeReadyFuture(true);
     }
-    QFuture<void> startMagCalibration() override { return called("magStart"); }
-    QFuture<void> acceptMagCalibration() override { return called("magAccept"); }
-    QFuture<void> cancelMagCalibration() override { return called("magCancel"); }
-    QFuture<void> startAccelerometerCalibration() override { return called("accel"); }
-    QFuture<void> sendAccelCalPosition(int) override { return called("accelPos"); }
-    QFuture<void> startAirspeedCalibration() override { return called("airspeed"); }
-    QFuture<void> startBoardLevelCalibration() override { return called("level"); }
-    void setFlightMode(const QString &name) override { onCall(QStringLiteral("mode ") + name); }
-    void setArmed(bool armed) override { called(armed ? "arm" : "disarm"); }
+    QFuture<void> doStartMagCalibration() override { return called("magStart"); }
+    QFuture<void> doAcceptMagCalibration() override { return called("magAccept"); }
+    QFuture<void> doCancelMagCalibration() override { return called("magCancel"); }
+    QFuture<void> doStartAccelerometerCalibration() override { return called("accel"); }
+    QFuture<void> doSendAccelCalPosition(int) override { return called("accelPos"); }
+    QFuture<void> doStartAirspeedCalibration() override { return called("airspeed"); }
+    QFuture<void> doStartBoardLevelCalibration() override { return called("level"); }
+    QFuture<void> doSetFlightMode(const QString &name) override {
+        onCall(QStringLiteral("mode ") + name);
+        return done();
+    }
+    QFuture<void> doSetArmed(bool armed) override { return called(armed ? "arm" : "disarm"); }
+    QFuture<void> doSendSetMessageInvertCommand() override { return called("attitudeRate"); }
 
-protected:
     // Every operation reports here first.
     virtual void onCall(const QString &) {}
     QFuture<void> called(const char *what) {

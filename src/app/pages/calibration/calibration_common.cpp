@@ -9,9 +9,22 @@
 
 namespace CalibrationCommon {
 
-bool linkCarries(CalibrationCommand command, const QString &protocol) {
-    (void)command; // every command of the table is a MAVLink COMMAND_LONG
-    return protocol == QLatin1String("mavlink");
+VehicleOperation::Operation operationOf(CalibrationCommand command) {
+    switch (command) {
+        case CalibrationCommand::accelerometerStart: return VehicleOperation::AccelerometerCalibrationStart;
+        case CalibrationCommand::accelerometerPosition: return VehicleOperation::AccelerometerCalibrationPosition;
+        case CalibrationCommand::boardLevel: return VehicleOperation::LevelCalibration;
+        case CalibrationCommand::airspeed: return VehicleOperation::AirspeedCalibration;
+        case CalibrationCommand::compassStart: return VehicleOperation::CompassCalibrationStart;
+        case CalibrationCommand::compassAccept: return VehicleOperation::CompassCalibrationAccept;
+        case CalibrationCommand::compassCancel: return VehicleOperation::CompassCalibrationCancel;
+        case CalibrationCommand::reboot: return VehicleOperation::Reboot;
+    }
+    return VehicleOperation::Reboot;
+}
+
+bool linkCarries(const TelemetryService &telemetry, CalibrationCommand command) {
+    return telemetry.supports(operationOf(command));
 }
 
 QString currentProtocol(const TelemetryService &telemetry) {
@@ -34,7 +47,7 @@ QFuture<void> refuse(const QString &protocol) {
 
 QFuture<void> send(TelemetryService &telemetry, CalibrationCommand command, int position) {
     const QString protocol = currentProtocol(telemetry);
-    if (!linkCarries(command, protocol))
+    if (!linkCarries(telemetry, command))
         return refuse(protocol);
     switch (command) {
         case CalibrationCommand::accelerometerStart: return telemetry.startAccelerometerCalibration();

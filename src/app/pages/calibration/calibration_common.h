@@ -41,10 +41,13 @@ private:
 // calibrate an armed vehicle and the restart prompt after a calibration that needs a reboot.
 namespace CalibrationCommon {
 
-// Whether a link of this protocol ("mavlink", "msp", "crsf"; empty: no adapter installed) carries
-// the command to the vehicle. Only MAVLink does: over MSP and CRSF the telemetry service sends
-// nothing (or fails), so a page must not claim the command went out.
-bool linkCarries(CalibrationCommand command, const QString &protocol);
+// The vehicle operation a command is.
+VehicleOperation::Operation operationOf(CalibrationCommand command);
+
+// Whether the current link carries the command to the vehicle: what its adapter answers (only
+// MAVLink does; MSP and CRSF refuse it and send nothing; no adapter, nothing at all), so a page
+// never claims a command went out that did not.
+bool linkCarries(const TelemetryService &telemetry, CalibrationCommand command);
 
 // The protocol of the telemetry service's installed adapter, empty when none is installed.
 QString currentProtocol(const TelemetryService &telemetry);

@@ -2,13 +2,11 @@
 
 #include "services/connection/serial_connection.h"
 #include "services/connection/tcp_connection.h"
-#include "services/telemetry/protocol/msp/msp_command_sender.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/ui_util.h"
 
 #include <reactive/scheduler.h>
@@ -45,7 +43,6 @@ ConnectionService::ConnectionService(ConnectionState &state, TelemetryLookup tel
 }
 
 ConnectionService::~ConnectionService() {
-    removeFrameSinks();
     if (m_current) {
         QObject::disconnect(m_current, nullptr, this, nullptr);
         delete m_current.data();
@@ -55,30 +52,27 @@ ConnectionService::~ConnectionService() {
 ConnectionService *ConnectionService::to() { return sv::ServiceRegistry::instance().find<ConnectionService>(); }
 
 TelemetryService *ConnectionService::telemetry() {
-    if (!m_telemetry)
+    if (!m_telemetry) {
         m_telemetry = m_telemetryLookup();
+        // The telemetry service's adapters send through this link from now on.
+        if (m_telemetry)
+            m_telemetry->setLinkSender(linkSender());
+    }
     return m_telemetry;
 }
 
-void ConnectionService::onStart() { installFrameSinks(); }
+void ConnectionService::onStart() { telemetry(); }
 
-void ConnectionService::onClose() { removeFrameSinks(); }
-
-void ConnectionService::removeFrameSinks() {
-    MavlinkCommandUtil::clearFrameSink(this);
-    if (MspTransport::current().owner == this)
-        MspTransport::current() = MspTransport{};
-}
-
-void ConnectionService::installFrameSinks() {
-    MavlinkCommandUtil::setFrameSink([this](const QByteArray &frame) { sendFrame(frame); }, this);
-    MspTransport &msp = MspTransport::current();
-    msp.owner = this;
-    msp.send = [this](const QByteArray &frame, QString &) {
-        sendFrame(frame);
-        return true;
-    };
-    msp.isConnected = [this] { return m_current && m_current->isConnected(); };
+LinkSender ConnectionService::linkSender() {
+    // The sender outlives neither this service nor its transport: it asks for both on every frame.
+    QPointer<ConnectionService> self(this);
+    return LinkSender(
+        [self](const QByteArray &frame, QString &) {
+            if (self)
+                self->sendFrame(frame);
+            return true;
+        },
+        [self] { return self && self->m_current && self->m_current->isConnected(); });
 }
 
 void ConnectionService::sendFrame(const QByteArray &frame) {
@@ -100,6 +94,7 @@ void ConnectionService::setConnection(std::unique_ptr<ConnectionInterface> trans
         m_state.setConnectedDevice(std::nullopt);
         return;
     }
+    telemetry(); // hands the telemetry service this link before anything arrives on it
     ConnectionInterface *raw = transport.release();
     raw->setParent(this);
     m_current = raw;

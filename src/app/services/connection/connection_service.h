@@ -3,6 +3,7 @@
 #include "services/connection/ble_scanner.h"
 #include "services/connection/connection_interface.h"
 #include "services/connection/udp_connection.h"
+#include "services/telemetry/protocol/link_sender.h"
 
 #include <QFuture>
 #include <QObject>
@@ -14,8 +15,9 @@
 class ConnectionState;
 class TelemetryService;
 
-// Owner of the one live transport: opens and closes it, wires its received bytes into the
-// TelemetryService and hands every outgoing frame (MAVLink and MSP) to it. No link reconnects by
+// Owner of one live transport: opens and closes it, wires its received bytes into its
+// TelemetryService and hands that service the LinkSender through which every outgoing frame
+// (MAVLink and MSP) reaches the transport. No link reconnects by
 // itself. What the user sees of an attempt (a toast, the connection page closing) goes through
 // the toast overlay and the navigateBack hook, so everything here runs headless.
 class ConnectionService : public QObject {
@@ -33,10 +35,8 @@ public:
     explicit ConnectionService(ConnectionState &state, TelemetryLookup telemetry = {});
     ~ConnectionService() override;
 
-    // Becomes the process-wide way out for MAVLink and MSP frames (the registry runs it only for
-    // the instance it keeps); onClose removes that again, unless someone else took it over since.
+    // Hands the telemetry service this link's sender (also done on the first transport).
     void onStart();
-    void onClose();
 
     // The registered service.
     static ConnectionService *to();
@@ -62,6 +62,9 @@ public:
 
     // Hands one frame to the current transport, not awaited; dropped with no transport.
     void sendFrame(const QByteArray &frame);
+    // The way out to this service's link, whichever transport is current when a frame is sent;
+    // it drops frames once this service is gone.
+    LinkSender linkSender();
 
     void setTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
     void setBleScanner(std::unique_ptr<BleScanner> scanner);
@@ -77,8 +80,6 @@ private:
     QFuture<void> connectWith(ConnectionType type, const std::function<std::unique_ptr<ConnectionInterface>()> &make,
                               const QString &failedKey, const QString &errorKey);
     TelemetryService *telemetry();
-    void installFrameSinks();
-    void removeFrameSinks();
 
     ConnectionState &m_state;
     TelemetryLookup m_telemetryLookup;

@@ -6,7 +6,6 @@
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "services/telemetry/protocol/msp/msp_adapter.h"
 #include "utils/log_util.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/storage_util.h"
 
 namespace {
@@ -14,13 +13,14 @@ QFuture<void> ready() { return QtFuture::makeReadyFuture(); }
 QFuture<void> failed(const QString &message) { return QtFuture::makeExceptionalFuture<void>(AdapterError(message)); }
 } // namespace
 
-std::unique_ptr<ProtocolAdapter> TelemetryService::createAdapter(const QString &name, TelemetryData &data) {
+std::unique_ptr<ProtocolAdapter> TelemetryService::createAdapter(const QString &name, TelemetryData &data,
+                                                                 const LinkSender &link) {
     if (name == QLatin1String("mavlink"))
-        return std::make_unique<MavlinkAdapter>(data);
+        return std::make_unique<MavlinkAdapter>(data, link);
     if (name == QLatin1String("crsf"))
-        return std::make_unique<CrsfAdapter>(data);
+        return std::make_unique<CrsfAdapter>(data, link);
     if (name == QLatin1String("msp"))
-        return std::make_unique<MspAdapter>(data);
+        return std::make_unique<MspAdapter>(data, link);
     return nullptr;
 }
 
@@ -44,12 +44,7 @@ SV_OBSERVABLE_SETTER(TelemetryService, setPositionValid, m_isPositionValid, bool
 SV_OBSERVABLE_SETTER(TelemetryService, setDetecting, m_isDetecting, bool, isDetectingChanged)
 SV_OBSERVABLE_SETTER(TelemetryService, setDeviceHeading, m_deviceHeading, double, deviceHeadingChanged)
 
-TelemetryService::Kind TelemetryService::kind() const {
-    if (!m_adapter)
-        return Kind::none;
-    const QString name = m_adapter->protocolName();
-    return name == QLatin1String("mavlink") ? Kind::mavlink : name == QLatin1String("crsf") ? Kind::crsf : Kind::msp;
-}
+void TelemetryService::setLinkSender(LinkSender link) { m_link = std::move(link); }
 
 void TelemetryService::handleRawData(const QByteArray &bytes) {
     if (m_isDetecting) {
@@ -79,7 +74,7 @@ QFuture<void> TelemetryService::startProtocolDetection() {
     auto make = [this](const char *name) {
         Candidate c;
         c.data = std::make_unique<TelemetryData>();
-        c.adapter = m_factory(QLatin1String(name), *c.data);
+        c.adapter = m_factory(QLatin1String(name), *c.data, m_link);
         return c;
     };
     m_mavlinkCandidate = make("mavlink");
@@ -137,7 +132,7 @@ void TelemetryService::setAdapter(const QString &name) {
     const QString lower = name.toLower();
     std::unique_ptr<ProtocolAdapter> adapter;
     if (lower == QLatin1String("mavlink") || lower == QLatin1String("crsf") || lower == QLatin1String("msp"))
-        adapter = m_factory(lower, m_data);
+        adapter = m_factory(lower, m_data, m_link);
     if (!adapter)
         throw AdapterError(QStringLiteral("不支持的协议: ") + name);
     replaceAdapter(std::move(adapter));
@@ -159,7 +154,7 @@ void TelemetryService::replaceAdapter(std::unique_ptr<ProtocolAdapter> adapter) 
 
 ProtocolAdapter *TelemetryService::protocolAdapter() {
     if (!m_adapter) {
-        replaceAdapter(m_factory(QStringLiteral("mavlink"), m_data));
+        replaceAdapter(m_factory(QStringLiteral("mavlink"), m_data, m_link));
         if (m_adapter) {
             m_adapter->init();
         }
@@ -181,13 +176,9 @@ QFuture<void> TelemetryService::requestParameters(ProtocolAdapter::ProgressCallb
 }
 
 QFuture<void> TelemetryService::setParameter(const QString &name, double value) {
-    switch (kind()) {
-        case Kind::none: return ready();
-        case Kind::crsf:
-            LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-            return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("setParameter")));
-        default: return m_adapter->setParameter(name, value);
-    }
+    if (!m_adapter)
+        return ready();
+    return m_adapter->setParameter(name, value);
 }
 
 QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypoints) {
@@ -200,15 +191,9 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
         return QtFuture::makeReadyFuture(false);
     }
     const int count = static_cast<int>(waypoints.size());
-    if (kind() == Kind::mavlink)
-        m_adapter->prepareMissionUpload(waypoints);
+    m_adapter->prepareMissionUpload(waypoints);
     m_data.updateWaypoints(waypoints, count);
     LogUtil::d(QStringLiteral("准备上传 %1 个航点").arg(count));
-    if (kind() != Kind::mavlink) {
-        LogUtil::d(QStringLiteral("上传航点任务失败: ") +
-                   UnimplementedOperation(QStringLiteral("uploadMission")).message());
-        return QtFuture::makeReadyFuture(false);
-    }
     return m_adapter->uploadMission().onFailed([](const std::exception &e) -> bool {
         LogUtil::d(QStringLiteral("上传航点任务失败: ") + QString::fromUtf8(e.what()));
         // A failure with a reason for the user goes on to the caller; any other is a plain false.
@@ -219,33 +204,21 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
 }
 
 void TelemetryService::requestWaypoints() {
-    switch (kind()) {
-        case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器，无法请求航点列表")); break;
-        case Kind::mavlink:
-            // Through the adapter when it is the real one, so a lost request is sent again.
-            if (auto *mavlink = dynamic_cast<MavlinkAdapter *>(m_adapter.get()))
-                mavlink->requestMissionList();
-            else
-                MavlinkCommandUtil::requestMissionList();
-            break;
-        default: break;
+    if (!m_adapter) {
+        LogUtil::d(QStringLiteral("未初始化协议适配器，无法请求航点列表"));
+        return;
     }
+    m_adapter->requestMissionList();
 }
 
 void TelemetryService::setFlightMode(const QString &name) {
-    switch (kind()) {
-        case Kind::none: break;
-        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置飞行模式")); break;
-        default: m_adapter->setFlightMode(name); break; // MSP ignores it
-    }
+    if (m_adapter)
+        m_adapter->setFlightMode(name);
 }
 
 void TelemetryService::setArmed(bool armed) {
-    switch (kind()) {
-        case Kind::none: break;
-        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持设置锁定状态")); break;
-        default: m_adapter->setArmed(armed); break; // MSP ignores it
-    }
+    if (m_adapter)
+        m_adapter->setArmed(armed);
 }
 
 bool TelemetryService::supports(VehicleOperation::Operation operation) const {
@@ -254,15 +227,11 @@ bool TelemetryService::supports(VehicleOperation::Operation operation) const {
 
 QFuture<void> TelemetryService::goLocation(const QGeoCoordinate &coordinate) {
     LogUtil::d(QStringLiteral("gogo go"));
-    switch (kind()) {
-        case Kind::none:
-            LogUtil::d(QStringLiteral("未初始化协议适配器"));
-            return failed(QStringLiteral("未初始化协议适配器"));
-        case Kind::crsf:
-            LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-            return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("goLocation")));
-        default: return m_adapter->goLocation(coordinate);
+    if (!m_adapter) {
+        LogUtil::d(QStringLiteral("未初始化协议适配器"));
+        return failed(QStringLiteral("未初始化协议适配器"));
     }
+    return m_adapter->goLocation(coordinate);
 }
 
 QFuture<void> TelemetryService::rebootAutopilot() {
@@ -280,68 +249,49 @@ QFuture<void> TelemetryService::rebootAutopilot() {
 }
 
 void TelemetryService::requestAutopilotVersion() {
-    switch (kind()) {
-        case Kind::none: LogUtil::d(QStringLiteral("未初始化协议适配器")); break;
-        case Kind::mavlink: m_adapter->requestAutopilotVersion(); break;
-        case Kind::crsf: LogUtil::d(QStringLiteral("CRSF 协议不支持请求飞控版本信息")); break;
-        case Kind::msp: LogUtil::d(QStringLiteral("MSP协议请求飞控版本信息功能待实现")); break;
+    if (!m_adapter) {
+        LogUtil::d(QStringLiteral("未初始化协议适配器"));
+        return;
     }
+    m_adapter->requestAutopilotVersion();
 }
 
 QFuture<void> TelemetryService::sendSetMessageInvertCommand() {
-    if (kind() == Kind::mavlink)
-        MavlinkCommandUtil::sendSetMessageInvertCommand();
+    if (m_adapter)
+        m_adapter->sendSetMessageInvertCommand();
     return ready();
 }
 
-QFuture<void> TelemetryService::forward(const char *crsfLog,
-                                        const std::function<QFuture<void>(ProtocolAdapter &)> &call, bool crsfFails) {
-    switch (kind()) {
-        case Kind::none: return ready();
-        case Kind::crsf:
-            if (crsfFails) {
-                LogUtil::d(QString::fromUtf8(crsfLog));
-                return QtFuture::makeExceptionalFuture<void>(UnimplementedOperation(QStringLiteral("calibration")));
-            }
-            [[fallthrough]];
-        default: return call(*m_adapter);
+QFuture<void> TelemetryService::forward(const std::function<QFuture<void>(ProtocolAdapter &)> &call) {
+    return m_adapter ? call(*m_adapter) : ready();
+}
+
+QFuture<void> TelemetryService::forwardOrFail(const std::function<QFuture<void>(ProtocolAdapter &)> &call) {
+    if (!m_adapter) {
+        LogUtil::e(QStringLiteral("未设置协议适配器"));
+        return failed(QStringLiteral("未设置协议适配器"));
     }
+    return call(*m_adapter);
 }
 
 QFuture<void> TelemetryService::startCompassCalibration() {
-    return forward(
-        "", [](ProtocolAdapter &a) { return a.startMagCalibration(); }, false);
+    return forward([](ProtocolAdapter &a) { return a.startMagCalibration(); });
 }
 QFuture<void> TelemetryService::acceptCompassCalibration() {
-    return forward(
-        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.acceptMagCalibration(); }, true);
+    return forward([](ProtocolAdapter &a) { return a.acceptMagCalibration(); });
 }
 QFuture<void> TelemetryService::cancelCompassCalibration() {
-    return forward(
-        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.cancelMagCalibration(); }, true);
+    return forward([](ProtocolAdapter &a) { return a.cancelMagCalibration(); });
 }
 QFuture<void> TelemetryService::startAccelerometerCalibration() {
-    return forward(
-        "", [](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); }, false);
+    return forward([](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); });
 }
 QFuture<void> TelemetryService::sendAccelCalPosition(int position) {
-    if (kind() == Kind::crsf || kind() == Kind::msp)
-        return ready();
-    return forward(
-        "", [position](ProtocolAdapter &a) { return a.sendAccelCalPosition(position); }, false);
+    return forward([position](ProtocolAdapter &a) { return a.sendAccelCalPosition(position); });
 }
 QFuture<void> TelemetryService::startAirspeedCalibration() {
-    if (!m_adapter) {
-        LogUtil::e(QStringLiteral("未设置协议适配器"));
-        return failed(QStringLiteral("未设置协议适配器"));
-    }
-    return m_adapter->startAirspeedCalibration();
+    return forwardOrFail([](ProtocolAdapter &a) { return a.startAirspeedCalibration(); });
 }
 QFuture<void> TelemetryService::startBoardLevelCalibration() {
-    if (!m_adapter) {
-        LogUtil::e(QStringLiteral("未设置协议适配器"));
-        return failed(QStringLiteral("未设置协议适配器"));
-    }
-    return forward(
-        "CRSF 协议不支持校准", [](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); }, true);
+    return forwardOrFail([](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); });
 }

@@ -34,14 +34,21 @@ public:
     static constexpr int kDetectionTimeoutMs = 15000;
     static constexpr int kVotesToWin = 5;
 
-    // Creates an adapter by lower-case protocol name ("mavlink", "crsf", "msp") on a record.
-    using AdapterFactory = std::function<std::unique_ptr<ProtocolAdapter>(const QString &name, TelemetryData &data)>;
+    // Creates an adapter by lower-case protocol name ("mavlink", "crsf", "msp") on a record,
+    // sending through the link.
+    using AdapterFactory = std::function<std::unique_ptr<ProtocolAdapter>(const QString &name, TelemetryData &data,
+                                                                          const LinkSender &link)>;
 
     explicit TelemetryService(AdapterFactory factory = {});
     ~TelemetryService() override;
 
     // Subscribes to the ground device's compass heading where the platform has one.
     void onStart();
+
+    // The link every adapter created from now on sends through (the connection service hands
+    // over its own). Until then adapters send nowhere.
+    void setLinkSender(LinkSender link);
+    const LinkSender &linkSender() const { return m_link; }
 
     TelemetryData &telemetryData() { return m_data; }
     TelemetryData *telemetryDataPtr() { return &m_data; }
@@ -69,16 +76,22 @@ public:
     // Clears the record and the position-valid flag (link lost).
     Q_INVOKABLE void clearData();
 
+    // The vehicle operations go to the current adapter, which carries them out or refuses them
+    // with an UnimplementedOperation (ProtocolAdapter::supports). Without an adapter an operation
+    // does nothing and completes, unless its comment says otherwise. Void operations drop the
+    // adapter's answer (a refusal is logged by the adapter where it says so).
     QFuture<void> requestParametersInit();
     QFuture<void> requestParameters(ProtocolAdapter::ProgressCallback onProgress = {});
     QFuture<void> setParameter(const QString &name, double value);
+    // Puts the mission into the record and uploads it; false without an adapter, with an empty
+    // list or when the adapter refuses; a MissionTransferError goes on to the caller.
     QFuture<bool> uploadMission(const std::vector<Waypoint> &waypoints);
     void requestWaypoints();
     Q_INVOKABLE void setFlightMode(const QString &name);
     Q_INVOKABLE void setArmed(bool armed);
-    // Fly-to: finishes once the command is handed to the link. Fails without an adapter, and
-    // with an UnimplementedOperation on a CRSF link.
+    // Fly-to: finishes once the command is handed to the link. Without an adapter: fails.
     QFuture<void> goLocation(const QGeoCoordinate &coordinate);
+    // Without an adapter: fails.
     QFuture<void> rebootAutopilot();
     void requestAutopilotVersion();
     QFuture<void> sendSetMessageInvertCommand();
@@ -87,11 +100,13 @@ public:
     QFuture<void> cancelCompassCalibration();
     QFuture<void> startAccelerometerCalibration();
     QFuture<void> sendAccelCalPosition(int position);
+    // Without an adapter: fails.
     QFuture<void> startAirspeedCalibration();
     QFuture<void> startBoardLevelCalibration();
 
     // The real adapters of this build.
-    static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryData &data);
+    static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryData &data,
+                                                          const LinkSender &link);
 
 signals:
     void isPositionValidChanged();
@@ -103,8 +118,6 @@ signals:
     void adapterChanged();
 
 private:
-    enum class Kind { none, mavlink, crsf, msp };
-    Kind kind() const;
     void handleDetectionData(const QByteArray &bytes);
     void stopDetection(const QString &name);
     void stopPeriodicWork(ProtocolAdapter *adapter);
@@ -112,10 +125,12 @@ private:
     void setDetecting(bool detecting);
     void setDeviceHeading(double heading);
     void replaceAdapter(std::unique_ptr<ProtocolAdapter> adapter);
-    QFuture<void> forward(const char *crsfLog, const std::function<QFuture<void>(ProtocolAdapter &)> &call,
-                          bool crsfFails);
+    // The call on the current adapter; with none, completes (forward) or fails (forwardOrFail).
+    QFuture<void> forward(const std::function<QFuture<void>(ProtocolAdapter &)> &call);
+    QFuture<void> forwardOrFail(const std::function<QFuture<void>(ProtocolAdapter &)> &call);
 
     AdapterFactory m_factory;
+    LinkSender m_link;
     TelemetryData m_data;
     std::unique_ptr<ProtocolAdapter> m_adapter;
     sv::Observable<bool> m_isPositionValid{false};

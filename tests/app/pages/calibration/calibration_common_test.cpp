@@ -96,8 +96,8 @@ TEST(CalibrationCommonTest, CommandsGoOutOnlyOverMavlink) {
         const bool carried = QLatin1String(protocol) == QLatin1String("mavlink");
         for (const auto &[command, call] : commands) {
             SCOPED_TRACE(std::string(protocol) + " " + call);
-            EXPECT_EQ(linkCarries(command, QString::fromLatin1(protocol)), carried);
             Harness h(QString::fromLatin1(protocol));
+            EXPECT_EQ(linkCarries(*h.telemetry, command), carried);
             QFuture<void> f = send(*h.telemetry, command, 4);
             ASSERT_TRUE(f.isFinished());
             const QString error = futureErrorText(f);

@@ -24,25 +24,27 @@ class RecordingAdapter : public NullAdapter {
 public:
     RecordingAdapter(TelemetryData &d, QString name, QStringList *calls, const QSet<QString> *failing)
         : NullAdapter(d, std::move(name)), m_calls(calls), m_failing(failing) {}
-    QFuture<void> sendAccelCalPosition(int position) override {
+    bool supports(Operation op) const override { return realAdapterSupports(m_name, op); }
+
+protected:
+    QFuture<void> doSendAccelCalPosition(int position) override {
         return record(QStringLiteral("accelPos:%1").arg(position), QStringLiteral("accelPos"));
     }
-    QFuture<void> setParameter(const QString &name, double value) override {
+    QFuture<void> doSetParameter(const QString &name, double value) override {
         return record(QStringLiteral("set:%1=%2").arg(name).arg(value), QStringLiteral("setParameter"));
     }
 
-    QFuture<void> rebootAutopilot() override { return record(QStringLiteral("reboot"), QStringLiteral("reboot")); }
-    QFuture<void> startAccelerometerCalibration() override {
+    QFuture<void> doRebootAutopilot() override { return record(QStringLiteral("reboot"), QStringLiteral("reboot")); }
+    QFuture<void> doStartAccelerometerCalibration() override {
         return record(QStringLiteral("accel"), QStringLiteral("accel"));
     }
-    QFuture<void> startBoardLevelCalibration() override {
+    QFuture<void> doStartBoardLevelCalibration() override {
         return record(QStringLiteral("level"), QStringLiteral("level"));
     }
-    QFuture<void> startAirspeedCalibration() override {
+    QFuture<void> doStartAirspeedCalibration() override {
         return record(QStringLiteral("airspeed"), QStringLiteral("airspeed"));
     }
 
-protected:
     void onCall(const QString &what) override { m_calls->append(what); }
 
 private:
@@ -68,9 +70,10 @@ class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            return std::make_unique<RecordingAdapter>(d, name, &calls, &failing);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+                return std::make_unique<RecordingAdapter>(d, name, &calls, &failing);
+            });
         if (!protocol.isEmpty())
             telemetry->setAdapter(protocol);
         QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,

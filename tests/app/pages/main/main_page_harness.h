@@ -7,13 +7,11 @@
 
 #include "pages/main/main_controller.h"
 #include "plugins/keep_awake.h"
-#include "services/telemetry/protocol/msp/msp_command_sender.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
 #include "utils/location_util.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/ui_util.h"
 
 #include "mavlink/messages.h"
@@ -144,13 +142,16 @@ class Harness {
 public:
     explicit Harness(bool start = true) {
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-        MavlinkCommandUtil::setTargetSystemId(1);
-        MavlinkCommandUtil::setFrameSink([this](const QByteArray &frame) { record(frame); });
-        MspTransport::current().send = [this](const QByteArray &, QString &) {
-            ++mspFrames;
-            return true;
-        };
-        MspTransport::current().isConnected = [] { return true; };
+        // A connected link: MSP requests ("$X...") are counted, MAVLink frames read.
+        telemetry.setLinkSender(LinkSender(
+            [this](const QByteArray &frame, QString &) {
+                if (frame.startsWith('$'))
+                    ++mspFrames;
+                else
+                    record(frame);
+                return true;
+            },
+            [] { return true; }));
         QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
                          [this](const QString &kind, const QString &, const QString &message, int) {
                              toasts.push_back({kind, message});
@@ -158,11 +159,7 @@ public:
         if (start)
             startController();
     }
-    ~Harness() {
-        controller.reset();
-        MavlinkCommandUtil::setFrameSink({});
-        MspTransport::current() = MspTransport{};
-    }
+    ~Harness() { controller.reset(); }
 
     MainController::Environment environment() {
         MainController::Environment env;

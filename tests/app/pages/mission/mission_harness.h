@@ -34,7 +34,9 @@ public:
                (op == VehicleOperation::MissionDownload || op == VehicleOperation::MissionUpload);
     }
     void prepareMissionUpload(const std::vector<Waypoint> &w) override { *m_sent = w; }
-    QFuture<bool> uploadMission() override {
+
+protected:
+    QFuture<bool> doUploadMission() override {
         if (!m_refusal->isEmpty())
             return QtFuture::makeExceptionalFuture<bool>(MissionTransferError(*m_refusal));
         return QtFuture::makeReadyFuture(*m_accept);
@@ -85,9 +87,10 @@ class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            return std::make_unique<MissionAdapter>(d, name, &sent, &accept, &refusal);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+                return std::make_unique<MissionAdapter>(d, name, &sent, &accept, &refusal);
+            });
         if (!protocol.isEmpty())
             telemetry->setAdapter(protocol);
         database = std::make_unique<DatabaseService>(dir.filePath(QStringLiteral("databases/flight_records.db")));

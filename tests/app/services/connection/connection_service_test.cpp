@@ -3,10 +3,9 @@
 
 #include "services/connection/ble_scanner.h"
 #include "services/connection/connection_service.h"
-#include "services/telemetry/protocol/msp/msp_command_sender.h"
+#include "services/telemetry/protocol/mavlink_command_sender.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/storage_util.h"
 #include "utils/ui_util.h"
 #include "translations/app_translations.h"
@@ -31,10 +30,11 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         state.onStart();
-        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            ++adaptersCreated;
-            return std::make_unique<NullAdapter>(d, name);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+                ++adaptersCreated;
+                return std::make_unique<NullAdapter>(d, name);
+            });
         service = std::make_unique<ConnectionService>(state, [this] { return telemetry.get(); });
         service->onStart();
         service->setNavigateBack([this] { ++navigatedBack; });
@@ -175,7 +175,9 @@ TEST_F(ConnectionServiceTest, PeerCloseClearsTheStateWithoutDisconnectAndAReplac
 TEST_F(ConnectionServiceTest, DisconnectResetsTheStateAndOutgoingFramesFollowTheCurrentTransport) {
     service->connectTcp();
     settle();
-    MavlinkCommandUtil::requestMissionList();
+    const MavlinkCommandSender commands(telemetry->linkSender());
+    EXPECT_TRUE(telemetry->linkSender().isConnected());
+    commands.requestMissionList();
     ASSERT_EQ(last->sent.size(), 1);
     EXPECT_EQ(static_cast<uint8_t>(last->sent.first().at(0)), 0xFD);
     service->disconnect();
@@ -184,27 +186,45 @@ TEST_F(ConnectionServiceTest, DisconnectResetsTheStateAndOutgoingFramesFollowThe
     EXPECT_FALSE(state.isConnected());
     EXPECT_EQ(state.connectionType(), ConnectionType::none);
     EXPECT_FALSE(state.isConnecting());
-    MavlinkCommandUtil::requestMissionList(); // no transport: dropped silently
+    EXPECT_FALSE(telemetry->linkSender().isConnected());
+    commands.requestMissionList(); // no transport: dropped silently
 }
 
-TEST_F(ConnectionServiceTest, FrameSinksComeWithTheStartHookAndGoOnlyWhileStillItsOwn) {
-    // A second service that the registry drops unstarted leaves the frames where they go.
-    {
-        ConnectionService dropped(state, [this] { return telemetry.get(); });
-    }
-    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
-    EXPECT_TRUE(bool(MspTransport::current().send));
+TEST_F(ConnectionServiceTest, EachServiceSendsThroughItsOwnTransportOnly) {
+    // A second link in the same process, with its own telemetry service.
+    ConnectionState otherState;
+    otherState.setTcpHost(QStringLiteral("127.0.0.1"));
+    otherState.setTcpPort(QStringLiteral("5761"));
+    TelemetryService otherTelemetry([](const QString &name, TelemetryData &d, const LinkSender &) {
+        return std::make_unique<NullAdapter>(d, name);
+    });
+    auto other = std::make_unique<ConnectionService>(otherState, [&] { return &otherTelemetry; });
+    FakeTransport *otherTransport = nullptr;
+    other->setTransportFactory({[&](const QString &, int) {
+                                    auto t = std::make_unique<FakeTransport>(ConnectionType::tcp, true);
+                                    otherTransport = t.get();
+                                    return t;
+                                },
+                                {},
+                                {}});
+    service->connectTcp();
+    other->connectTcp();
+    settle();
+    ASSERT_NE(otherTransport, nullptr);
+    ASSERT_NE(last, otherTransport);
 
-    // A later service takes the frames over; closing the first one leaves them with the second.
-    ConnectionService second(state, [this] { return telemetry.get(); });
-    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
-    second.onStart();
-    service->onClose();
-    EXPECT_TRUE(MavlinkCommandUtil::hasFrameSink());
-    EXPECT_EQ(MspTransport::current().owner, &second);
-    second.onClose();
-    EXPECT_FALSE(MavlinkCommandUtil::hasFrameSink());
-    EXPECT_FALSE(bool(MspTransport::current().send));
+    MavlinkCommandSender(telemetry->linkSender()).setArmed(true);
+    MavlinkCommandSender(otherTelemetry.linkSender()).setArmed(false);
+    MavlinkCommandSender(otherTelemetry.linkSender()).setArmed(false);
+    EXPECT_EQ(last->sent.size(), 1);
+    EXPECT_EQ(otherTransport->sent.size(), 2);
+
+    // A sender outliving its service drops what it is given.
+    const LinkSender orphan = otherTelemetry.linkSender();
+    other.reset();
+    EXPECT_FALSE(orphan.isConnected());
+    EXPECT_TRUE(orphan.send(QByteArray("x")));
+    EXPECT_EQ(last->sent.size(), 1);
 }
 
 TEST_F(ConnectionServiceTest, ScanResultsReplaceInPlaceAndSkipNamelessDevices) {

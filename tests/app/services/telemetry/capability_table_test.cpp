@@ -1,11 +1,10 @@
 // The capability answer of each real adapter agrees with what the operation does on that link:
 // an operation is "supported" exactly when calling it sends something to the vehicle and does not
 // fail. Every operation is tried on every protocol (and with no adapter at all).
+#include "models/telemetry_data.h"
 #include "models/waypoint/waypoint.h"
-#include "services/telemetry/protocol/msp/msp_command_sender.h"
 #include "services/telemetry/telemetry_service.h"
 #include "support/qt_printers.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/storage_util.h"
 
 #include <reactive/scheduler.h>
@@ -76,6 +75,7 @@ std::map<Op, std::function<QFuture<void>(TelemetryService &)>> calls() {
          [](TelemetryService &s) { return s.sendAccelCalPosition(1); }},
         {VehicleOperation::AirspeedCalibration, [](TelemetryService &s) { return s.startAirspeedCalibration(); }},
         {VehicleOperation::LevelCalibration, [](TelemetryService &s) { return s.startBoardLevelCalibration(); }},
+        {VehicleOperation::AttitudeRate, [](TelemetryService &s) { return s.sendSetMessageInvertCommand(); }},
     };
 }
 
@@ -92,19 +92,17 @@ bool failed(QFuture<void> f) {
 
 class CapabilityTable : public ::testing::TestWithParam<QString> {
 protected:
-    void SetUp() override {
-        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        MavlinkCommandUtil::setFrameSink([this](const QByteArray &) { ++sent; });
-        MspTransport::current().send = [this](const QByteArray &, QString &) {
-            ++sent;
-            return true;
-        };
-        MspTransport::current().isConnected = [] { return true; };
-    }
-    void TearDown() override {
-        MavlinkCommandUtil::setFrameSink({});
-        MspTransport::current() = MspTransport{};
-        StorageUtil::setFilePathOverride(QString());
+    void SetUp() override { StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini"))); }
+    void TearDown() override { StorageUtil::setFilePathOverride(QString()); }
+
+    // A connected link that counts what it is handed.
+    LinkSender counting() {
+        return LinkSender(
+            [this](const QByteArray &, QString &) {
+                ++sent;
+                return true;
+            },
+            [] { return true; });
     }
 
     QTemporaryDir dir;
@@ -118,6 +116,7 @@ TEST_P(CapabilityTable, AnswerAgreesWithWhatTheOperationDoes) {
     ASSERT_EQ(table.size(), std::size(VehicleOperation::kAll));
     for (Op op : VehicleOperation::kAll) {
         TelemetryService service; // a fresh link per operation
+        service.setLinkSender(counting());
         if (!GetParam().isEmpty())
             service.setAdapter(GetParam());
         sent = 0;
@@ -136,6 +135,85 @@ INSTANTIATE_TEST_SUITE_P(Protocols, CapabilityTable,
                          [](const auto &info) {
                              return info.param.isEmpty() ? std::string("none") : info.param.toStdString();
                          });
+
+// Every operation of the real adapters themselves, on every protocol: one the adapter does not
+// support fails with UnimplementedOperation and sends nothing; one it supports sends.
+std::map<Op, std::function<QFuture<void>(ProtocolAdapter &)>> adapterCalls() {
+    const auto asVoid = [](QFuture<bool> f) { return f.then([](bool) {}); };
+    return {
+        {VehicleOperation::FlightMode, [](ProtocolAdapter &a) { return a.setFlightMode(QStringLiteral("RTL")); }},
+        {VehicleOperation::Arming, [](ProtocolAdapter &a) { return a.setArmed(true); }},
+        {VehicleOperation::MissionDownload, [](ProtocolAdapter &a) { return a.requestMissionList(); }},
+        {VehicleOperation::MissionUpload,
+         [asVoid](ProtocolAdapter &a) {
+             Waypoint w;
+             w.position = QGeoCoordinate(30.1, 120.2);
+             a.prepareMissionUpload({w, w});
+             return asVoid(a.uploadMission());
+         }},
+        {VehicleOperation::ParameterDownload, [](ProtocolAdapter &a) { return a.requestParameters(); }},
+        {VehicleOperation::ParameterRead,
+         [](ProtocolAdapter &a) { return a.requestParameter(QStringLiteral("ARSPD_USE")); }},
+        {VehicleOperation::ParameterWrite,
+         [](ProtocolAdapter &a) { return a.setParameter(QStringLiteral("ARSPD_USE"), 1); }},
+        {VehicleOperation::FlyTo, [](ProtocolAdapter &a) { return a.goLocation(QGeoCoordinate(30.1, 120.2)); }},
+        {VehicleOperation::Reboot, [](ProtocolAdapter &a) { return a.rebootAutopilot(); }},
+        {VehicleOperation::AutopilotVersion, [](ProtocolAdapter &a) { return a.requestAutopilotVersion(); }},
+        {VehicleOperation::CompassCalibrationStart, [](ProtocolAdapter &a) { return a.startMagCalibration(); }},
+        {VehicleOperation::CompassCalibrationAccept, [](ProtocolAdapter &a) { return a.acceptMagCalibration(); }},
+        {VehicleOperation::CompassCalibrationCancel, [](ProtocolAdapter &a) { return a.cancelMagCalibration(); }},
+        {VehicleOperation::AccelerometerCalibrationStart,
+         [](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); }},
+        {VehicleOperation::AccelerometerCalibrationPosition,
+         [](ProtocolAdapter &a) { return a.sendAccelCalPosition(1); }},
+        {VehicleOperation::AirspeedCalibration, [](ProtocolAdapter &a) { return a.startAirspeedCalibration(); }},
+        {VehicleOperation::LevelCalibration, [](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); }},
+        {VehicleOperation::AttitudeRate, [](ProtocolAdapter &a) { return a.sendSetMessageInvertCommand(); }},
+    };
+}
+
+class AdapterRefusal : public CapabilityTable {};
+
+TEST_P(AdapterRefusal, AnUnsupportedOperationFailsAndSendsNothing) {
+    const QMetaEnum names = QMetaEnum::fromType<Op>();
+    const auto table = adapterCalls();
+    ASSERT_EQ(table.size(), std::size(VehicleOperation::kAll));
+    int supportedCount = 0;
+    for (Op op : VehicleOperation::kAll) {
+        SCOPED_TRACE(std::string(names.valueToKey(op)) + " on " + GetParam().toStdString());
+        TelemetryData record;
+        const auto adapter = TelemetryService::createAdapter(GetParam(), record, counting());
+        ASSERT_NE(adapter, nullptr);
+        adapter->init();
+        sent = 0;
+        QFuture<void> result = table.at(op)(*adapter);
+        if (adapter->supports(op)) {
+            ++supportedCount;
+            EXPECT_GT(sent, 0);
+            continue;
+        }
+        EXPECT_EQ(sent, 0);
+        ASSERT_TRUE(result.isFinished());
+        try {
+            result.waitForFinished();
+            ADD_FAILURE() << "did not fail";
+        } catch (const UnimplementedOperation &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("UnimplementedError: ") + ProtocolAdapter::operationName(op));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "failed with another error: " << e.what();
+        }
+        adapter->dispose();
+    }
+    // MAVLink carries everything, MSP three operations, CRSF nothing.
+    const std::map<QString, int> expected = {{QStringLiteral("mavlink"), int(std::size(VehicleOperation::kAll))},
+                                             {QStringLiteral("msp"), 3},
+                                             {QStringLiteral("crsf"), 0}};
+    EXPECT_EQ(supportedCount, expected.at(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, AdapterRefusal,
+                         ::testing::Values(QStringLiteral("mavlink"), QStringLiteral("crsf"), QStringLiteral("msp")),
+                         [](const auto &info) { return info.param.toStdString(); });
 
 TEST(Capability, AnswersFollowTheInstalledAdapter) {
     QTemporaryDir dir;

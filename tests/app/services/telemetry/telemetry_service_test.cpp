@@ -3,7 +3,6 @@
 #include "support/qt_printers.h"
 
 #include "models/waypoint/waypoint.h"
-#include "utils/mavlink_command_util.h"
 #include "utils/storage_util.h"
 
 #include <reactive/scheduler.h>
@@ -16,12 +15,23 @@
 
 namespace {
 
+// A link that keeps every frame handed to it.
+LinkSender capture(QList<QByteArray> &frames) {
+    return LinkSender(
+        [&frames](const QByteArray &f, QString &) {
+            frames << f;
+            return true;
+        },
+        [] { return true; });
+}
+
 // A trial adapter that reports a battery voltage once it has seen a block starting with its
-// own marker byte ('M', 'C', 'S'), and records what the service asks of it.
+// own marker byte ('M', 'C', 'S'), and records what the service asks of it. It carries every
+// operation out, or, with realPolicy, what the real adapter of its protocol carries out.
 class ScriptedAdapter : public NullAdapter {
 public:
-    ScriptedAdapter(TelemetryData &d, QString name, std::map<QString, QStringList> &calls)
-        : NullAdapter(d, std::move(name)), m_calls(calls) {}
+    ScriptedAdapter(TelemetryData &d, QString name, std::map<QString, QStringList> &calls, bool realPolicy)
+        : NullAdapter(d, std::move(name)), m_calls(calls), m_realPolicy(realPolicy) {}
     void handleRawData(const QByteArray &bytes) override {
         onCall(QStringLiteral("data"));
         const char marker = m_name == QLatin1String("mavlink") ? 'M' : m_name == QLatin1String("crsf") ? 'C' : 'S';
@@ -31,6 +41,7 @@ public:
             m_data.setSatelliteCount(bytes.count('+'));
     }
     void dispose() override { onCall(QStringLiteral("dispose")); }
+    bool supports(Operation op) const override { return !m_realPolicy || realAdapterSupports(m_name, op); }
     std::optional<double> batteryVoltage() const override { return m_voltage; }
     void prepareMissionUpload(const std::vector<Waypoint> &w) override {
         onCall(QStringLiteral("prepare %1").arg(w.size()));
@@ -41,6 +52,7 @@ protected:
 
 private:
     std::map<QString, QStringList> &m_calls;
+    bool m_realPolicy;
     std::optional<double> m_voltage;
 };
 
@@ -48,8 +60,8 @@ class TelemetryServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        service = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            return std::make_unique<ScriptedAdapter>(d, name, calls);
+        service = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+            return std::make_unique<ScriptedAdapter>(d, name, calls, realPolicy);
         });
     }
     void TearDown() override {
@@ -68,6 +80,7 @@ protected:
     QTemporaryDir dir;
     sv::ScopedManualClock clock;
     std::map<QString, QStringList> calls;
+    bool realPolicy = false; // adapters made from now on refuse what the real ones refuse
     std::unique_ptr<TelemetryService> service;
 };
 
@@ -146,6 +159,7 @@ TEST_F(TelemetryServiceTest, RoutingAndPositionValidity) {
 }
 
 TEST_F(TelemetryServiceTest, FacadeForwardsRefusesOrIgnoresByProtocol) {
+    realPolicy = true;
     auto failsUnimplemented = [](QFuture<void> f) {
         try {
             f.waitForFinished();
@@ -179,12 +193,12 @@ TEST_F(TelemetryServiceTest, FacadeForwardsRefusesOrIgnoresByProtocol) {
     service->setArmed(true);
     EXPECT_TRUE(calls.empty());
 
-    // MSP: calibration reaches the adapter (which ignores it), accel positions do not.
+    // MSP: calibrations are refused by the adapter; none reaches its protocol code.
     service->setAdapter(QStringLiteral("msp"));
     calls.clear();
-    service->sendAccelCalPosition(2);
-    service->startCompassCalibration();
-    EXPECT_EQ(calls[QStringLiteral("msp")], (QStringList{"magStart"}));
+    EXPECT_TRUE(failsUnimplemented(service->sendAccelCalPosition(2)));
+    EXPECT_TRUE(failsUnimplemented(service->startCompassCalibration()));
+    EXPECT_TRUE(calls[QStringLiteral("msp")].isEmpty());
 
     // MAVLink: forwarded; the upload fills the mission buffer first.
     service->setAdapter(QStringLiteral("mavlink"));
@@ -195,6 +209,7 @@ TEST_F(TelemetryServiceTest, FacadeForwardsRefusesOrIgnoresByProtocol) {
 }
 
 TEST_F(TelemetryServiceTest, FlightModeAndArmingGoThroughTheAdapter) {
+    realPolicy = true;
     service->setAdapter(QStringLiteral("mavlink"));
     calls.clear();
     service->setFlightMode(QStringLiteral("RTL"));
@@ -205,19 +220,18 @@ TEST_F(TelemetryServiceTest, FlightModeAndArmingGoThroughTheAdapter) {
     calls.clear();
     service->setFlightMode(QStringLiteral("RTL"));
     service->setArmed(true);
-    EXPECT_EQ(calls[QStringLiteral("msp")], (QStringList{"mode RTL", "arm"})); // the MSP adapter ignores them
+    EXPECT_TRUE(calls[QStringLiteral("msp")].isEmpty()); // the MSP adapter refuses them
 }
 
 TEST_F(TelemetryServiceTest, FlightModeWithoutANumberSendsNothing) {
     QList<QByteArray> frames;
-    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { frames << f; });
     service = std::make_unique<TelemetryService>(); // the real adapters
+    service->setLinkSender(capture(frames));
     service->setAdapter(QStringLiteral("mavlink"));
     service->setFlightMode(QStringLiteral("NO SUCH MODE"));
     EXPECT_TRUE(frames.isEmpty());
     service->setFlightMode(QStringLiteral("RTL"));
     EXPECT_EQ(frames.size(), 1);
-    MavlinkCommandUtil::setFrameSink({});
 }
 
 TEST_F(TelemetryServiceTest, ProtocolAdapterInstallsMavlinkWhenNoneIsSet) {
@@ -287,7 +301,7 @@ protected:
 
 TEST_F(DetectionStreamTest, MavlinkIsDecidedOnItsFifthScoringBlock) {
     QList<QByteArray> sent;
-    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { sent << f; });
+    service->setLinkSender(capture(sent));
     service->startProtocolDetection();
     service->handleRawData(mavlinkHeartbeatOnly(0));
     service->handleRawData(mavlinkHeartbeatOnly(1));
@@ -302,7 +316,6 @@ TEST_F(DetectionStreamTest, MavlinkIsDecidedOnItsFifthScoringBlock) {
     const QByteArray &last = sent.last();
     EXPECT_EQ(uint8_t(last[0]), 0xFD);
     EXPECT_EQ(uint8_t(last[7]) | (uint8_t(last[8]) << 8) | (uint8_t(last[9]) << 16), 21u);
-    MavlinkCommandUtil::setFrameSink({});
 }
 
 TEST_F(DetectionStreamTest, CrsfAndMspStreamsGoToTheirAdapters) {
@@ -326,7 +339,7 @@ TEST_F(DetectionStreamTest, CrsfAndMspStreamsGoToTheirAdapters) {
 
 TEST_F(DetectionStreamTest, ALinkWithoutBatteryGoesToMavlinkAfterFifteenSeconds) {
     QList<QByteArray> sent;
-    MavlinkCommandUtil::setFrameSink([&](const QByteArray &f) { sent << f; });
+    service->setLinkSender(capture(sent));
     service->startProtocolDetection();
     for (uint8_t i = 0; i < 30; ++i)
         service->handleRawData(mavlinkHeartbeatOnly(i));
@@ -335,7 +348,6 @@ TEST_F(DetectionStreamTest, ALinkWithoutBatteryGoesToMavlinkAfterFifteenSeconds)
     EXPECT_EQ(service->currentProtocol(), QStringLiteral("mavlink"));
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(uint8_t(sent.last()[7]), 21); // PARAM_REQUEST_LIST
-    MavlinkCommandUtil::setFrameSink({});
 }
 
 } // namespace

@@ -41,7 +41,8 @@ int fixedFrameLength(uint8_t type) {
 
 } // namespace
 
-CrsfAdapter::CrsfAdapter(TelemetryData &data) : ProtocolAdapter(data), m_apCustomHandler(data) {}
+CrsfAdapter::CrsfAdapter(TelemetryData &data, LinkSender link)
+    : ProtocolAdapter(data, std::move(link)), m_apCustomHandler(data) {}
 
 std::optional<double> CrsfAdapter::batteryVoltage() const {
     if (auto v = m_apCustomHandler.battery1Voltage())
@@ -235,51 +236,20 @@ void CrsfAdapter::decodeFlightMode(const uint8_t *f, int size) {
     m_data.updateArmed(false);
 }
 
-QFuture<void> CrsfAdapter::requestParameters(ProgressCallback onProgress) {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持参数操作"));
-    if (onProgress)
-        onProgress(0, 0);
-    return done();
-}
-
-QFuture<void> CrsfAdapter::requestParameter(const QString &) {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-    return done();
-}
-
-QFuture<void> CrsfAdapter::setParameter(const QString &, double) {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持"));
-    return unimplemented(QStringLiteral("setParameter"));
-}
-
-QFuture<void> CrsfAdapter::goLocation(const QGeoCoordinate &) {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持指点飞行"));
-    return unimplemented(QStringLiteral("goLocation"));
-}
-
-void CrsfAdapter::requestAutopilotVersion() { LogUtil::d(QStringLiteral("CRSF 协议不支持请求飞控版本信息")); }
-
-QFuture<void> CrsfAdapter::startMagCalibration() {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持遥控器校准"));
-    return done();
-}
-
-QFuture<void> CrsfAdapter::startAccelerometerCalibration() {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持遥控器校准"));
-    return done();
-}
-
-QFuture<void> CrsfAdapter::acceptMagCalibration() {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持校准"));
-    return unimplemented(QStringLiteral("acceptMagCalibration"));
-}
-
-QFuture<void> CrsfAdapter::cancelMagCalibration() {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持校准"));
-    return unimplemented(QStringLiteral("cancelMagCalibration"));
-}
-
-QFuture<void> CrsfAdapter::startBoardLevelCalibration() {
-    LogUtil::d(QStringLiteral("CRSF 协议不支持校准"));
-    return unimplemented(QStringLiteral("startBoardLevelCalibration"));
+QString CrsfAdapter::refusalNote(Operation operation) const {
+    switch (operation) {
+        case VehicleOperation::ParameterDownload: return QStringLiteral("CRSF 协议不支持参数操作");
+        case VehicleOperation::ParameterRead:
+        case VehicleOperation::ParameterWrite: return QStringLiteral("CRSF 协议不支持");
+        case VehicleOperation::FlyTo: return QStringLiteral("CRSF 协议不支持指点飞行");
+        case VehicleOperation::AutopilotVersion: return QStringLiteral("CRSF 协议不支持请求飞控版本信息");
+        case VehicleOperation::CompassCalibrationStart:
+        case VehicleOperation::AccelerometerCalibrationStart: return QStringLiteral("CRSF 协议不支持遥控器校准");
+        case VehicleOperation::CompassCalibrationAccept:
+        case VehicleOperation::CompassCalibrationCancel:
+        case VehicleOperation::LevelCalibration: return QStringLiteral("CRSF 协议不支持校准");
+        case VehicleOperation::FlightMode: return QStringLiteral("CRSF 协议不支持设置飞行模式");
+        case VehicleOperation::Arming: return QStringLiteral("CRSF 协议不支持设置锁定状态");
+        default: return {};
+    }
 }

@@ -17,7 +17,7 @@
 // passthrough runs (the handler then leaves their quantities alone, attitude apart, where the
 // newest value counts); only flight-mode frames are ignored while passthrough frames keep
 // arriving (a 5 s window). Speeds go into the record in km/h. Commands, parameters and missions
-// are not supported on CRSF.
+// are not supported on CRSF: every operation is refused and nothing is ever sent.
 class CrsfAdapter : public ProtocolAdapter {
 public:
     static constexpr int kBufferCapacity = 128;
@@ -37,7 +37,7 @@ public:
         passthrough = 0x80,
     };
 
-    explicit CrsfAdapter(TelemetryData &data);
+    explicit CrsfAdapter(TelemetryData &data, LinkSender link = {});
 
     void handleRawData(const QByteArray &bytes) override;
     void handleRawData(const uint8_t *data, size_t size);
@@ -52,23 +52,9 @@ public:
 
     QString protocolName() const override { return QStringLiteral("crsf"); }
 
-    // Operations CRSF does not offer: they log, complete or fail as their table says.
-    QFuture<void> requestParameters(ProgressCallback onProgress = {}) override;
-    QFuture<void> requestParameter(const QString &name) override;
-    QFuture<void> setParameter(const QString &name, double value) override;
-    QFuture<void> goLocation(const QGeoCoordinate &coordinate) override;
-    QFuture<void> rebootAutopilot() override { return done(); }
-    void requestAutopilotVersion() override;
-    QFuture<bool> uploadMission() override { return unimplemented<bool>(QStringLiteral("uploadMission")); }
-    QFuture<void> startMagCalibration() override;
-    QFuture<void> acceptMagCalibration() override;
-    QFuture<void> cancelMagCalibration() override;
-    QFuture<void> startAccelerometerCalibration() override;
-    QFuture<void> sendAccelCalPosition(int) override { return done(); }
-    QFuture<void> startAirspeedCalibration() override {
-        return unimplemented(QStringLiteral("startAirspeedCalibration"));
-    }
-    QFuture<void> startBoardLevelCalibration() override;
+protected:
+    // CRSF carries no operation (supports() answers false for all); most refusals are logged.
+    QString refusalNote(Operation operation) const override;
 
 private:
     const uint8_t *bufferData() const { return m_buffer.data() + m_start; }

@@ -5,11 +5,9 @@
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
 #include "utils/battery_util.h"
-#include "utils/calibration_command_util.h"
 #include "utils/format_util.h"
 #include "utils/log_util.h"
 #include "utils/map_util.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/dialect.h"
 #include "mavlink/enums.h"
@@ -77,9 +75,10 @@ QFuture<void> asFuture(F &&step) {
 
 } // namespace
 
-MavlinkAdapter::MavlinkAdapter(TelemetryData &data)
-    : ProtocolAdapter(data), m_parameters(std::make_unique<MavlinkParameterProtocol>(data)),
-      m_missions(std::make_unique<MavlinkMissionProtocol>(data)) {}
+MavlinkAdapter::MavlinkAdapter(TelemetryData &data, LinkSender link)
+    : ProtocolAdapter(data, link), m_commands(std::move(link)),
+      m_parameters(std::make_unique<MavlinkParameterProtocol>(data, m_commands)),
+      m_missions(std::make_unique<MavlinkMissionProtocol>(data, m_commands)) {}
 
 MavlinkAdapter::~MavlinkAdapter() = default;
 
@@ -170,7 +169,7 @@ void MavlinkAdapter::buildHandlerTable() {
 void MavlinkAdapter::handleMavlinkMessage(const mavlink::Frame &frame) {
     if (frame.componentId != mavlink::kComponentAutopilot1)
         return;
-    MavlinkCommandUtil::setTargetSystemId(frame.systemId);
+    m_commands.setTargetSystemId(frame.systemId);
     const auto it = m_messageHandlers.find(frame.messageId);
     if (it == m_messageHandlers.end())
         return;
@@ -266,7 +265,7 @@ void MavlinkAdapter::askForHomeIfUnknown() {
     if (m_lastHomeRequestMs && now - *m_lastHomeRequestMs < kHomeRequestIntervalMs)
         return;
     m_lastHomeRequestMs = now;
-    MavlinkCommandUtil::requestHomePosition();
+    m_commands.requestHomePosition();
 }
 
 void MavlinkAdapter::handleAttitude(const mavlink::Attitude &m) {
@@ -493,80 +492,96 @@ void MavlinkAdapter::handleMissionRequest(const mavlink::MissionRequest &m) { m_
 void MavlinkAdapter::handleMissionAck(const mavlink::MissionAck &m) { m_missions->handleMissionAck(m); }
 void MavlinkAdapter::handleMissionCurrent(const mavlink::MissionCurrent &m) { m_missions->handleMissionCurrent(m); }
 
-QFuture<void> MavlinkAdapter::requestParameters(ProgressCallback) { return m_parameters->requestParameters(); }
+QFuture<void> MavlinkAdapter::doRequestParameters(const ProgressCallback &) {
+    return m_parameters->requestParameters();
+}
 
-QFuture<void> MavlinkAdapter::requestParameter(const QString &name) { return m_parameters->requestParameter(name); }
+QFuture<void> MavlinkAdapter::doRequestParameter(const QString &name) { return m_parameters->requestParameter(name); }
 
-QFuture<void> MavlinkAdapter::setParameter(const QString &name, double value) {
+QFuture<void> MavlinkAdapter::doSetParameter(const QString &name, double value) {
     return m_parameters->setParameter(name, value);
 }
 
-QFuture<bool> MavlinkAdapter::uploadMission() { return m_missions->uploadMission(); }
+QFuture<bool> MavlinkAdapter::doUploadMission() { return m_missions->uploadMission(); }
 
 void MavlinkAdapter::prepareMissionUpload(const std::vector<Waypoint> &waypoints) {
     m_missions->setMissionItems(waypoints);
 }
 
-void MavlinkAdapter::requestMissionList() { m_missions->requestMissionList(); }
+QFuture<void> MavlinkAdapter::doRequestMissionList() {
+    return asFuture([this] {
+        MavlinkCommandSender::runLogged("请求航点列表失败: ", true, [this] { m_missions->requestMissionList(); });
+    });
+}
 
 // ---- Commands
 
-QFuture<void> MavlinkAdapter::goLocation(const QGeoCoordinate &coordinate) {
-    MavlinkCommandUtil::goLocation(coordinate, m_data.relativeAltitude());
+QFuture<void> MavlinkAdapter::doGoLocation(const QGeoCoordinate &coordinate) {
+    m_commands.goLocation(coordinate, m_data.relativeAltitude());
     return done();
 }
 
-QFuture<void> MavlinkAdapter::rebootAutopilot() {
-    return asFuture([] {
-        MavlinkCommandUtil::runLogged("重启飞控失败: ", true, [] {
+QFuture<void> MavlinkAdapter::doRebootAutopilot() {
+    return asFuture([this] {
+        MavlinkCommandSender::runLogged("重启飞控失败: ", true, [this] {
             LogUtil::d(QStringLiteral("正在发送飞控重启命令..."));
-            MavlinkCommandUtil::rebootAutopilot();
+            m_commands.rebootAutopilot();
             LogUtil::d(QStringLiteral("飞控重启命令已发送"));
         });
     });
 }
 
-void MavlinkAdapter::requestAutopilotVersion() {
+QFuture<void> MavlinkAdapter::doRequestAutopilotVersion() {
     // The builder logs its own failure ("请求飞控版本信息失败: ...") and never throws.
-    MavlinkCommandUtil::requestAutopilotVersion();
+    m_commands.requestAutopilotVersion();
+    return done();
 }
 
-QFuture<void> MavlinkAdapter::startMagCalibration() {
-    return asFuture([] { CalibrationCommandUtil::startMagCalibration(); });
+QFuture<void> MavlinkAdapter::doSendSetMessageInvertCommand() {
+    m_commands.sendSetMessageInvertCommand(); // logs its own failure
+    return done();
 }
 
-QFuture<void> MavlinkAdapter::acceptMagCalibration() {
-    return asFuture([] { CalibrationCommandUtil::acceptMagCalibration(); });
+QFuture<void> MavlinkAdapter::doStartMagCalibration() {
+    return asFuture([this] { m_commands.startMagCalibration(); });
 }
 
-QFuture<void> MavlinkAdapter::cancelMagCalibration() {
-    return asFuture([] { CalibrationCommandUtil::cancelMagCalibration(); });
+QFuture<void> MavlinkAdapter::doAcceptMagCalibration() {
+    return asFuture([this] { m_commands.acceptMagCalibration(); });
 }
 
-QFuture<void> MavlinkAdapter::startAccelerometerCalibration() {
-    return asFuture([] { CalibrationCommandUtil::startCalibration(CalibrationType::accelerometer); });
+QFuture<void> MavlinkAdapter::doCancelMagCalibration() {
+    return asFuture([this] { m_commands.cancelMagCalibration(); });
 }
 
-QFuture<void> MavlinkAdapter::startBoardLevelCalibration() {
-    return asFuture([] { CalibrationCommandUtil::startCalibration(CalibrationType::boardLevel); });
+QFuture<void> MavlinkAdapter::doStartAccelerometerCalibration() {
+    return asFuture([this] { m_commands.startCalibration(CalibrationType::accelerometer); });
 }
 
-void MavlinkAdapter::setFlightMode(const QString &name) {
+QFuture<void> MavlinkAdapter::doStartBoardLevelCalibration() {
+    return asFuture([this] { m_commands.startCalibration(CalibrationType::boardLevel); });
+}
+
+QFuture<void> MavlinkAdapter::doSetFlightMode(const QString &name) {
     const int number = FlightMode::getModeNumber(name);
     if (number < 0) {
         // A name without a mode number is never sent as mode -1.
         LogUtil::d(QStringLiteral("未知飞行模式，未发送: ") + name);
-        return;
+        return done();
     }
-    MavlinkCommandUtil::setMode(number);
+    m_commands.setMode(number);
+    return done();
 }
 
-void MavlinkAdapter::setArmed(bool armed) { MavlinkCommandUtil::setArmed(armed); }
-
-QFuture<void> MavlinkAdapter::startAirspeedCalibration() {
-    return asFuture([] { CalibrationCommandUtil::startAirspeedCalibration(); });
+QFuture<void> MavlinkAdapter::doSetArmed(bool armed) {
+    m_commands.setArmed(armed);
+    return done();
 }
 
-QFuture<void> MavlinkAdapter::sendAccelCalPosition(int position) {
-    return asFuture([position] { CalibrationCommandUtil::sendAccelCalPosition(position); });
+QFuture<void> MavlinkAdapter::doStartAirspeedCalibration() {
+    return asFuture([this] { m_commands.startAirspeedCalibration(); });
+}
+
+QFuture<void> MavlinkAdapter::doSendAccelCalPosition(int position) {
+    return asFuture([this, position] { m_commands.sendAccelCalPosition(position); });
 }

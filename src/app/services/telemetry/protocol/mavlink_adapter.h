@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mavlink_command_sender.h"
 #include "protocol_adapter.h"
 
 #include <QGeoCoordinate>
@@ -52,15 +53,15 @@ struct Statustext;
 
 // The adapter of flight controllers that speak MAVLink (ArduPilot dialect). Received bytes go
 // through the MAVLink frame parser; frames from the vehicle's autopilot component (component 1)
-// set the target system of everything the system sends and are dispatched by message id to a
+// set the target system of everything this adapter sends and are dispatched by message id to a
 // handler that writes the TelemetryData. Frames of other components (gimbals, cameras, other
-// ground stations) are ignored. Commands go out through MavlinkCommandUtil and
-// CalibrationCommandUtil.
+// ground stations) are ignored. Commands go out through the adapter's own MavlinkCommandSender,
+// to the adapter's link.
 class MavlinkAdapter : public ProtocolAdapter {
 public:
     static constexpr int64_t kHomeRequestIntervalMs = 5000;
 
-    explicit MavlinkAdapter(TelemetryData &data);
+    explicit MavlinkAdapter(TelemetryData &data, LinkSender link = {});
     ~MavlinkAdapter() override;
 
     QString protocolName() const override { return QStringLiteral("mavlink"); }
@@ -73,29 +74,13 @@ public:
     void dispose() override;
     std::optional<double> batteryVoltage() const override { return m_batteryVoltage; }
 
-    QFuture<void> requestParameters(ProgressCallback onProgress = {}) override;
-    QFuture<void> requestParameter(const QString &name) override;
-    QFuture<void> setParameter(const QString &name, double value) override;
-    // Flies to the coordinate at the record's current altitude above home.
-    QFuture<void> goLocation(const QGeoCoordinate &coordinate) override;
-    QFuture<void> rebootAutopilot() override;
-    void requestAutopilotVersion() override;
-    QFuture<bool> uploadMission() override;
     void prepareMissionUpload(const std::vector<Waypoint> &waypoints) override;
-    // MISSION_REQUEST_LIST, asked again while the vehicle does not answer.
-    void requestMissionList();
-    QFuture<void> startMagCalibration() override;
-    QFuture<void> acceptMagCalibration() override;
-    QFuture<void> cancelMagCalibration() override;
-    QFuture<void> startAccelerometerCalibration() override;
-    QFuture<void> sendAccelCalPosition(int position) override;
-    QFuture<void> startAirspeedCalibration() override;
-    QFuture<void> startBoardLevelCalibration() override;
-    // A name without a mode number is not sent.
-    void setFlightMode(const QString &name) override;
-    void setArmed(bool armed) override;
     // MAVLink carries every operation.
-    bool supports(VehicleOperation::Operation) const override { return true; }
+    bool supports(Operation) const override { return true; }
+
+    // The vehicle's system id every command addresses (see MavlinkCommandSender).
+    int targetSystemId() const { return m_commands.targetSystemId(); }
+    const MavlinkCommandSender &commands() const { return m_commands; }
 
     // Telemetry state kept between messages (none until the message that sets it arrives).
     std::optional<double> batteryCurrent() const { return m_batteryCurrent; }
@@ -109,6 +94,29 @@ public:
     MavlinkMissionProtocol &missionProtocol() { return *m_missions; }
     // Frames the parser dropped (bad checksum, unknown id, ...), for diagnostics; 0 before init.
     uint64_t droppedFrames() const;
+
+protected:
+    QFuture<void> doRequestParameters(const ProgressCallback &onProgress) override;
+    QFuture<void> doRequestParameter(const QString &name) override;
+    QFuture<void> doSetParameter(const QString &name, double value) override;
+    // Flies to the coordinate at the record's current altitude above home.
+    QFuture<void> doGoLocation(const QGeoCoordinate &coordinate) override;
+    QFuture<void> doRebootAutopilot() override;
+    QFuture<void> doRequestAutopilotVersion() override;
+    // MISSION_REQUEST_LIST, asked again while the vehicle does not answer.
+    QFuture<void> doRequestMissionList() override;
+    QFuture<bool> doUploadMission() override;
+    QFuture<void> doStartMagCalibration() override;
+    QFuture<void> doAcceptMagCalibration() override;
+    QFuture<void> doCancelMagCalibration() override;
+    QFuture<void> doStartAccelerometerCalibration() override;
+    QFuture<void> doSendAccelCalPosition(int position) override;
+    QFuture<void> doStartAirspeedCalibration() override;
+    QFuture<void> doStartBoardLevelCalibration() override;
+    // A name without a mode number is not sent.
+    QFuture<void> doSetFlightMode(const QString &name) override;
+    QFuture<void> doSetArmed(bool armed) override;
+    QFuture<void> doSendSetMessageInvertCommand() override;
 
 private:
     using Handler = void (MavlinkAdapter::*)(const mavlink::Frame &frame);
@@ -175,6 +183,7 @@ private:
     std::optional<int64_t> m_lastHomeRequestMs;
     QVariantMap m_healthFlags;
 
+    MavlinkCommandSender m_commands;
     std::unique_ptr<MavlinkParameterProtocol> m_parameters;
     std::unique_ptr<MavlinkMissionProtocol> m_missions;
 };

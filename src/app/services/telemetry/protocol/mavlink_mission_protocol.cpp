@@ -1,10 +1,10 @@
 #include "mavlink_mission_protocol.h"
 
 #include "models/telemetry_data.h"
+#include "services/telemetry/protocol/mavlink_command_sender.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/messages.h"
 
@@ -151,8 +151,9 @@ void MavlinkMissionProtocol::SilenceRetry::arm() {
     });
 }
 
-MavlinkMissionProtocol::MavlinkMissionProtocol(TelemetryData &data, QObject *parent)
-    : QObject(parent), m_data(data), m_uploadCompleter(std::make_shared<QPromise<bool>>()) {}
+MavlinkMissionProtocol::MavlinkMissionProtocol(TelemetryData &data, const MavlinkCommandSender &commands,
+                                               QObject *parent)
+    : QObject(parent), m_data(data), m_commands(commands), m_uploadCompleter(std::make_shared<QPromise<bool>>()) {}
 
 MavlinkMissionProtocol::~MavlinkMissionProtocol() {
     dispose();
@@ -175,9 +176,9 @@ void MavlinkMissionProtocol::setMissionItems(std::vector<Waypoint> items) {
 // ---- Download
 
 void MavlinkMissionProtocol::requestMissionList() {
-    MavlinkCommandUtil::requestMissionList(); // failures go to the caller
+    m_commands.requestMissionList(); // failures go to the caller
     m_listRetry.start(
-        this, [] { MavlinkCommandUtil::requestMissionList(); },
+        this, [this] { m_commands.requestMissionList(); },
         [] { LogUtil::w(QStringLiteral("航点列表请求无应答，已放弃")); });
 }
 
@@ -229,14 +230,14 @@ void MavlinkMissionProtocol::completeDownload() {
     if (!bad.isEmpty())
         LogUtil::w(QStringLiteral("航点位置无效: ") + bad.join(QStringLiteral(", ")));
     m_data.updateWaypoints(m_missionItems, m_missionCount);
-    MavlinkCommandUtil::sendMissionAck(); // logs its own failures
+    m_commands.sendMissionAck(); // logs its own failures
 }
 
 void MavlinkMissionProtocol::requestItem(int seq, int missionType) {
     m_expectedSeq = seq;
-    MavlinkCommandUtil::requestMissionItem(seq, missionType);
+    m_commands.requestMissionItem(seq, missionType);
     m_downloadRetry.start(
-        this, [seq, missionType] { MavlinkCommandUtil::requestMissionItem(seq, missionType); },
+        this, [this, seq, missionType] { m_commands.requestMissionItem(seq, missionType); },
         [this, seq] {
             LogUtil::w(QStringLiteral("航点下载中断: 航点 ") + QString::number(seq) + QStringLiteral(" 重试 ") +
                        QString::number(kMaxRetries) + QStringLiteral(" 次仍无应答，保留原有航线"));
@@ -306,7 +307,7 @@ QFuture<bool> MavlinkMissionProtocol::uploadMission() {
 
         m_uploadItems = m_missionItems;
         const int count = int(m_uploadItems.size());
-        sendForUpload([count] { MavlinkCommandUtil::sendMissionCount(count); });
+        sendForUpload([this, count] { m_commands.sendMissionCount(count); });
 
         // This upload's limit: it ends only the upload it was started for.
         std::weak_ptr<QPromise<bool>> mine = m_uploadCompleter;
@@ -351,7 +352,7 @@ void MavlinkMissionProtocol::answerRequest(int seq) {
     // floats, which moves a waypoint at longitude 149 by up to 0.6 m. ArduPilot takes either.
     const Waypoint item = m_uploadItems[size_t(seq)];
     try {
-        sendForUpload([item, seq] { MavlinkCommandUtil::sendMissionItemInt(item, seq); });
+        sendForUpload([this, item, seq] { m_commands.sendMissionItemInt(item, seq); });
     } catch (const std::exception &e) {
         LogUtil::w(QStringLiteral("发送航点 %1 失败: ").arg(seq) + QString::fromUtf8(e.what()));
         failUpload(AppTranslations::tr(QStringLiteral("mission.upload.send_failed")));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class MavlinkCommandSender;
 class TelemetryData;
 template <typename T>
 class QPromise;
@@ -28,7 +29,7 @@ struct MissionCurrent;
 
 // The MAVLink mission transfer of one MavlinkAdapter, in both directions, plus MISSION_CURRENT.
 // The adapter hands it the mission messages of the vehicle's autopilot; frames go out through
-// MavlinkCommandUtil.
+// the adapter's MavlinkCommandSender (to the adapter's own link).
 //
 // Download: MISSION_COUNT (asked for or not) starts it; items are asked for one at a time with
 // MISSION_REQUEST_INT and may come back as MISSION_ITEM_INT or MISSION_ITEM. After the last one
@@ -74,7 +75,7 @@ public:
     static constexpr int kMaxRetries = 5;
     static constexpr int kFrameGlobalRelativeAlt = 3;
 
-    explicit MavlinkMissionProtocol(TelemetryData &data, QObject *parent = nullptr);
+    MavlinkMissionProtocol(TelemetryData &data, const MavlinkCommandSender &commands, QObject *parent = nullptr);
     ~MavlinkMissionProtocol() override;
 
     // MISSION_REQUEST_LIST. Asked again after 1.5 s without MISSION_COUNT, up to 5 times.
@@ -121,6 +122,7 @@ private:
     void failDownload(const std::exception &e);
 
     TelemetryData &m_data;
+    const MavlinkCommandSender &m_commands;
 
     std::vector<Waypoint> m_missionItems;
     int m_missionCount = 0;

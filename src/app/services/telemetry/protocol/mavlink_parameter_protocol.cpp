@@ -2,9 +2,9 @@
 
 #include "data/parameter_metadata.h"
 #include "models/telemetry_data.h"
+#include "services/telemetry/protocol/mavlink_command_sender.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "utils/log_util.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/messages.h"
 
@@ -44,8 +44,9 @@ bool isSerialPortSetting(const QString &name) {
 
 } // namespace
 
-MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryData &data, QObject *parent)
-    : QObject(parent), m_data(data) {}
+MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryData &data, const MavlinkCommandSender &commands,
+                                                   QObject *parent)
+    : QObject(parent), m_data(data), m_commands(commands) {}
 
 MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_parameterTimer.cancel();
@@ -222,7 +223,7 @@ void MavlinkParameterProtocol::startListStream() {
     m_streamFrontier = -1;
     m_streamEnded = false;
     m_cursor = 0;
-    MavlinkCommandUtil::requestParameterList();
+    m_commands.requestParameterList();
 }
 
 void MavlinkParameterProtocol::endListStream() {
@@ -266,7 +267,7 @@ void MavlinkParameterProtocol::onFillTick() {
                 ++m_listAttempts;
                 m_listSentMs = now;
                 LogUtil::d(QStringLiteral("参数列表无应答，重新请求"));
-                MavlinkCommandUtil::requestParameterList();
+                m_commands.requestParameterList();
             } else if (m_announcedCount == 0) {
                 m_tracking = false; // nothing ever came: the 60 s limit decides
                 m_fillTimer.cancel();
@@ -365,9 +366,8 @@ void MavlinkParameterProtocol::requestParameterByIndex(int index) {
     try {
         mavlink::ParamRequestRead m;
         m.param_index = static_cast<int16_t>(index);
-        m.target_system = static_cast<uint8_t>(MavlinkCommandUtil::targetSystemId());
-        m.target_component = MavlinkCommandUtil::kTargetComponent;
-        MavlinkCommandUtil::send(m);
+        m_commands.address(m);
+        m_commands.send(m);
     } catch (const std::exception &e) {
         LogUtil::d(QStringLiteral("发送参数请求失败: ") + errorText(e));
     }
@@ -382,7 +382,7 @@ void MavlinkParameterProtocol::dispose() {
 // ---- Single reads and writes
 
 QFuture<void> MavlinkParameterProtocol::requestParameter(const QString &name) {
-    MavlinkCommandUtil::requestParameter(name); // logs its own failures
+    m_commands.requestParameter(name); // logs its own failures
     return afterDelay(kReadPauseMs, this);
 }
 
@@ -398,9 +398,9 @@ QFuture<void> MavlinkParameterProtocol::setParameter(const QString &name, double
     QFuture<void> future = write->promise.future();
     m_pendingWrites.push_back(write);
 
-    MavlinkCommandUtil::setParameter(name, type, value);
+    m_commands.setParameter(name, type, value);
     write->timer = sv::Scheduler::current().singleShot(kWriteWaitMs, this, [this, write] {
-        MavlinkCommandUtil::requestParameter(write->name); // the read-back
+        m_commands.requestParameter(write->name); // the read-back
         if (write->answer && sameParameterValue(write->value, *write->answer)) {
             finishWrite(write);
             return;
@@ -456,5 +456,5 @@ void MavlinkParameterProtocol::handleParamRequestRead(const mavlink::ParamReques
     if (!isSerialPortSetting(name))
         return;
     sv::Scheduler::current().singleShot(kSerialReRequestDelayMs, this,
-                                        [name] { MavlinkCommandUtil::requestParameter(name); });
+                                        [this, name] { m_commands.requestParameter(name); });
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class MavlinkCommandSender;
 class TelemetryData;
 
 namespace mavlink {
@@ -22,7 +23,7 @@ struct ParamRequestRead;
 // The MAVLink parameter protocol of one MavlinkAdapter: the full list download, single reads and
 // writes, and the serial-port re-request. The adapter hands it the PARAM_VALUE and
 // PARAM_REQUEST_READ messages of the vehicle's autopilot; frames go out through
-// MavlinkCommandUtil (its frame sink is the current transport).
+// the adapter's MavlinkCommandSender (to the adapter's own link).
 //
 // Full download. PARAM_REQUEST_LIST starts it; every PARAM_VALUE lands in the record's parameter
 // list and moves TelemetryData::paramProgress (the share of the announced count that the record
@@ -96,7 +97,7 @@ public:
     static constexpr int64_t kFillTickMs = 20;
     static constexpr int kDefaultParamType = 9; // MAV_PARAM_TYPE_REAL32
 
-    explicit MavlinkParameterProtocol(TelemetryData &data, QObject *parent = nullptr);
+    MavlinkParameterProtocol(TelemetryData &data, const MavlinkCommandSender &commands, QObject *parent = nullptr);
     ~MavlinkParameterProtocol() override;
 
     // Starts the full download; completes once the request is handed over. A failure while
@@ -142,6 +143,7 @@ private:
     void finishWrite(const std::shared_ptr<PendingWrite> &write);
 
     TelemetryData &m_data;
+    const MavlinkCommandSender &m_commands;
 
     // The state the download shares with the screens' completion rule.
     QHash<QString, int> m_parameterTypes;

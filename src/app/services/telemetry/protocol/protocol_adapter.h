@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/telemetry/protocol/link_sender.h"
 #include "services/telemetry/protocol/vehicle_operation.h"
 
 #include <QException>
@@ -48,20 +49,29 @@ public:
 };
 
 // The common operations of the MAVLink, CRSF and MSP adapters. An adapter decodes received
-// blocks into the TelemetryData it was given and sends what the screens ask for. Operations
-// that take time return a future; a refused one finishes with an AdapterError (an
-// UnimplementedOperation when the protocol lacks it). Decoding errors never leave
-// handleRawData. Adapters live on the event loop thread.
+// blocks into the TelemetryData it was given and sends what the screens ask for through the
+// LinkSender it was given, and through nothing else.
+//
+// Each adapter answers which operations its protocol carries out (supports) and that answer is
+// the whole policy: an operation it does not support is refused here, before the adapter sees
+// it, with an UnimplementedOperation and nothing sent (the adapter may name the refusal in the
+// debug log, refusalNote). A supported operation goes to the adapter's do* function. Operations
+// that take time return a future; a failed one finishes with an AdapterError. Decoding errors
+// never leave handleRawData. Adapters live on the event loop thread.
 class ProtocolAdapter : public QObject {
     Q_OBJECT
 
 public:
+    using Operation = VehicleOperation::Operation;
     using ProgressCallback = std::function<void(int received, int total)>;
 
-    explicit ProtocolAdapter(TelemetryData &data, QObject *parent = nullptr) : QObject(parent), m_data(data) {}
+    explicit ProtocolAdapter(TelemetryData &data, LinkSender link = {}, QObject *parent = nullptr)
+        : QObject(parent), m_data(data), m_link(std::move(link)) {}
     ~ProtocolAdapter() override = default;
 
     TelemetryData &telemetryData() const { return m_data; }
+    // The link this adapter sends through.
+    const LinkSender &link() const { return m_link; }
     // "mavlink", "crsf" or "msp".
     virtual QString protocolName() const = 0;
 
@@ -72,42 +82,90 @@ public:
     // The last decoded battery voltage, V; the protocol detection's vote.
     virtual std::optional<double> batteryVoltage() const = 0;
 
-    virtual QFuture<void> requestParameters(ProgressCallback onProgress = {}) = 0;
-    virtual QFuture<void> requestParameter(const QString &name) = 0;
-    virtual QFuture<void> setParameter(const QString &name, double value) = 0;
-    virtual QFuture<void> goLocation(const QGeoCoordinate &coordinate) = 0;
-    virtual QFuture<void> rebootAutopilot() = 0;
-    virtual void requestAutopilotVersion() = 0;
-    virtual QFuture<bool> uploadMission() = 0;
-    // Fills the adapter's mission buffer before uploadMission(); adapters without one ignore it.
-    virtual void prepareMissionUpload(const std::vector<struct Waypoint> &waypoints) { (void)waypoints; }
-    virtual QFuture<void> startMagCalibration() = 0;
-    virtual QFuture<void> acceptMagCalibration() = 0;
-    virtual QFuture<void> cancelMagCalibration() = 0;
-    virtual QFuture<void> startAccelerometerCalibration() = 0;
-    virtual QFuture<void> sendAccelCalPosition(int position) = 0;
-    virtual QFuture<void> startAirspeedCalibration() = 0;
-    virtual QFuture<void> startBoardLevelCalibration() = 0;
-    // Flight mode by its name and arming; a protocol without them ignores the call.
-    virtual void setFlightMode(const QString &name) { (void)name; }
-    virtual void setArmed(bool armed) { (void)armed; }
-    // Whether this protocol carries the operation out. False for what TelemetryService refuses,
-    // fails or ignores on this protocol; a screen disables the matching control.
-    virtual bool supports(VehicleOperation::Operation operation) const {
+    // Whether this protocol carries the operation out: true exactly when calling it sends to the
+    // vehicle. A screen disables the matching control. None by default.
+    virtual bool supports(Operation operation) const {
         (void)operation;
         return false;
     }
+
+    // The operations; each is refused unless supports() answers true for it.
+    QFuture<void> requestParameters(ProgressCallback onProgress = {});
+    QFuture<void> requestParameter(const QString &name);
+    QFuture<void> setParameter(const QString &name, double value);
+    QFuture<void> goLocation(const QGeoCoordinate &coordinate);
+    QFuture<void> rebootAutopilot();
+    QFuture<void> requestAutopilotVersion();
+    // Asks the vehicle for its mission (a download into the record).
+    QFuture<void> requestMissionList();
+    QFuture<bool> uploadMission();
+    // Fills the adapter's mission buffer before uploadMission(); adapters without one ignore it.
+    virtual void prepareMissionUpload(const std::vector<struct Waypoint> &waypoints) { (void)waypoints; }
+    QFuture<void> startMagCalibration();
+    QFuture<void> acceptMagCalibration();
+    QFuture<void> cancelMagCalibration();
+    QFuture<void> startAccelerometerCalibration();
+    QFuture<void> sendAccelCalPosition(int position);
+    QFuture<void> startAirspeedCalibration();
+    QFuture<void> startBoardLevelCalibration();
+    // Flight mode by its name, and arming.
+    QFuture<void> setFlightMode(const QString &name);
+    QFuture<void> setArmed(bool armed);
+    // Asks the vehicle to stream its attitude faster.
+    QFuture<void> sendSetMessageInvertCommand();
+
+    // The operation's name in an UnimplementedOperation ("setParameter", ...).
+    static QString operationName(Operation operation);
 
 signals:
     // The vehicle answered a command (MAVLink COMMAND_ACK): the command id and its MAV_RESULT.
     void commandAcknowledged(int command, int result);
 
 protected:
+    // What a supported operation does. Reached only when supports() answers true; an adapter
+    // overrides those it supports (the defaults refuse).
+    virtual QFuture<void> doRequestParameters(const ProgressCallback &onProgress);
+    virtual QFuture<void> doRequestParameter(const QString &name);
+    virtual QFuture<void> doSetParameter(const QString &name, double value);
+    virtual QFuture<void> doGoLocation(const QGeoCoordinate &coordinate);
+    virtual QFuture<void> doRebootAutopilot();
+    virtual QFuture<void> doRequestAutopilotVersion();
+    virtual QFuture<void> doRequestMissionList();
+    virtual QFuture<bool> doUploadMission();
+    virtual QFuture<void> doStartMagCalibration();
+    virtual QFuture<void> doAcceptMagCalibration();
+    virtual QFuture<void> doCancelMagCalibration();
+    virtual QFuture<void> doStartAccelerometerCalibration();
+    virtual QFuture<void> doSendAccelCalPosition(int position);
+    virtual QFuture<void> doStartAirspeedCalibration();
+    virtual QFuture<void> doStartBoardLevelCalibration();
+    virtual QFuture<void> doSetFlightMode(const QString &name);
+    virtual QFuture<void> doSetArmed(bool armed);
+    virtual QFuture<void> doSendSetMessageInvertCommand();
+
+    // The debug log line written when the operation is refused; none by default.
+    virtual QString refusalNote(Operation operation) const {
+        (void)operation;
+        return {};
+    }
+
     static QFuture<void> done() { return QtFuture::makeReadyFuture(); }
+    // The refusal of an operation: its note in the debug log, then an UnimplementedOperation.
     template <typename T = void>
-    static QFuture<T> unimplemented(const QString &operation) {
-        return QtFuture::makeExceptionalFuture<T>(UnimplementedOperation(operation));
+    QFuture<T> refuse(Operation operation) const {
+        logRefusal(operation);
+        return QtFuture::makeExceptionalFuture<T>(UnimplementedOperation(operationName(operation)));
     }
 
     TelemetryData &m_data;
+
+private:
+    void logRefusal(Operation operation) const;
+    // The call when the operation is supported, its refusal otherwise.
+    template <typename T = void, typename F>
+    QFuture<T> guarded(Operation operation, F &&call) {
+        return supports(operation) ? call() : refuse<T>(operation);
+    }
+
+    LinkSender m_link;
 };

@@ -26,6 +26,7 @@ enum Operation {
     AccelerometerCalibrationPosition, // sendAccelCalPosition
     AirspeedCalibration,
     LevelCalibration,
+    AttitudeRate, // sendSetMessageInvertCommand
 };
 Q_ENUM_NS(Operation)
 
@@ -46,6 +47,7 @@ constexpr Operation kAll[] = {FlightMode,
                               AccelerometerCalibrationStart,
                               AccelerometerCalibrationPosition,
                               AirspeedCalibration,
-                              LevelCalibration};
+                              LevelCalibration,
+                              AttitudeRate};
 
 } // namespace VehicleOperation

@@ -36,7 +36,8 @@ class RecordingAdapter : public NullAdapter {
 public:
     RecordingAdapter(TelemetryData &d, QString name, QList<Call> &calls, QHash<QString, QString> &failures)
         : NullAdapter(d, std::move(name)), m_calls(calls), m_failures(failures) {}
-    QFuture<void> setParameter(const QString &name, double value) override {
+    bool supports(Operation op) const override { return realAdapterSupports(m_name, op); }
+    QFuture<void> doSetParameter(const QString &name, double value) override {
         m_calls << Call{QStringLiteral("setParameter"), name, value};
         return answer(QStringLiteral("setParameter"));
     }
@@ -52,11 +53,11 @@ private:
         return done();
     }
 
-public:
-    QFuture<void> rebootAutopilot() override { return record("reboot"); }
-    QFuture<void> startMagCalibration() override { return record("magStart"); }
-    QFuture<void> acceptMagCalibration() override { return record("magAccept"); }
-    QFuture<void> cancelMagCalibration() override { return record("magCancel"); }
+protected:
+    QFuture<void> doRebootAutopilot() override { return record("reboot"); }
+    QFuture<void> doStartMagCalibration() override { return record("magStart"); }
+    QFuture<void> doAcceptMagCalibration() override { return record("magAccept"); }
+    QFuture<void> doCancelMagCalibration() override { return record("magCancel"); }
 
 private:
     QFuture<void> record(const char *what) {
@@ -77,9 +78,10 @@ public:
     CompassHarness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        telemetry = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d) {
-            return std::make_unique<RecordingAdapter>(d, name, calls, failures);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+                return std::make_unique<RecordingAdapter>(d, name, calls, failures);
+            });
         telemetry->setAdapter(QStringLiteral("mavlink"));
         telemetry->telemetryData().setAutopilotType(QStringLiteral("ArduPilot"));
         QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,

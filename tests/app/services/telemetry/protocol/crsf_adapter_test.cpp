@@ -408,15 +408,12 @@ TEST(CrsfOperations, UnsupportedOperationsAnswerAsDocumented) {
     EXPECT_TRUE(fails(adapter.acceptMagCalibration()));
     EXPECT_TRUE(fails(adapter.startBoardLevelCalibration()));
     EXPECT_TRUE(fails(adapter.startAirspeedCalibration()));
-    EXPECT_FALSE(fails(adapter.startMagCalibration()));
-    EXPECT_FALSE(fails(adapter.requestParameter(QStringLiteral("X"))));
+    // Refused like every other operation (they used to complete without sending anything).
+    EXPECT_TRUE(fails(adapter.startMagCalibration()));
+    EXPECT_TRUE(fails(adapter.requestParameter(QStringLiteral("X"))));
     int calls = 0;
-    adapter.requestParameters([&](int received, int total) {
-        ++calls;
-        EXPECT_EQ(received, 0);
-        EXPECT_EQ(total, 0);
-    });
-    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(fails(adapter.requestParameters([&](int, int) { ++calls; })));
+    EXPECT_EQ(calls, 0);
     EXPECT_THROW(adapter.uploadMission().waitForFinished(), UnimplementedOperation);
 }
 

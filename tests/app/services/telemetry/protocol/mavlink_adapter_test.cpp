@@ -2,7 +2,6 @@
 
 #include "models/telemetry_data.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/enums.h"
 #include "mavlink/messages.h"
@@ -42,7 +41,7 @@ protected:
 
     SentFrames sent;
     TelemetryData data;
-    MavlinkAdapter adapter{data};
+    MavlinkAdapter adapter{data, sent.link()};
     std::vector<std::unique_ptr<int>> counters;
 };
 
@@ -109,16 +108,16 @@ TEST_F(MavlinkAdapterTest, OnlyTheAutopilotComponentIsHeardAndItsSystemBecomesTh
     receive(heartbeat(5, 0x81), 9, 0);   // a ground station
     receive(heartbeat(5, 0x81), 9, 191); // a companion computer
     EXPECT_EQ(data.flightMode(), "UNKNOWN");
-    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 1);
+    EXPECT_EQ(adapter.targetSystemId(), 1);
 
     Vibration v; // any message from component 1 sets the target, handled or not
     receive(v, 7, 1);
-    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 7);
-    MavlinkCommandUtil::setArmed(true);
+    EXPECT_EQ(adapter.targetSystemId(), 7);
+    adapter.setArmed(true);
     ASSERT_EQ(sent.frames.size(), 1);
     EXPECT_EQ(uint8_t(sent.frames[0][10 + 30]), 7); // COMMAND_LONG target_system
     receive(SysStatus{}, 3, 1);
-    EXPECT_EQ(MavlinkCommandUtil::targetSystemId(), 3); // the last accepted frame wins
+    EXPECT_EQ(adapter.targetSystemId(), 3); // the last accepted frame wins
 }
 
 TEST_F(MavlinkAdapterTest, SysStatusBatteryLoadAndSensorHealth) {
@@ -506,7 +505,7 @@ TEST_F(MavlinkAdapterTest, LandedStateWindAndVibration) {
 TEST_F(MavlinkAdapterTest, InitOnceAndNothingBeforeIt) {
     EXPECT_THROW(adapter.init().waitForFinished(), AdapterError);
     TelemetryData other;
-    MavlinkAdapter fresh(other);
+    MavlinkAdapter fresh(other, sent.link());
     fresh.handleRawData(vehicleFrame(heartbeat(5, 0x81)));
     EXPECT_EQ(other.flightMode(), "UNKNOWN");
     EXPECT_TRUE(sent.frames.isEmpty()); // init sends nothing either

@@ -6,8 +6,7 @@
 #include "models/telemetry_data.h"
 #include "models/waypoint/waypoint.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
-#include "utils/calibration_command_util.h"
-#include "utils/mavlink_command_util.h"
+#include "services/telemetry/protocol/mavlink_command_sender.h"
 
 #include <gtest/gtest.h>
 
@@ -39,54 +38,66 @@ Waypoint testWaypoint() {
 TEST(MavlinkCommands, EveryBuilderSendsTheExpectedFrame) {
     struct Case {
         const char *name;
-        std::function<void()> send;
+        std::function<void(const MavlinkCommandSender &)> send;
         QByteArray expected;
     };
     const Case cases[] = {
-        {"sendCommand", [] { MavlinkCommandUtil::sendCommand(183, 9, 1500, 2, 4); }, bytes(kSendCommand)},
-        {"setMode", [] { MavlinkCommandUtil::setMode(5); }, bytes(kSetModeFbwa)},
-        {"setArmed(true)", [] { MavlinkCommandUtil::setArmed(true); }, bytes(kSetArmedTrue)},
-        {"setArmed(false)", [] { MavlinkCommandUtil::setArmed(false); }, bytes(kSetArmedFalse)},
-        {"sendSetMessageInvertCommand", [] { MavlinkCommandUtil::sendSetMessageInvertCommand(); },
+        {"sendCommand", [](const MavlinkCommandSender &c) { c.sendCommand(183, 9, 1500, 2, 4); }, bytes(kSendCommand)},
+        {"setMode", [](const MavlinkCommandSender &c) { c.setMode(5); }, bytes(kSetModeFbwa)},
+        {"setArmed(true)", [](const MavlinkCommandSender &c) { c.setArmed(true); }, bytes(kSetArmedTrue)},
+        {"setArmed(false)", [](const MavlinkCommandSender &c) { c.setArmed(false); }, bytes(kSetArmedFalse)},
+        {"sendSetMessageInvertCommand", [](const MavlinkCommandSender &c) { c.sendSetMessageInvertCommand(); },
          bytes(kSetMessageInterval)},
-        {"requestAutopilotVersion", [] { MavlinkCommandUtil::requestAutopilotVersion(); },
+        {"requestAutopilotVersion", [](const MavlinkCommandSender &c) { c.requestAutopilotVersion(); },
          bytes(kRequestAutopilotVersion)},
-        {"rebootAutopilot", [] { MavlinkCommandUtil::rebootAutopilot(); }, bytes(kRebootAutopilot)},
-        {"goLocation", [] { MavlinkCommandUtil::goLocation(QGeoCoordinate(-35.3632621, 149.1652374), 87.5); },
+        {"rebootAutopilot", [](const MavlinkCommandSender &c) { c.rebootAutopilot(); }, bytes(kRebootAutopilot)},
+        {"goLocation",
+         [](const MavlinkCommandSender &c) { c.goLocation(QGeoCoordinate(-35.3632621, 149.1652374), 87.5); },
          bytes(kGoLocation)},
         {"sendCommandInt",
-         [] {
-             MavlinkCommandUtil::sendCommandInt(192, 3, -1, 1, 0, 0, QGeoCoordinate(-35.3632621, 149.1652374), 87.5);
+         [](const MavlinkCommandSender &c) {
+             c.sendCommandInt(192, 3, -1, 1, 0, 0, QGeoCoordinate(-35.3632621, 149.1652374), 87.5);
          },
          bytes(kGoLocation)},
-        {"requestParameterList", [] { MavlinkCommandUtil::requestParameterList(); }, bytes(kRequestParameterList)},
-        {"requestParameter", [] { MavlinkCommandUtil::requestParameter(QStringLiteral("FLTMODE_CH")); },
+        {"requestParameterList", [](const MavlinkCommandSender &c) { c.requestParameterList(); },
+         bytes(kRequestParameterList)},
+        {"requestParameter", [](const MavlinkCommandSender &c) { c.requestParameter(QStringLiteral("FLTMODE_CH")); },
          bytes(kRequestParameter)},
-        {"setParameter", [] { MavlinkCommandUtil::setParameter(QStringLiteral("SERIAL1_PROTOCOL"), 2, 23); },
+        {"setParameter",
+         [](const MavlinkCommandSender &c) { c.setParameter(QStringLiteral("SERIAL1_PROTOCOL"), 2, 23); },
          bytes(kSetParameter)},
-        {"requestMissionList", [] { MavlinkCommandUtil::requestMissionList(); }, bytes(kRequestMissionList)},
-        {"requestMissionItem", [] { MavlinkCommandUtil::requestMissionItem(4, 0); }, bytes(kRequestMissionItem)},
-        {"sendMissionAck", [] { MavlinkCommandUtil::sendMissionAck(); }, bytes(kSendMissionAck)},
-        {"sendMissionCount", [] { MavlinkCommandUtil::sendMissionCount(3); }, bytes(kSendMissionCount)},
-        {"sendMissionItem", [] { MavlinkCommandUtil::sendMissionItem(testWaypoint(), 2); }, bytes(kSendMissionItem)},
-        {"sendMissionItemInt", [] { MavlinkCommandUtil::sendMissionItemInt(testWaypoint(), 2); },
+        {"requestMissionList", [](const MavlinkCommandSender &c) { c.requestMissionList(); },
+         bytes(kRequestMissionList)},
+        {"requestMissionItem", [](const MavlinkCommandSender &c) { c.requestMissionItem(4, 0); },
+         bytes(kRequestMissionItem)},
+        {"sendMissionAck", [](const MavlinkCommandSender &c) { c.sendMissionAck(); }, bytes(kSendMissionAck)},
+        {"sendMissionCount", [](const MavlinkCommandSender &c) { c.sendMissionCount(3); }, bytes(kSendMissionCount)},
+        {"sendMissionItem", [](const MavlinkCommandSender &c) { c.sendMissionItem(testWaypoint(), 2); },
+         bytes(kSendMissionItem)},
+        {"sendMissionItemInt", [](const MavlinkCommandSender &c) { c.sendMissionItemInt(testWaypoint(), 2); },
          bytes(kSendMissionItemInt)},
         {"startCalibration(accelerometer)",
-         [] { CalibrationCommandUtil::startCalibration(CalibrationType::accelerometer); },
+         [](const MavlinkCommandSender &c) { c.startCalibration(CalibrationType::accelerometer); },
          bytes(kStartAccelCalibration)},
-        {"startCalibration(boardLevel)", [] { CalibrationCommandUtil::startCalibration(CalibrationType::boardLevel); },
+        {"startCalibration(boardLevel)",
+         [](const MavlinkCommandSender &c) { c.startCalibration(CalibrationType::boardLevel); },
          bytes(kStartLevelCalibration)},
-        {"startAirspeedCalibration", [] { CalibrationCommandUtil::startAirspeedCalibration(); },
+        {"startAirspeedCalibration", [](const MavlinkCommandSender &c) { c.startAirspeedCalibration(); },
          bytes(kStartAirspeedCalibration)},
-        {"startMagCalibration", [] { CalibrationCommandUtil::startMagCalibration(); }, bytes(kStartMagCalibration)},
-        {"acceptMagCalibration", [] { CalibrationCommandUtil::acceptMagCalibration(); }, bytes(kAcceptMagCalibration)},
-        {"cancelMagCalibration", [] { CalibrationCommandUtil::cancelMagCalibration(); }, bytes(kCancelMagCalibration)},
-        {"sendAccelCalPosition", [] { CalibrationCommandUtil::sendAccelCalPosition(3); }, bytes(kSendAccelCalPosition)},
+        {"startMagCalibration", [](const MavlinkCommandSender &c) { c.startMagCalibration(); },
+         bytes(kStartMagCalibration)},
+        {"acceptMagCalibration", [](const MavlinkCommandSender &c) { c.acceptMagCalibration(); },
+         bytes(kAcceptMagCalibration)},
+        {"cancelMagCalibration", [](const MavlinkCommandSender &c) { c.cancelMagCalibration(); },
+         bytes(kCancelMagCalibration)},
+        {"sendAccelCalPosition", [](const MavlinkCommandSender &c) { c.sendAccelCalPosition(3); },
+         bytes(kSendAccelCalPosition)},
     };
     for (const Case &c : cases) {
         SentFrames sent;
-        MavlinkCommandUtil::setTargetSystemId(7);
-        c.send();
+        MavlinkCommandSender commands(sent.link());
+        commands.setTargetSystemId(7);
+        c.send(commands);
         ASSERT_EQ(sent.frames.size(), 1) << c.name;
         EXPECT_EQ(sent.frames[0].toHex(' '), c.expected.toHex(' ')) << c.name;
     }
@@ -103,10 +114,11 @@ TEST(MavlinkCommands, DegreesAreRoundedToTheNearestTenMillionth) {
         {0.00000005, 1},       {-0.00000005, -1},     {179.99999994, 1799999999}, {-179.99999996, -1800000000}};
     for (const auto &c : cases) {
         SentFrames sent;
+        const MavlinkCommandSender commands(sent.link());
         Waypoint w = testWaypoint();
         w.position = QGeoCoordinate(c.degrees / 2, c.degrees);
-        MavlinkCommandUtil::sendMissionItemInt(w, 0);
-        MavlinkCommandUtil::goLocation(QGeoCoordinate(c.degrees / 2, c.degrees), 10);
+        commands.sendMissionItemInt(w, 0);
+        commands.goLocation(QGeoCoordinate(c.degrees / 2, c.degrees), 10);
         ASSERT_EQ(sent.frames.size(), 2);
         std::vector<int32_t> ys;
         mavlink::Parser parser;
@@ -124,49 +136,57 @@ TEST(MavlinkCommands, DegreesAreRoundedToTheNearestTenMillionth) {
 
 TEST(MavlinkCommands, TargetsSystemOneBeforeAnyFrameArrives) {
     SentFrames sent;
-    MavlinkCommandUtil::setArmed(true);
+    MavlinkCommandSender(sent.link()).setArmed(true);
     ASSERT_EQ(sent.frames.size(), 1);
     EXPECT_EQ(sent.frames[0], bytes(kSetArmedTrueDefaultTarget));
 }
 
 TEST(MavlinkCommands, ModeNumbersBelowZeroAreNeverSent) {
     SentFrames sent;
-    MavlinkCommandUtil::setMode(-1); // a mode name the table lacks
+    const MavlinkCommandSender commands(sent.link());
+    commands.setMode(-1); // a mode name the table lacks
     EXPECT_TRUE(sent.frames.isEmpty());
-    MavlinkCommandUtil::setMode(0);
+    commands.setMode(0);
     EXPECT_EQ(sent.frames.size(), 1);
 }
 
 TEST(MavlinkCommands, RefusedValuesSendNothingAndDoNotThrow) {
     SentFrames sent;
-    MavlinkCommandUtil::setParameter(QStringLiteral("SERIAL1_PROTOCOLX"), 2, 1); // 17 characters
-    MavlinkCommandUtil::requestParameter(QStringLiteral("A_NAME_THAT_IS_TOO_LONG"));
-    MavlinkCommandUtil::goLocation(QGeoCoordinate(), 50); // no coordinate at all
+    const MavlinkCommandSender commands(sent.link());
+    commands.setParameter(QStringLiteral("SERIAL1_PROTOCOLX"), 2, 1); // 17 characters
+    commands.requestParameter(QStringLiteral("A_NAME_THAT_IS_TOO_LONG"));
+    commands.goLocation(QGeoCoordinate(), 50); // no coordinate at all
     EXPECT_TRUE(sent.frames.isEmpty());
     // The mission builders pass such a failure on.
     Waypoint w = testWaypoint();
     w.position = QGeoCoordinate();
-    EXPECT_THROW(MavlinkCommandUtil::sendMissionItemInt(w, 0), std::out_of_range);
+    EXPECT_THROW(commands.sendMissionItemInt(w, 0), std::out_of_range);
 }
 
-TEST(MavlinkCommands, WithoutASinkEveryBuilderReturnsNormally) {
-    MavlinkCommandUtil::setFrameSink({});
+TEST(MavlinkCommands, WithoutALinkEveryBuilderReturnsNormally) {
+    const MavlinkCommandSender commands; // belongs to no link
     EXPECT_NO_THROW({
-        MavlinkCommandUtil::setArmed(true);
-        MavlinkCommandUtil::rebootAutopilot();
-        MavlinkCommandUtil::goLocation(QGeoCoordinate(1, 2), 3);
-        MavlinkCommandUtil::sendMissionItemInt(testWaypoint(), 0);
-        CalibrationCommandUtil::startMagCalibration();
-        CalibrationCommandUtil::sendAccelCalPosition(1);
+        commands.setArmed(true);
+        commands.rebootAutopilot();
+        commands.goLocation(QGeoCoordinate(1, 2), 3);
+        commands.sendMissionItemInt(testWaypoint(), 0);
+        commands.startMagCalibration();
+        commands.sendAccelCalPosition(1);
     });
 }
 
 TEST(MavlinkCommands, AdapterOperationsUseTheRecordAndReportTransportFailures) {
+    // A link that records, and fails while `failing` is set (a transport that throws).
+    bool failing = false;
+    SentFrames sent([&failing](const QByteArray &) {
+        if (failing)
+            throw std::runtime_error("link down");
+    });
     TelemetryData data;
-    MavlinkAdapter adapter(data);
+    MavlinkAdapter adapter(data, sent.link());
+    adapter.init().waitForFinished();
+    adapter.handleRawData(vehicleFrame(mavlink::Vibration{}, 7, 1)); // the vehicle is system 7
     {
-        SentFrames sent;
-        MavlinkCommandUtil::setTargetSystemId(7);
         data.updateRelativeAltitude(87.5);
         adapter.goLocation(QGeoCoordinate(-35.3632621, 149.1652374)).waitForFinished();
         adapter.startAccelerometerCalibration().waitForFinished();
@@ -180,12 +200,12 @@ TEST(MavlinkCommands, AdapterOperationsUseTheRecordAndReportTransportFailures) {
     }
     // A transport that fails: calibration and reboot operations pass the failure on, the plain
     // command builders only log it.
-    SentFrames failing([](const QByteArray &) { throw std::runtime_error("link down"); });
+    failing = true;
     for (auto future : {adapter.startMagCalibration(), adapter.acceptMagCalibration(), adapter.rebootAutopilot(),
                         adapter.startAirspeedCalibration()}) {
         EXPECT_THROW(future.waitForFinished(), AdapterError);
     }
-    EXPECT_NO_THROW(MavlinkCommandUtil::setArmed(true));
+    EXPECT_NO_THROW(adapter.setArmed(true));
     EXPECT_NO_THROW(adapter.requestAutopilotVersion());
 }
 

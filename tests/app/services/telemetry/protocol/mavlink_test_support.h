@@ -1,6 +1,7 @@
 #pragma once
 
-#include "utils/mavlink_command_util.h"
+#include "services/telemetry/protocol/link_sender.h"
+#include "services/telemetry/protocol/mavlink_command_sender.h"
 
 #include "mavlink/frame.h"
 #include "mavlink/serializer.h"
@@ -17,24 +18,27 @@ QByteArray vehicleFrame(const M &message, uint8_t systemId = 1, uint8_t componen
     return QByteArray(reinterpret_cast<const char *>(f.bytes.data()), qsizetype(f.size));
 }
 
-// Captures every frame the command builders hand over, and puts the process-wide target system
-// back to its start value, for the lifetime of the object.
+// A link that keeps every frame handed to it (and runs `extra` on each, which may throw to
+// play a failing transport). Hand link() to the adapter or command sender under test.
 class SentFrames {
 public:
-    explicit SentFrames(std::function<void(const QByteArray &)> extra = {}) {
-        MavlinkCommandUtil::setTargetSystemId(1);
-        MavlinkCommandUtil::setFrameSink([this, extra](const QByteArray &f) {
-            frames.append(f);
-            if (extra)
-                extra(f);
-        });
-    }
-    ~SentFrames() {
-        MavlinkCommandUtil::setFrameSink({});
-        MavlinkCommandUtil::setTargetSystemId(1);
-    }
+    explicit SentFrames(std::function<void(const QByteArray &)> extra = {}) : m_extra(std::move(extra)) {}
     SentFrames(const SentFrames &) = delete;
     SentFrames &operator=(const SentFrames &) = delete;
 
+    LinkSender link() {
+        return LinkSender(
+            [this](const QByteArray &f, QString &) {
+                frames.append(f);
+                if (m_extra)
+                    m_extra(f);
+                return true;
+            },
+            [] { return true; });
+    }
+
     QList<QByteArray> frames;
+
+private:
+    std::function<void(const QByteArray &)> m_extra;
 };

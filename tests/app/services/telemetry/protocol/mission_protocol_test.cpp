@@ -243,9 +243,8 @@ TEST_F(MissionTransfer, BadItemIsRefusedBeforeAnythingIsSent) {
 
 TEST_F(MissionTransfer, FrameThatCannotBeSentEndsTheUploadAtOnceAndIsLogged) {
     connect();
-    const MavlinkCommandUtil::FrameSink toVehicle = [this](const QByteArray &frame) { link->sendToVehicle(frame); };
     int itemsTried = 0;
-    MavlinkCommandUtil::setFrameSink([&](const QByteArray &frame) {
+    intercept = [&](const QByteArray &frame) {
         mavlink::Parser p;
         bool isItem = false;
         p.parse(std::span(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())),
@@ -253,7 +252,7 @@ TEST_F(MissionTransfer, FrameThatCannotBeSentEndsTheUploadAtOnceAndIsLogged) {
         if (isItem && ++itemsTried >= 2)
             throw std::runtime_error("link write failed");
         toVehicle(frame);
-    });
+    };
     QFuture<bool> result = upload(plannedMission(3));
     run(100);
     ASSERT_TRUE(result.isFinished());

@@ -100,7 +100,7 @@ TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDown
         std::vector<int> progress;
         const auto watch = QObject::connect(&data, &TelemetryData::paramProgressChanged,
                                             [&] { progress.push_back(data.paramProgress()); });
-        MavlinkCommandUtil::requestParameterList(); // not through the download
+        adapter->commands().requestParameterList(); // not through the download
         if (c.streamBeforeMs >= 0) {
             run(c.streamBeforeMs);
             EXPECT_GE(data.parameterCount(), 1150);

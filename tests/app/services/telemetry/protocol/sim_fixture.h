@@ -10,7 +10,6 @@
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
-#include "utils/mavlink_command_util.h"
 
 #include "mavlink/messages.h"
 #include "mavlink/parser.h"
@@ -24,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,7 +54,6 @@ inline sim::Options quietVehicle() {
 class SimFixture : public ::testing::Test {
 protected:
     ~SimFixture() override {
-        MavlinkCommandUtil::setFrameSink({});
         adapter.reset();
         link.reset();
         vehicle.reset();
@@ -65,19 +64,29 @@ protected:
         link.reset();
         vehicle = std::make_unique<sim::Vehicle>(options, std::move(faults));
         link = std::make_unique<sim::Link>(*vehicle);
-        adapter = std::make_unique<MavlinkAdapter>(data);
+        adapter = std::make_unique<MavlinkAdapter>(data, LinkSender(
+                                                             [this](const QByteArray &frame, QString &) {
+                                                                 if (intercept)
+                                                                     intercept(frame);
+                                                                 else
+                                                                     toVehicle(frame);
+                                                                 return true;
+                                                             },
+                                                             [] { return true; }));
         adapter->init();
         link->setGroundReceiver([this](const QByteArray &bytes) { adapter->handleRawData(bytes); });
-        MavlinkCommandUtil::setFrameSink([this](const QByteArray &frame) {
-            uplink.parse(std::span(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())),
-                         [this](const mavlink::Frame &f) {
-                             sentIds.push_back(f.messageId);
-                             if (f.messageId == mavlink::ParamSet::kId)
-                                 paramSets.push_back(mavlink::decode<mavlink::ParamSet>(f));
-                         });
-            link->sendToVehicle(frame);
-        });
         vehicle->start();
+    }
+
+    // What the adapter's link does with a frame: notes it and hands it to the vehicle.
+    void toVehicle(const QByteArray &frame) {
+        uplink.parse(std::span(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())),
+                     [this](const mavlink::Frame &f) {
+                         sentIds.push_back(f.messageId);
+                         if (f.messageId == mavlink::ParamSet::kId)
+                             paramSets.push_back(mavlink::decode<mavlink::ParamSet>(f));
+                     });
+        link->sendToVehicle(frame);
     }
 
     void run(int64_t ms) { time.clock.advance(ms); }
@@ -94,6 +103,8 @@ protected:
     mavlink::Parser uplink;
     std::vector<uint32_t> sentIds; // every frame the ground station sent
     std::vector<mavlink::ParamSet> paramSets;
+    // When set, takes every frame the adapter sends instead of toVehicle (and may throw).
+    std::function<void(const QByteArray &)> intercept;
 };
 
 } // namespace simtest

@@ -4,8 +4,8 @@
 
 #include "utils/log_util.h"
 
-MspAdapter::MspAdapter(TelemetryData &data, const MspTransport *transport)
-    : ProtocolAdapter(data), m_dataProcessor(data, FC::instance()), m_commandSender(transport),
+MspAdapter::MspAdapter(TelemetryData &data, LinkSender link)
+    : ProtocolAdapter(data, link), m_dataProcessor(data, FC::instance()), m_commandSender(std::move(link)),
       m_parser([this](const MspPacket &packet) { m_dataProcessor.processPacket(packet); }) {}
 
 MspAdapter::~MspAdapter() { m_pollTimer.cancel(); }
@@ -20,19 +20,23 @@ QFuture<void> MspAdapter::init() {
 
 void MspAdapter::dispose() { m_pollTimer.cancel(); }
 
-QFuture<void> MspAdapter::requestParameter(const QString &name) {
+QFuture<void> MspAdapter::doRequestParameter(const QString &name) {
     m_commandSender.requestParameter(name);
     return done();
 }
 
-QFuture<void> MspAdapter::setParameter(const QString &name, double value) {
+QFuture<void> MspAdapter::doSetParameter(const QString &name, double value) {
     m_commandSender.setParameter(name, value);
     return done();
 }
 
-QFuture<void> MspAdapter::goLocation(const QGeoCoordinate &coordinate) {
+QFuture<void> MspAdapter::doGoLocation(const QGeoCoordinate &coordinate) {
     m_commandSender.goLocation(coordinate);
     return done();
 }
 
-void MspAdapter::requestAutopilotVersion() { LogUtil::d(QStringLiteral("MSP协议请求飞控版本信息功能待实现")); }
+QString MspAdapter::refusalNote(Operation operation) const {
+    if (operation == VehicleOperation::AutopilotVersion)
+        return QStringLiteral("MSP协议请求飞控版本信息功能待实现");
+    return {};
+}

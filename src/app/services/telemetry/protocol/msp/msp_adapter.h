@@ -16,8 +16,7 @@ class MspAdapter : public ProtocolAdapter {
 public:
     static constexpr int64_t kPollIntervalMs = 100;
 
-    // transport: nullptr sends through the process-wide MspTransport::current().
-    explicit MspAdapter(TelemetryData &data, const MspTransport *transport = nullptr);
+    explicit MspAdapter(TelemetryData &data, LinkSender link = {});
     ~MspAdapter() override;
 
     QString protocolName() const override { return QStringLiteral("msp"); }
@@ -29,25 +28,17 @@ public:
     std::optional<double> batteryVoltage() const override { return m_dataProcessor.batteryVoltage(); }
     bool isPolling() const { return m_pollTimer.isActive(); }
 
-    QFuture<void> requestParameters(ProgressCallback = {}) override { return done(); }
-    QFuture<void> requestParameter(const QString &name) override;
-    QFuture<void> setParameter(const QString &name, double value) override;
-    QFuture<void> goLocation(const QGeoCoordinate &coordinate) override;
-    QFuture<void> rebootAutopilot() override { return done(); }
-    void requestAutopilotVersion() override;
-    QFuture<bool> uploadMission() override { return unimplemented<bool>(QStringLiteral("uploadMission")); }
-    QFuture<void> startMagCalibration() override { return done(); }
-    QFuture<void> acceptMagCalibration() override { return done(); }
-    QFuture<void> cancelMagCalibration() override { return done(); }
-    QFuture<void> startAccelerometerCalibration() override { return done(); }
-    QFuture<void> sendAccelCalPosition(int) override { return done(); }
-    QFuture<void> startAirspeedCalibration() override { return done(); }
-    QFuture<void> startBoardLevelCalibration() override { return done(); }
-    // Reading and writing one parameter and fly-to are sent; everything else is ignored.
-    bool supports(VehicleOperation::Operation operation) const override {
+    // Reading and writing one parameter and fly-to are sent; everything else is refused.
+    bool supports(Operation operation) const override {
         return operation == VehicleOperation::ParameterRead || operation == VehicleOperation::ParameterWrite ||
                operation == VehicleOperation::FlyTo;
     }
+
+protected:
+    QFuture<void> doRequestParameter(const QString &name) override;
+    QFuture<void> doSetParameter(const QString &name, double value) override;
+    QFuture<void> doGoLocation(const QGeoCoordinate &coordinate) override;
+    QString refusalNote(Operation operation) const override;
 
 private:
     MspDataProcessor m_dataProcessor;

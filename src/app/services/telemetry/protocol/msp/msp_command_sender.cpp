@@ -10,25 +10,16 @@
 #include <cmath>
 #include <cstring>
 
-MspTransport &MspTransport::current() {
-    static MspTransport transport;
-    return transport;
-}
-
 bool MspCommandSender::sendCommand(uint16_t function, const QByteArray &payload) {
-    const MspTransport &t = transport();
-    if (!t.send)
-        return true; // no transport: dropped silently
     QString error;
-    if (t.send(MspPacketSerializer::serializeCommand(function, payload), error))
+    if (m_link.send(MspPacketSerializer::serializeCommand(function, payload), &error))
         return true;
     LogUtil::d(QStringLiteral("MSP发送数据失败：") + error);
     return false;
 }
 
 void MspCommandSender::requestAllData() {
-    const MspTransport &t = transport();
-    if (!t.isConnected || !t.isConnected())
+    if (!m_link.isConnected())
         return;
     for (uint16_t code : kPollCodes)
         sendCommand(code);

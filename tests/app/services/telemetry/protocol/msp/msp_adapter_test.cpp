@@ -19,17 +19,17 @@ namespace {
 
 // A transport the tests drive: records every frame; connected and failing on request.
 struct FakeTransport {
-    FakeTransport() {
-        link.send = [this](const QByteArray &frame, QString &error) {
-            if (failWith.isEmpty()) {
-                frames.push_back(frame);
-                return true;
-            }
-            error = failWith;
-            return false;
-        };
-        link.isConnected = [this] { return connected; };
-    }
+    FakeTransport()
+        : link(
+              [this](const QByteArray &frame, QString &error) {
+                  if (failWith.isEmpty()) {
+                      frames.push_back(frame);
+                      return true;
+                  }
+                  error = failWith;
+                  return false;
+              },
+              [this] { return connected; }) {}
     // Function codes of the frames sent so far.
     std::vector<int> codes() const {
         std::vector<int> out;
@@ -37,7 +37,7 @@ struct FakeTransport {
             out.push_back(uint8_t(f[4]) | (uint8_t(f[5]) << 8));
         return out;
     }
-    MspTransport link;
+    LinkSender link;
     std::vector<QByteArray> frames;
     bool connected = false;
     QString failWith;
@@ -48,7 +48,7 @@ protected:
     sv::ScopedManualClock clock;
     FakeTransport transport;
     TelemetryData data;
-    MspAdapter adapter{data, &transport.link};
+    MspAdapter adapter{data, transport.link};
 };
 
 struct ResponseCase {
@@ -148,7 +148,7 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
     for (const ResponseCase &c : cases) {
         SCOPED_TRACE(c.name);
         TelemetryData record;
-        MspAdapter msp(record, &transport.link);
+        MspAdapter msp(record, transport.link);
         msp.handleRawData(mspResponse(c.function, c.payload));
         c.check(record);
     }
@@ -163,7 +163,7 @@ TEST_F(MspAdapterTest, RecordUnitsFromInavAnswers) {
     } gps[] = {{584, 0, 584, 0}, {0, 100, 0, 3.6}, {3000, 2778, 3000, 100.008}, {65535, 65535, 65535, 2359.26}};
     for (const auto &c : gps) {
         TelemetryData record;
-        MspAdapter msp(record, &transport.link);
+        MspAdapter msp(record, transport.link);
         msp.handleRawData(mspResponse(106, bytes({3, 9}) + le32(473977419) + le32(85455938) + le16(c.altitudeM) +
                                                le16(c.speedCms) + le16(0)));
         EXPECT_DOUBLE_EQ(record.absoluteAltitude(), c.altitude) << c.altitudeM;
@@ -174,7 +174,7 @@ TEST_F(MspAdapterTest, RecordUnitsFromInavAnswers) {
     } rssi[] = {{0, 0}, {1023, 100}, {512, 50}, {511, 50}, {10, 1}, {5, 0}, {2000, 100}};
     for (const auto &c : rssi) {
         TelemetryData record;
-        MspAdapter msp(record, &transport.link);
+        MspAdapter msp(record, transport.link);
         QByteArray analog(24, '\0');
         analog.replace(22, 2, le16(c.raw));
         msp.handleRawData(mspResponse(8194, analog));
@@ -193,7 +193,7 @@ TEST_F(MspAdapterTest, StoresModelsInTheSharedStore) {
 
     // A second adapter (a trial one, say) writes the same store.
     TelemetryData other;
-    MspAdapter second(other, &transport.link);
+    MspAdapter second(other, transport.link);
     second.handleRawData(mspResponse(108, le16(10) + le16(0) + le16(0)));
     EXPECT_DOUBLE_EQ(FC::instance().ATTITUDE().roll, 1.0);
 }
@@ -247,7 +247,7 @@ TEST_F(MspAdapterTest, PollStopsWithTheAdapterAndInitRestartsIt) {
     transport.connected = true;
     {
         TelemetryData scratch;
-        MspAdapter trial(scratch, &transport.link);
+        MspAdapter trial(scratch, transport.link);
         trial.init();
         trial.init(); // a second init keeps one timer
         clock.clock.advance(100);
@@ -273,26 +273,26 @@ TEST_F(MspAdapterTest, OutgoingRequests) {
 
 TEST_F(MspAdapterTest, SendFailuresAreLoggedAndReported) {
     LogCapture log;
-    MspCommandSender sender(&transport.link);
+    MspCommandSender sender(transport.link);
     transport.failWith = QStringLiteral("socket closed");
     EXPECT_FALSE(sender.sendCommand(101));
     EXPECT_EQ(log.records, QStringList{QStringLiteral("MSP发送数据失败：socket closed")});
 
     // No transport at all: the frame is dropped, the send counts as done, nothing is logged.
     log.records.clear();
-    MspTransport none;
-    MspCommandSender orphan(&none);
+    MspCommandSender orphan{LinkSender()};
     EXPECT_TRUE(orphan.sendCommand(101));
     orphan.requestAllData();
     EXPECT_TRUE(log.records.isEmpty());
 }
 
 TEST_F(MspAdapterTest, UnsupportedOperations) {
+    transport.connected = true;
     EXPECT_THROW(adapter.uploadMission().waitForFinished(), UnimplementedOperation);
     int progress = 0;
-    adapter.requestParameters([&](int, int) { ++progress; }).waitForFinished();
-    adapter.startMagCalibration().waitForFinished();
-    adapter.rebootAutopilot().waitForFinished();
+    EXPECT_THROW(adapter.requestParameters([&](int, int) { ++progress; }).waitForFinished(), UnimplementedOperation);
+    EXPECT_THROW(adapter.startMagCalibration().waitForFinished(), UnimplementedOperation);
+    EXPECT_THROW(adapter.rebootAutopilot().waitForFinished(), UnimplementedOperation);
     EXPECT_EQ(progress, 0);
     EXPECT_TRUE(transport.frames.empty());
 }

@@ -1,4 +1,4 @@
-#include "mavlink_command_util.h"
+#include "mavlink_command_sender.h"
 
 #include "models/waypoint/waypoint.h"
 #include "utils/log_util.h"
@@ -11,13 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-MavlinkCommandUtil::FrameSink &frameSink() {
-    static MavlinkCommandUtil::FrameSink sink;
-    return sink;
-}
-
-int g_targetSystemId = 1;
 
 using namespace mavlink::cmd;
 using mavlink::kFrameGlobalRelativeAlt;
@@ -44,39 +37,16 @@ std::array<char, 16> toParamId(const QString &name) {
     return id;
 }
 
-uint8_t target() { return static_cast<uint8_t>(g_targetSystemId); }
-
 } // namespace
 
-namespace {
-const void *g_frameSinkOwner = nullptr;
-} // namespace
-
-void MavlinkCommandUtil::setFrameSink(FrameSink sink, const void *owner) {
-    frameSink() = std::move(sink);
-    g_frameSinkOwner = owner;
-}
-
-void MavlinkCommandUtil::clearFrameSink(const void *owner) {
-    if (owner && g_frameSinkOwner == owner)
-        setFrameSink({});
-}
-
-bool MavlinkCommandUtil::hasFrameSink() { return bool(frameSink()); }
-
-int MavlinkCommandUtil::targetSystemId() { return g_targetSystemId; }
-
-void MavlinkCommandUtil::setTargetSystemId(int systemId) { g_targetSystemId = systemId; }
-
-void MavlinkCommandUtil::logFailure(const char *prefix, const std::exception &e) {
+void MavlinkCommandSender::logFailure(const char *prefix, const std::exception &e) {
     LogUtil::d(QString::fromUtf8(prefix) + QString::fromUtf8(e.what()));
 }
 
-mavlink::CommandLong MavlinkCommandUtil::commandLong(int command, const std::array<double, 7> &params,
-                                                     int confirmation) {
+mavlink::CommandLong MavlinkCommandSender::commandLong(int command, const std::array<double, 7> &params,
+                                                       int confirmation) const {
     mavlink::CommandLong m;
-    m.target_system = target();
-    m.target_component = kTargetComponent;
+    address(m);
     m.command = static_cast<uint16_t>(command);
     m.confirmation = static_cast<uint8_t>(confirmation);
     m.param1 = float(params[0]);
@@ -89,18 +59,19 @@ mavlink::CommandLong MavlinkCommandUtil::commandLong(int command, const std::arr
     return m;
 }
 
-void MavlinkCommandUtil::sendFrame(const QByteArray &frame) {
-    if (const FrameSink &sink = frameSink())
-        sink(frame);
+void MavlinkCommandSender::sendFrame(const QByteArray &frame) const {
+    QString error;
+    if (!m_link.send(frame, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
-void MavlinkCommandUtil::sendCommand(int command, double param1, double param2, double param3, double param4) {
+void MavlinkCommandSender::sendCommand(int command, double param1, double param2, double param3, double param4) const {
     runLogged("发送 MAVLink 命令失败: ", false, [&] {
         send(commandLong(command, {param1, param2, param3, param4, 0, 0, 0}));
     });
 }
 
-void MavlinkCommandUtil::setMode(int modeNumber) {
+void MavlinkCommandSender::setMode(int modeNumber) const {
     if (modeNumber < 0) {
         LogUtil::d(QStringLiteral("无效的飞行模式编号，未发送: ") + QString::number(modeNumber));
         return;
@@ -108,41 +79,40 @@ void MavlinkCommandUtil::setMode(int modeNumber) {
     sendCommand(kDoSetMode, mavlink::kModeFlagCustomModeEnabled, modeNumber);
 }
 
-void MavlinkCommandUtil::setArmed(bool armed) { sendCommand(kComponentArmDisarm, armed ? 1 : 0, 0); }
+void MavlinkCommandSender::setArmed(bool armed) const { sendCommand(kComponentArmDisarm, armed ? 1 : 0, 0); }
 
-void MavlinkCommandUtil::sendSetMessageInvertCommand() {
+void MavlinkCommandSender::sendSetMessageInvertCommand() const {
     sendCommand(kSetMessageInterval, mavlink::Attitude::kId, 100000);
 }
 
-void MavlinkCommandUtil::requestAutopilotVersion() {
-    runLogged("请求飞控版本信息失败: ", false, [] {
+void MavlinkCommandSender::requestAutopilotVersion() const {
+    runLogged("请求飞控版本信息失败: ", false, [this] {
         send(commandLong(kRequestMessage, {mavlink::AutopilotVersion::kId, 0, 0, 0, 0, 0, 0}));
     });
 }
 
-void MavlinkCommandUtil::requestHomePosition() {
-    runLogged("请求家位置失败: ", false, [] {
+void MavlinkCommandSender::requestHomePosition() const {
+    runLogged("请求家位置失败: ", false, [this] {
         send(commandLong(kRequestMessage, {mavlink::HomePosition::kId, 0, 0, 0, 0, 0, 0}));
     });
 }
 
-void MavlinkCommandUtil::rebootAutopilot() {
-    runLogged("发送飞控重启命令失败: ", true, [] {
+void MavlinkCommandSender::rebootAutopilot() const {
+    runLogged("发送飞控重启命令失败: ", true, [this] {
         send(commandLong(kPreflightRebootShutdown, {1, 0, 0, 0, 0, 0, 0}));
         LogUtil::d(QStringLiteral("已发送飞控重启命令: autopilot=1, companion=0"));
     });
 }
 
-void MavlinkCommandUtil::goLocation(const QGeoCoordinate &coordinate, double altitude) {
+void MavlinkCommandSender::goLocation(const QGeoCoordinate &coordinate, double altitude) const {
     sendCommandInt(kDoReposition, kFrameGlobalRelativeAlt, -1, 1, 0, 0, coordinate, altitude);
 }
 
-void MavlinkCommandUtil::sendCommandInt(int command, int frame, double param1, double param2, double param3,
-                                        double param4, const QGeoCoordinate &coordinate, double z) {
+void MavlinkCommandSender::sendCommandInt(int command, int frame, double param1, double param2, double param3,
+                                          double param4, const QGeoCoordinate &coordinate, double z) const {
     runLogged("发送COMMAND_INT命令失败: ", false, [&] {
         mavlink::CommandInt m;
-        m.target_system = target();
-        m.target_component = kTargetComponent;
+        address(m);
         m.frame = static_cast<uint8_t>(frame);
         m.command = static_cast<uint16_t>(command);
         m.param1 = float(param1);
@@ -158,71 +128,64 @@ void MavlinkCommandUtil::sendCommandInt(int command, int frame, double param1, d
     });
 }
 
-void MavlinkCommandUtil::requestParameterList() {
-    runLogged("发送参数列表请求失败: ", false, [] {
+void MavlinkCommandSender::requestParameterList() const {
+    runLogged("发送参数列表请求失败: ", false, [this] {
         mavlink::ParamRequestList m;
-        m.target_system = target();
-        m.target_component = kTargetComponent;
+        address(m);
         send(m);
     });
 }
 
-void MavlinkCommandUtil::requestParameter(const QString &name) {
+void MavlinkCommandSender::requestParameter(const QString &name) const {
     runLogged("发送参数请求失败: ", false, [&] {
         mavlink::ParamRequestRead m;
         m.param_index = -1; // look up by name
-        m.target_system = target();
-        m.target_component = kTargetComponent;
+        address(m);
         m.param_id = toParamId(name);
         send(m);
     });
 }
 
-void MavlinkCommandUtil::setParameter(const QString &name, int type, double value) {
+void MavlinkCommandSender::setParameter(const QString &name, int type, double value) const {
     runLogged("发送参数设置失败: ", false, [&] {
         mavlink::ParamSet m;
         m.param_value = float(value);
-        m.target_system = target();
-        m.target_component = kTargetComponent;
+        address(m);
         m.param_id = toParamId(name);
         m.param_type = static_cast<uint8_t>(type);
         send(m);
     });
 }
 
-void MavlinkCommandUtil::requestMissionList() {
+void MavlinkCommandSender::requestMissionList() const {
     mavlink::MissionRequestList m;
-    m.target_system = target();
-    m.target_component = kTargetComponent;
+    address(m);
     m.mission_type = kMissionTypeMission;
     send(m);
 }
 
-void MavlinkCommandUtil::requestMissionItem(int seq, int missionType) {
+void MavlinkCommandSender::requestMissionItem(int seq, int missionType) const {
     mavlink::MissionRequestInt m;
     m.seq = static_cast<uint16_t>(seq);
-    m.target_system = target();
-    m.target_component = kTargetComponent;
+    address(m);
     m.mission_type = static_cast<uint8_t>(missionType);
     send(m);
 }
 
-void MavlinkCommandUtil::sendMissionAck() {
-    runLogged("发送任务确认失败: ", false, [] {
+void MavlinkCommandSender::sendMissionAck() const {
+    runLogged("发送任务确认失败: ", false, [this] {
         mavlink::MissionAck m;
-        m.target_system = target();
-        m.target_component = kTargetComponent;
+        address(m);
         m.type = mavlink::kMissionAccepted;
         m.mission_type = kMissionTypeMission;
         send(m);
     });
 }
 
-void MavlinkCommandUtil::sendMissionCount(int count) {
+void MavlinkCommandSender::sendMissionCount(int count) const {
     mavlink::MissionCount m;
     m.count = static_cast<uint16_t>(count);
-    m.target_system = target();
-    m.target_component = kTargetComponent;
+    address(m);
     m.mission_type = kMissionTypeMission;
     send(m);
 }
@@ -230,7 +193,7 @@ void MavlinkCommandUtil::sendMissionCount(int count) {
 namespace {
 // The fields both mission item messages take from a waypoint.
 template <typename M>
-M missionItemFrom(const Waypoint &w, int seq) {
+M missionItemFrom(const MavlinkCommandSender &sender, const Waypoint &w, int seq) {
     M m;
     m.param1 = float(w.param1);
     m.param2 = float(w.param2);
@@ -239,8 +202,7 @@ M missionItemFrom(const Waypoint &w, int seq) {
     m.z = float(w.altitude);
     m.seq = static_cast<uint16_t>(seq);
     m.command = static_cast<uint16_t>(w.command);
-    m.target_system = target();
-    m.target_component = MavlinkCommandUtil::kTargetComponent;
+    sender.address(m);
     m.frame = static_cast<uint8_t>(w.frame); // the altitude goes back under its own reference
     m.current = w.current ? 1 : 0;
     m.autocontinue = 1;
@@ -249,9 +211,9 @@ M missionItemFrom(const Waypoint &w, int seq) {
 }
 } // namespace
 
-void MavlinkCommandUtil::sendMissionItem(const Waypoint &waypoint, int seq) {
+void MavlinkCommandSender::sendMissionItem(const Waypoint &waypoint, int seq) const {
     LogUtil::d(QStringLiteral("发送航点(非INT): seq=%1, command=%2").arg(seq).arg(waypoint.toString()));
-    auto m = missionItemFrom<mavlink::MissionItem>(waypoint, seq);
+    auto m = missionItemFrom<mavlink::MissionItem>(*this, waypoint, seq);
     m.x = float(waypoint.position.latitude());
     m.y = float(waypoint.position.longitude());
     const QByteArray frame = createMavlinkFrame(m);
@@ -259,12 +221,61 @@ void MavlinkCommandUtil::sendMissionItem(const Waypoint &waypoint, int seq) {
     LogUtil::d(QStringLiteral("发送 MISSION_ITEM 消息: %1 字节").arg(frame.size()));
 }
 
-void MavlinkCommandUtil::sendMissionItemInt(const Waypoint &waypoint, int seq) {
+void MavlinkCommandSender::sendMissionItemInt(const Waypoint &waypoint, int seq) const {
     LogUtil::d(QStringLiteral("发送航点(INT): seq=%1, command=%2").arg(seq).arg(waypoint.command));
-    auto m = missionItemFrom<mavlink::MissionItemInt>(waypoint, seq);
+    auto m = missionItemFrom<mavlink::MissionItemInt>(*this, waypoint, seq);
     m.x = toDegE7(waypoint.position.latitude());
     m.y = toDegE7(waypoint.position.longitude());
     const QByteArray frame = createMavlinkFrame(m);
     sendFrame(frame);
     LogUtil::d(QStringLiteral("发送 MISSION_ITEM_INT 消息: %1 字节").arg(frame.size()));
+}
+
+// ---- Calibration
+
+CalibrationParams calibrationParams(CalibrationType type) {
+    switch (type) {
+        case CalibrationType::accelerometer: return {{0, 0, 0, 0, 1, 0, 0}};
+        case CalibrationType::boardLevel: return {{0, 0, 0, 0, 2, 0, 0}};
+    }
+    return {};
+}
+
+void MavlinkCommandSender::sendCalibrationCommand(int command, double param1, double param2, double param3,
+                                                  double param5, int confirmation) const {
+    runLogged("发送校准命令失败: ", true, [&] {
+        send(commandLong(command, {param1, param2, param3, 0, param5, 0, 0}, confirmation));
+    });
+}
+
+void MavlinkCommandSender::startCalibration(CalibrationType type) const {
+    runLogged("发送校准命令错误: ", true,
+              [&] { sendCalibrationCommand(kPreflightCalibration, 0, 0, 0, calibrationParams(type).params[4]); });
+}
+
+void MavlinkCommandSender::startMagCalibration() const {
+    runLogged("发送磁罗盘校准命令错误: ", true, [this] {
+        // all compasses, retry on failure, save automatically
+        sendCalibrationCommand(kDoStartMagCal, 0, 1, 1, 0, 1);
+        LogUtil::d(QStringLiteral("开始磁罗盘校准"));
+    });
+}
+
+void MavlinkCommandSender::acceptMagCalibration() const { sendCalibrationCommand(kDoAcceptMagCal, 0, 0, 0, 0, 1); }
+
+void MavlinkCommandSender::cancelMagCalibration() const { sendCalibrationCommand(kDoCancelMagCal, 0, 0, 0, 0, 1); }
+
+void MavlinkCommandSender::startAirspeedCalibration() const {
+    runLogged("发送空速校准命令错误: ", true, [this] {
+        sendCalibrationCommand(kPreflightCalibration, 0, 0, 1, 0, 1);
+        LogUtil::d(QStringLiteral("开始空速校准"));
+    });
+}
+
+void MavlinkCommandSender::sendAccelCalPosition(int position) const {
+    runLogged("发送加速度计校准姿态位置命令错误: ", true, [&] {
+        LogUtil::d(QStringLiteral("position=") + QString::number(position));
+        sendCalibrationCommand(kAccelcalVehiclePos, position);
+        LogUtil::d(QStringLiteral("发送加速度计校准姿态位置: ") + QString::number(position));
+    });
 }
