@@ -1,5 +1,5 @@
 // Status bar costs: one fixed-decimals number, and one telemetry change carried into the bar's
-// items (all fifteen built, formatted, compared and the changed rows announced).
+// items (the items showing the changed field built, formatted, compared and announced).
 //   build/default/bin/bench_status_bar
 #include "pages/main/status_bar/status_bar_controller.h"
 #include "services/telemetry/telemetry_service.h"

@@ -1,6 +1,7 @@
 #include "voice_service.h"
 
 #include "models/telemetry_data.h"
+#include "models/telemetry_field.h"
 #include "states/app_state.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
@@ -9,6 +10,22 @@
 #include <speech/qt_speech_engine.h>
 
 #include <cmath>
+
+namespace {
+
+// The values a custom alert can watch, by the display name it was made with, in this order.
+constexpr TelemetryField::Id kAlertFields[] = {
+    TelemetryField::AirSpeed,
+    TelemetryField::GroundSpeed,
+    TelemetryField::AbsoluteAltitude,
+    TelemetryField::RelativeAltitude,
+    TelemetryField::CellVoltage,
+    TelemetryField::BarCurrent,
+    TelemetryField::Rssi,
+    TelemetryField::Satellites,
+};
+
+} // namespace
 
 VoiceService::VoiceService(AppState &appState, TelemetryLookup telemetry, EngineFactory engineFactory)
     : m_appState(appState), m_telemetry(std::move(telemetry)), m_engineFactory(std::move(engineFactory)) {}
@@ -66,14 +83,8 @@ void VoiceService::setupListeners() {
         if (!data->isClearing())
             checkCustomAlerts();
     };
-    connect(data, &TelemetryData::relativeAltitudeChanged, this, onValue);
-    connect(data, &TelemetryData::absoluteAltitudeChanged, this, onValue);
-    connect(data, &TelemetryData::groundSpeedChanged, this, onValue);
-    connect(data, &TelemetryData::airSpeedChanged, this, onValue);
-    connect(data, &TelemetryData::cellVoltageChanged, this, onValue);
-    connect(data, &TelemetryData::rssiChanged, this, onValue);
-    connect(data, &TelemetryData::currentChanged, this, onValue);
-    connect(data, &TelemetryData::satelliteCountChanged, this, onValue);
+    for (const TelemetryField::Id id : kAlertFields)
+        connect(data, TelemetryField::of(id).changed, this, onValue);
     connect(data, &TelemetryData::flightModeChanged, this, [this, data] {
         if (!data->isClearing())
             announceFlightMode(data->flightMode());
@@ -135,23 +146,10 @@ void VoiceService::checkCustomAlerts() {
 }
 
 std::optional<double> VoiceService::alertValue(const QString &parameter, const TelemetryData &data) {
-    struct Source {
-        const char *key;
-        double (*read)(const TelemetryData &);
-    };
-    static const Source kSources[] = {
-        {"dialog.air_speed", [](const TelemetryData &d) { return d.airSpeed(); }},
-        {"dialog.ground_speed", [](const TelemetryData &d) { return d.groundSpeed(); }},
-        {"data.abs_altitude", [](const TelemetryData &d) { return d.absoluteAltitude(); }},
-        {"data.rel_altitude", [](const TelemetryData &d) { return d.relativeAltitude(); }},
-        {"status.cell", [](const TelemetryData &d) { return d.cellVoltage(); }},
-        {"status.current", [](const TelemetryData &d) { return d.current(); }},
-        {"status.rssi", [](const TelemetryData &d) { return static_cast<double>(d.rssi()); }},
-        {"data.satellites", [](const TelemetryData &d) { return static_cast<double>(d.satelliteCount()); }},
-    };
     const AppTranslations &tr = AppTranslations::instance();
-    for (const Source &source : kSources) {
-        const QString key = QLatin1String(source.key);
+    for (const TelemetryField::Id id : kAlertFields) {
+        const TelemetryField &field = TelemetryField::of(id);
+        const QString &key = field.labelKeyText();
         // The stored name is the display name of the language the alert was made in; it must
         // keep working after the interface language changes.
         bool match = tr.translate(key) == parameter;
@@ -162,7 +160,7 @@ std::optional<double> VoiceService::alertValue(const QString &parameter, const T
             match = it != table.constEnd() && *it == parameter;
         }
         if (match)
-            return source.read(data);
+            return field.read(data);
     }
     return std::nullopt;
 }

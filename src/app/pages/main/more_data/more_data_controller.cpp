@@ -8,42 +8,74 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace {
 
 using Row = MoreDataSection::Row;
 using Level = MoreDataController::Level;
+using F = TelemetryField;
 
 QString trKey(const QString &key) { return AppTranslations::tr(key); }
 
 QString fixed(double value, int decimals) { return NumberFormatUtil::fixed(value, decimals); }
 
-Row row(const QString &label, const QString &value, const QString &icon, Level level = MoreDataController::Plain) {
-    return Row{label, value, icon, level, QString()};
+// A field as a card shows it: decimals -1 write a whole number.
+struct Shown {
+    F::Id field;
+    int decimals;
+};
+
+// The cards' rows, in the order of MoreDataController::SectionIndex.
+constexpr Shown kPosition[] = {{F::Longitude, 6}, {F::Latitude, 6}, {F::AbsoluteAltitude, 1}, {F::RelativeAltitude, 1}};
+constexpr Shown kGps[] = {
+    {F::GpsFixType, 0}, {F::Satellites, -1}, {F::Hdop, 1}, {F::Vdop, 1}, {F::CourseOverGround, 1}};
+constexpr Shown kFlight[] = {
+    {F::FlightMode, 0}, {F::LockState, 0}, {F::LandedState, 0}, {F::VerticalSpeed, 1}, {F::Throttle, -1}};
+constexpr Shown kBattery[] = {
+    {F::Voltage, 2}, {F::Current, 1}, {F::BatteryLevel, -1}, {F::BatteryCapacity, -1}, {F::RemainingFlightTime, 1}};
+constexpr Shown kSystem[] = {
+    {F::CpuLoad, -1}, {F::SystemVoltage, 2}, {F::BoardTemperature, 1}, {F::SignalStrength, -1}, {F::LinkQuality, -1}};
+constexpr Shown kSensors[] = {{F::GyroHealth, 0},
+                              {F::AccelerometerHealth, 0},
+                              {F::MagnetometerHealth, 0},
+                              {F::BarometerHealth, 0},
+                              {F::GpsHealth, 0}};
+constexpr Shown kPerformance[] = {
+    {F::MaxAltitude, 1}, {F::MaxGroundSpeed, 1}, {F::FlightTime, 1}, {F::TotalDistance, 2}};
+constexpr Shown kEnvironment[] = {
+    {F::WindSpeed, 1}, {F::WindDirection, 1}, {F::VibrationX, 2}, {F::VibrationY, 2}, {F::VibrationZ, 2}};
+
+std::span<const Shown> shownFields(int section) {
+    switch (section) {
+        case MoreDataController::Position: return kPosition;
+        case MoreDataController::Gps: return kGps;
+        case MoreDataController::Flight: return kFlight;
+        case MoreDataController::Battery: return kBattery;
+        case MoreDataController::System: return kSystem;
+        case MoreDataController::Sensors: return kSensors;
+        case MoreDataController::Performance: return kPerformance;
+        case MoreDataController::Environment: return kEnvironment;
+        default: return {};
+    }
 }
 
-Row coordinateRow(const QString &label, double degrees, const QString &icon) {
-    Row r = row(label, MoreDataController::coordinateText(degrees), icon);
-    r.copyValue = MoreDataController::coordinateCopyText(degrees);
-    return r;
-}
-
-Row sensorRow(const QString &label, const QVariantMap &health, const QString &name) {
-    // A sensor the flight controller did not report counts as unhealthy.
-    const bool healthy = health.value(name).toBool();
-    return row(label, healthy ? trKey(QStringLiteral("sensor.healthy")) : trKey(QStringLiteral("sensor.unhealthy")),
-               healthy ? QStringLiteral("check_circle") : QStringLiteral("error"),
-               healthy ? MoreDataController::Good : MoreDataController::Bad);
-}
-
-// The battery's time left in minutes; "--" without colour while there is no estimate.
-Row remainingTimeRow(const QString &label, int seconds, const QString &minuteUnit) {
-    if (seconds < 0)
-        return row(label, QStringLiteral("--"), QStringLiteral("timer"));
-    return row(label, fixed(seconds / 60.0, 1) + minuteUnit, QStringLiteral("timer"),
-               MoreDataController::remainingTimeLevel(seconds));
+// The colour of a value, by the rule of its field.
+Level levelOf(F::Id field, double value) {
+    switch (field) {
+        case F::BatteryLevel: return MoreDataController::batteryLevel(static_cast<int>(value));
+        case F::CpuLoad: return MoreDataController::cpuLoadLevel(static_cast<int>(value));
+        case F::BoardTemperature: return MoreDataController::boardTemperatureLevel(value);
+        case F::SignalStrength:
+        case F::LinkQuality: return MoreDataController::signalLevel(static_cast<int>(value));
+        case F::VibrationX:
+        case F::VibrationY:
+        case F::VibrationZ: return MoreDataController::vibrationLevel(value);
+        default: return MoreDataController::Plain;
+    }
 }
 
 } // namespace
@@ -155,39 +187,17 @@ void MoreDataController::watchTelemetry() {
     TelemetryData *t = m_telemetry;
     if (!t)
         return;
-    // Each card follows the fields it shows.
-    const auto watch = [this, t](void (TelemetryData::*signal)(), int section) {
-        m_telemetryWatches << connect(t, signal, this, [this, section] { refresh(section); });
-    };
-    watch(&TelemetryData::positionChanged, Position);
-    watch(&TelemetryData::absoluteAltitudeChanged, Position);
-    watch(&TelemetryData::relativeAltitudeChanged, Position);
-    watch(&TelemetryData::gpsFixTypeChanged, Gps);
-    watch(&TelemetryData::satelliteCountChanged, Gps);
-    watch(&TelemetryData::hdopChanged, Gps);
-    watch(&TelemetryData::vdopChanged, Gps);
-    watch(&TelemetryData::courseOverGroundChanged, Gps);
-    watch(&TelemetryData::flightModeChanged, Flight);
-    watch(&TelemetryData::armedChanged, Flight);
-    watch(&TelemetryData::landedStateChanged, Flight);
-    watch(&TelemetryData::verticalSpeedChanged, Flight);
-    watch(&TelemetryData::throttleChanged, Flight);
-    watch(&TelemetryData::batteryVoltageChanged, Battery);
-    watch(&TelemetryData::currentChanged, Battery);
-    watch(&TelemetryData::batteryLevelChanged, Battery);
-    watch(&TelemetryData::batteryCapacityChanged, Battery);
-    watch(&TelemetryData::remainingFlightTimeChanged, Battery);
-    watch(&TelemetryData::cpuLoadChanged, System);
-    watch(&TelemetryData::systemVoltageChanged, System);
-    watch(&TelemetryData::boardTemperatureChanged, System);
-    watch(&TelemetryData::rssiChanged, System);
-    watch(&TelemetryData::linkQualityChanged, System);
-    watch(&TelemetryData::sensorHealthChanged, Sensors);
-    watch(&TelemetryData::windSpeedChanged, Environment);
-    watch(&TelemetryData::windDirectionChanged, Environment);
-    watch(&TelemetryData::vibrationXChanged, Environment);
-    watch(&TelemetryData::vibrationYChanged, Environment);
-    watch(&TelemetryData::vibrationZChanged, Environment);
+    // Each card follows the fields it shows, once per signal.
+    for (int section = 0; section < SectionCount; ++section) {
+        std::vector<TelemetryField::Signal> followed;
+        for (const Shown &shown : shownFields(section)) {
+            const TelemetryField::Signal signal = TelemetryField::of(shown.field).changed;
+            if (!signal || std::find(followed.begin(), followed.end(), signal) != followed.end())
+                continue;
+            followed.push_back(signal);
+            m_telemetryWatches << connect(t, signal, this, [this, section] { refresh(section); });
+        }
+    }
 }
 
 void MoreDataController::watchTotals() {
@@ -223,116 +233,77 @@ void MoreDataController::refresh(int section) {
 
 std::vector<Row> MoreDataController::buildRows(int section) const {
     const TelemetryData &t = m_telemetry ? *m_telemetry : *m_blank;
-    switch (section) {
-        case Position:
-            return {
-                coordinateRow(trKey(QStringLiteral("data.longitude")), t.position().longitude(),
-                              QStringLiteral("language")),
-                coordinateRow(trKey(QStringLiteral("data.latitude")), t.position().latitude(),
-                              QStringLiteral("my_location")),
-                row(trKey(QStringLiteral("data.abs_altitude")), fixed(t.absoluteAltitude(), 1) + QStringLiteral("m"),
-                    QStringLiteral("height")),
-                row(trKey(QStringLiteral("data.rel_altitude")), fixed(t.relativeAltitude(), 1) + QStringLiteral("m"),
-                    QStringLiteral("align_vertical_bottom")),
-            };
-        case Gps:
-            return {
-                row(trKey(QStringLiteral("data.fix_type")), t.gpsFixType(), QStringLiteral("gps_fixed")),
-                row(trKey(QStringLiteral("data.satellites")),
-                    QString::number(t.satelliteCount()) + trKey(QStringLiteral("display.unit.count")),
-                    QStringLiteral("satellite_alt")),
-                // Dilutions of precision are ratios: no unit.
-                row(trKey(QStringLiteral("data.hdop")), fixed(t.hdop(), 1), QStringLiteral("swap_horiz")),
-                row(trKey(QStringLiteral("data.vdop")), fixed(t.vdop(), 1), QStringLiteral("swap_vert")),
-                row(trKey(QStringLiteral("data.ground_course")),
-                    fixed(t.courseOverGround(), 1) + trKey(QStringLiteral("display.unit.degree")),
-                    QStringLiteral("navigation")),
-            };
-        case Flight:
-            return {
-                row(trKey(QStringLiteral("data.flight_mode")), StatusBarController::shownMode(t.flightMode()),
-                    QStringLiteral("flight_takeoff")),
-                t.armed() ? row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("unlocked")),
-                                QStringLiteral("lock_open"), Caution)
-                          : row(trKey(QStringLiteral("data.lock_state")), trKey(QStringLiteral("locked")),
-                                QStringLiteral("lock"), Good),
-                row(trKey(QStringLiteral("data.landing_state")), t.landedState(), QStringLiteral("flight_land")),
-                row(trKey(QStringLiteral("data.vertical_speed")),
-                    fixed(t.verticalSpeed(), 1) + trKey(QStringLiteral("display.unit.meter_per_second")),
-                    QStringLiteral("vertical_align_center")),
-                row(trKey(QStringLiteral("data.throttle")), QString::number(t.throttle()) + QStringLiteral("%"),
-                    QStringLiteral("speed")),
-            };
-        case Battery:
-            return {
-                row(trKey(QStringLiteral("data.voltage")), fixed(t.batteryVoltage(), 2) + QStringLiteral("V"),
-                    QStringLiteral("electric_bolt")),
-                row(trKey(QStringLiteral("data.current")), fixed(t.current(), 1) + QStringLiteral("A"),
-                    QStringLiteral("electrical_services")),
-                row(trKey(QStringLiteral("data.remaining")), QString::number(t.batteryLevel()) + QStringLiteral("%"),
-                    QStringLiteral("battery_full"), batteryLevel(t.batteryLevel())),
-                row(trKey(QStringLiteral("data.capacity")),
-                    QString::number(t.batteryCapacity()) + QStringLiteral("mAh"), QStringLiteral("power")),
-                remainingTimeRow(trKey(QStringLiteral("data.remaining_time")), t.remainingFlightTime(),
-                                 trKey(QStringLiteral("display.unit.minute"))),
-            };
-        case System:
-            return {
-                row(trKey(QStringLiteral("data.cpu_load")), QString::number(t.cpuLoad()) + QStringLiteral("%"),
-                    QStringLiteral("memory"), cpuLoadLevel(t.cpuLoad())),
-                row(trKey(QStringLiteral("data.sys_voltage")), fixed(t.systemVoltage(), 2) + QStringLiteral("V"),
-                    QStringLiteral("power_input")),
-                row(trKey(QStringLiteral("data.board_temp")), fixed(t.boardTemperature(), 1) + QStringLiteral("°C"),
-                    QStringLiteral("device_thermostat"), boardTemperatureLevel(t.boardTemperature())),
-                row(trKey(QStringLiteral("data.signal_strength")), QString::number(t.rssi()) + QStringLiteral("%"),
-                    QStringLiteral("signal_cellular_alt"), signalLevel(t.rssi())),
-                row(trKey(QStringLiteral("data.link_quality")), QString::number(t.linkQuality()) + QStringLiteral("%"),
-                    QStringLiteral("link"), signalLevel(t.linkQuality())),
-            };
-        case Sensors: {
-            const QVariantMap &health = t.sensorHealth();
-            return {
-                sensorRow(trKey(QStringLiteral("data.gyro")), health, QStringLiteral("3D_GYRO")),
-                sensorRow(trKey(QStringLiteral("data.accel")), health, QStringLiteral("3D_ACCEL")),
-                sensorRow(trKey(QStringLiteral("data.mag")), health, QStringLiteral("3D_MAG")),
-                sensorRow(trKey(QStringLiteral("data.baro")), health, QStringLiteral("ABSOLUTE_PRESSURE")),
-                sensorRow(trKey(QStringLiteral("data.gps")), health, QStringLiteral("GPS")),
-            };
+    std::vector<Row> rows;
+    for (const Shown &shown : shownFields(section))
+        rows.push_back(buildRow(TelemetryField::of(shown.field), shown.decimals, t));
+    return rows;
+}
+
+MoreDataSection::Row MoreDataController::buildRow(const TelemetryField &field, int decimals,
+                                                  const TelemetryData &t) const {
+    Row row{field.label(), QString(), field.iconText(), Plain, QString()};
+    const double value = field.read ? field.read(t) : 0.0;
+    switch (field.id) {
+        case F::Longitude:
+        case F::Latitude:
+            row.value = coordinateText(value);
+            row.copyValue = coordinateCopyText(value);
+            return row;
+        case F::FlightMode: row.value = StatusBarController::shownMode(field.readText(t)); return row;
+        case F::LockState:
+            if (value != 0) {
+                row.value = trKey(QStringLiteral("unlocked"));
+                row.icon = QStringLiteral("lock_open");
+                row.level = Caution;
+            } else {
+                row.value = trKey(QStringLiteral("locked"));
+                row.level = Good;
+            }
+            return row;
+        case F::GyroHealth:
+        case F::AccelerometerHealth:
+        case F::MagnetometerHealth:
+        case F::BarometerHealth:
+        case F::GpsHealth: {
+            const bool healthy = value != 0;
+            row.value = trKey(healthy ? QStringLiteral("sensor.healthy") : QStringLiteral("sensor.unhealthy"));
+            if (!healthy)
+                row.icon = QStringLiteral("error");
+            row.level = healthy ? Good : Bad;
+            return row;
         }
-        case Performance: {
+        case F::RemainingFlightTime:
+            // The battery's time left in minutes; "--" without colour while there is no estimate.
+            if (value < 0) {
+                row.value = QStringLiteral("--");
+                return row;
+            }
+            row.value = fixed(value / 60.0, decimals) + field.shownUnit();
+            row.level = remainingTimeLevel(static_cast<int>(value));
+            return row;
+        case F::MaxAltitude:
+        case F::MaxGroundSpeed:
+        case F::FlightTime:
+        case F::TotalDistance: {
             // The record never carries the flight's totals; the flight screen counts them.
             const FlightTotals *totals = m_totals;
-            const double maxAltitude = totals ? totals->maxAltitude() : 0.0;
-            const double maxSpeed = totals ? totals->maxGroundSpeed() : 0.0;
-            const int flightTime = totals ? totals->flightTime() : 0;
-            const double distance = totals ? totals->totalDistance() : 0.0;
-            return {
-                row(trKey(QStringLiteral("data.max_altitude")), fixed(maxAltitude, 1) + QStringLiteral("m"),
-                    QStringLiteral("trending_up")),
-                row(trKey(QStringLiteral("data.max_speed")), fixed(maxSpeed, 1) + QStringLiteral("km/h"),
-                    QStringLiteral("speed")),
-                row(trKey(QStringLiteral("data.flight_time")),
-                    fixed(flightTime / 60.0, 1) + trKey(QStringLiteral("display.unit.minute")),
-                    QStringLiteral("timelapse")),
-                row(trKey(QStringLiteral("data.total_distance")), fixed(distance, 2) + QStringLiteral("km"),
-                    QStringLiteral("route")),
-            };
+            const double total = !totals                         ? 0.0
+                                 : field.id == F::MaxAltitude    ? totals->maxAltitude()
+                                 : field.id == F::MaxGroundSpeed ? totals->maxGroundSpeed()
+                                 : field.id == F::FlightTime     ? totals->flightTime() / 60.0
+                                                                 : totals->totalDistance();
+            row.value = fixed(total, decimals) + field.shownUnit();
+            return row;
         }
-        case Environment:
-            return {
-                row(trKey(QStringLiteral("data.wind_speed")), fixed(t.windSpeed(), 1) + QStringLiteral("m/s"),
-                    QStringLiteral("air")),
-                row(trKey(QStringLiteral("data.wind_dir")), fixed(t.windDirection(), 1) + QStringLiteral("°"),
-                    QStringLiteral("explore")),
-                row(trKey(QStringLiteral("data.vibration_x")), fixed(t.vibrationX(), 2) + QStringLiteral("m/s²"),
-                    QStringLiteral("vibration"), vibrationLevel(t.vibrationX())),
-                row(trKey(QStringLiteral("data.vibration_y")), fixed(t.vibrationY(), 2) + QStringLiteral("m/s²"),
-                    QStringLiteral("vibration"), vibrationLevel(t.vibrationY())),
-                row(trKey(QStringLiteral("data.vibration_z")), fixed(t.vibrationZ(), 2) + QStringLiteral("m/s²"),
-                    QStringLiteral("vibration"), vibrationLevel(t.vibrationZ())),
-            };
-        default: return {};
+        default: break;
     }
+    if (field.readText)
+        row.value = field.readText(t);
+    else
+        row.value =
+            (decimals < 0 ? QString::number(static_cast<int>(value)) : fixed(value, decimals)) + field.shownUnit();
+    row.level = levelOf(field.id, value);
+    return row;
 }
 
 // ---- Colour rules: each on the unrounded value.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/telemetry_data.h"
+#include "models/telemetry_field.h"
 #include "pages/main/more_data/flight_totals.h"
 
 #include <reactive/scheduler.h>
@@ -128,6 +129,7 @@ private:
     void refresh(int section);
     void refreshAll();
     std::vector<MoreDataSection::Row> buildRows(int section) const;
+    MoreDataSection::Row buildRow(const TelemetryField &field, int decimals, const TelemetryData &t) const;
     void setCopyNoticeVisible(bool visible);
 
     QPointer<TelemetryData> m_telemetry;

@@ -6,6 +6,7 @@
 #include "translations/app_translations.h"
 #include "utils/number_format_util.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -17,11 +18,23 @@ void dropDialog(StatusItemSortController *dialog) {
 
 QString fixed(double v, int decimals) { return NumberFormatUtil::fixed(v, decimals); }
 
+// The icon colour of each item, resolved once.
+const QColor &itemColor(int item) {
+    static const std::array<QColor, StatusItemManager::kItemCount> colors = [] {
+        std::array<QColor, StatusItemManager::kItemCount> all;
+        for (int i = 0; i < StatusItemManager::kItemCount; ++i)
+            all[i] = StatusItemManager::namedColor(QString::fromLatin1(StatusItemManager::items()[i].color));
+        return all;
+    }();
+    return colors[static_cast<size_t>(item)];
+}
+
 } // namespace
 
 StatusBarController::StatusBarController(AppState *appState, StatusItemStore *store, QObject *parent)
     : QObject(parent), m_app(appState ? appState : &AppState::instance()), m_manager(store),
       m_sortDialog(nullptr, &dropDialog) {
+    m_rowOfItem.fill(-1);
     connect(&m_manager, &StatusItemManager::updateTriggerChanged, this, [this] {
         reloadLayout();
         rebuildItems();
@@ -42,13 +55,18 @@ void StatusBarController::attach(TelemetryService *telemetry) {
     m_telemetry = telemetry;
     m_data = &telemetry->telemetryData();
     TelemetryData *d = m_data;
-    for (auto signal :
-         {&TelemetryData::batteryVoltageChanged, &TelemetryData::usedMahChanged, &TelemetryData::currentChanged,
-          &TelemetryData::groundSpeedChanged, &TelemetryData::airSpeedChanged, &TelemetryData::relativeAltitudeChanged,
-          &TelemetryData::absoluteAltitudeChanged, &TelemetryData::throttleChanged,
-          &TelemetryData::windDirectionChanged, &TelemetryData::windSpeedChanged, &TelemetryData::verticalSpeedChanged,
-          &TelemetryData::headingChanged, &TelemetryData::pitchChanged, &TelemetryData::rollChanged})
-        connect(d, signal, this, &StatusBarController::rebuildItems);
+    // Each item follows the fields it can show; the track's distances follow the track below.
+    const auto items = StatusItemManager::items();
+    for (int i = 0; i < StatusItemManager::kItemCount; ++i) {
+        const auto follow = [this, d, i](TelemetryField::Id id) {
+            const TelemetryField &field = TelemetryField::of(id);
+            if (field.read)
+                connect(d, field.changed, this, [this, i] { refreshItem(i); });
+        };
+        follow(items[i].field);
+        if (items[i].alternative != items[i].field)
+            follow(items[i].alternative);
+    }
     // The track grows one point at a time: its distances are carried along, and
     // counted anew only when the list changes in any other way.
     const auto *track = d->trackPoints().notifier();
@@ -58,7 +76,7 @@ void StatusBarController::attach(TelemetryService *telemetry) {
             return recountTrack();
         for (int i = first; i <= last; ++i)
             m_track.append({points.at(i).latitude(), points.at(i).longitude()});
-        rebuildItems();
+        refreshTrackItems();
     });
     connect(track, &sv::ObservableListSignals::removed, this, &StatusBarController::recountTrack);
     connect(track, &sv::ObservableListSignals::replaced, this, &StatusBarController::recountTrack);
@@ -71,6 +89,7 @@ void StatusBarController::attach(TelemetryService *telemetry) {
     connect(d, &TelemetryData::flightModeChanged, this, &StatusBarController::modeChanged);
     m_track.clear();
     recountTrack();
+    rebuildItems();
     emit rcChanged();
     emit gpsChanged();
     emit armChanged();
@@ -82,7 +101,7 @@ void StatusBarController::recountTrack() {
     if (m_data)
         for (const QGeoCoordinate &p : m_data->trackPoints())
             m_track.append({p.latitude(), p.longitude()});
-    rebuildItems();
+    refreshTrackItems();
 }
 
 void StatusBarController::reloadLayout() {
@@ -155,73 +174,81 @@ QString StatusBarController::shownMode(const QString &mode) {
 
 QString StatusBarController::protocol() const { return m_telemetry ? m_telemetry->currentProtocol() : QString(); }
 
-std::vector<StatusItemData> StatusBarController::generateStatusItems() const {
-    if (!m_data)
-        return {};
+StatusItemData StatusBarController::makeItem(int index) const {
+    const StatusItemDef &def = StatusItemManager::items()[index];
     const TelemetryData &d = *m_data;
-    const auto named = [](const char *name) { return StatusItemManager::namedColor(QString::fromLatin1(name)); };
-    const double voltage = d.batteryVoltage();
-    const int cells = m_app->batteryCells();
-    const double cell = cells > 0 ? voltage / cells : std::nan("");
-    const bool ground = m_app->useGroundSpeed();
-    const bool relative = m_app->useRelativeAltitude();
-    const double vspeed = d.verticalSpeed();
-    const QColor packColor = statusColor(voltage, kBattery);
-    const QColor cellColor = statusColor(cell, kCellVoltage);
-    const QColor currentColor = statusColor(d.current(), kCurrent);
-    const QColor none;
-
-    const auto make = [&](const char *id, const char *icon, const char *label, const QString &value, const char *unit,
-                          const QColor &iconColor, const QColor &valueColor, bool tappable) {
-        return StatusItemData{QString::fromLatin1(id),
-                              QString::fromLatin1(icon),
-                              QString::fromLatin1(label),
-                              value,
-                              QString::fromUtf8(unit),
-                              iconColor,
-                              valueColor,
-                              tappable};
+    const bool alternative = (def.field == TelemetryField::BarGroundSpeed && !m_app->useGroundSpeed()) ||
+                             (def.field == TelemetryField::BarRelativeAltitude && !m_app->useRelativeAltitude());
+    const TelemetryField &field = TelemetryField::of(alternative ? def.alternative : def.field);
+    StatusItemData item{StatusItemManager::defaultOrder()[index],
+                        field.iconText(),
+                        field.labelKeyText(),
+                        QString(),
+                        field.unitText(),
+                        itemColor(index),
+                        QColor(),
+                        def.tappable};
+    const auto coloured = [&item](double value, const Thresholds &thresholds) {
+        item.iconColor = item.valueColor = statusColor(value, thresholds);
     };
-    const std::vector<StatusItemData> all = {
-        make("battery_voltage", "battery_full", "status.voltage", fixed(voltage, 1), "V", packColor, packColor, false),
-        make("battery_cell", "battery_4_bar", "status.cell", fixed(cell, 2), "V", cellColor, cellColor, true),
-        make("battery_used", "battery_charging_full", "status.used", QString::number(d.usedMah()), "mah",
-             named("primary"), none, false),
-        make("battery_current", "electric_bolt", "status.current", fixed(d.current(), 1), "A", currentColor,
-             currentColor, false),
-        make("speed", ground ? "speed" : "air", "status.speed", fixed(ground ? d.groundSpeed() : d.airSpeed(), 1),
-             "km/h", named("secondary"), none, true),
-        make("altitude", relative ? "height" : "terrain", "status.alt",
-             fixed(relative ? d.relativeAltitude() : d.absoluteAltitude(), 1), "m", named("primary"), none, true),
-        make("distance", "social_distance", "status.distance", m_track.straightText(), "km", named("purple"), none,
-             false),
-        make("total_distance", "route", "status.total", m_track.totalText(), "km", named("deepPurple"), none, false),
-        make("throttle", "speed", "status.throttle", QString::number(d.throttle()), "%", named("orange"), none, false),
-        make("wind_direction", "explore", "status.wind_dir", fixed(d.windDirection(), 0), "°", named("cyan"), none,
-             false),
-        make("wind_speed", "air", "status.wind_speed", fixed(d.windSpeed(), 1), "m/s", named("blueGrey"), none, false),
-        make("vertical_speed", "trending_up", "status.vspeed",
-             (vspeed >= 0 || fixed(vspeed, 1).front() != QLatin1Char('-') ? QStringLiteral(" ") : QString()) +
-                 fixed(vspeed, 1),
-             "m/s", named("teal"), none, false),
-        make("heading", "compass_calibration", "status.heading", fixed(d.heading(), 0), "°", named("indigo"), none,
-             false),
-        make("pitch", "swap_vert", "status.pitch", fixed(d.pitch(), 1), "°", named("deepOrange"), none, false),
-        make("roll", "swap_horiz", "status.roll", fixed(d.roll(), 1), "°", named("purple"), none, false),
-    };
+    const double value = field.read ? field.read(d) : 0.0;
+    switch (field.id) {
+        case TelemetryField::BarVoltage: coloured(value, kBattery); break;
+        case TelemetryField::BarCellVoltage: {
+            const int cells = m_app->batteryCells();
+            const double cell = cells > 0 ? value / cells : std::nan("");
+            item.value = fixed(cell, def.decimals);
+            coloured(cell, kCellVoltage);
+            return item;
+        }
+        case TelemetryField::BarCurrent: coloured(value, kCurrent); break;
+        case TelemetryField::BarDistance: item.value = m_track.straightText(); return item;
+        case TelemetryField::BarTotalDistance: item.value = m_track.totalText(); return item;
+        case TelemetryField::BarVerticalSpeed: {
+            // Climbs get a space where a descent has its sign, so the digits do not jump.
+            const QString text = fixed(value, def.decimals);
+            item.value = text.front() == QLatin1Char('-') ? text : QLatin1Char(' ') + text;
+            return item;
+        }
+        default: break;
+    }
+    item.value = def.decimals < 0 ? QString::number(static_cast<int>(value)) : fixed(value, def.decimals);
+    return item;
+}
 
+std::vector<StatusItemData> StatusBarController::generateStatusItems() const {
     std::vector<StatusItemData> shown;
+    if (!m_data)
+        return shown;
     for (const QString &id : m_order) {
-        if (!StatusItemManager::isVisible(m_visibility, id))
-            continue;
-        for (const StatusItemData &item : all)
-            if (item.id == id)
-                shown.push_back(item);
+        const int index = StatusItemManager::indexOf(id);
+        if (index >= 0 && StatusItemManager::isVisible(m_visibility, id))
+            shown.push_back(makeItem(index));
     }
     return shown;
 }
 
-void StatusBarController::rebuildItems() { m_items.update(generateStatusItems()); }
+void StatusBarController::rebuildItems() {
+    m_rowOfItem.fill(-1);
+    std::vector<StatusItemData> shown = generateStatusItems();
+    for (size_t row = 0; row < shown.size(); ++row)
+        m_rowOfItem[static_cast<size_t>(StatusItemManager::indexOf(shown[row].id))] = static_cast<int>(row);
+    m_items.update(std::move(shown));
+}
+
+void StatusBarController::refreshItem(int index) {
+    const int row = m_rowOfItem[static_cast<size_t>(index)];
+    if (m_data && row >= 0)
+        m_items.updateRow(row, makeItem(index));
+}
+
+void StatusBarController::refreshTrackItems() {
+    for (int i = 0; i < StatusItemManager::kItemCount; ++i) {
+        const TelemetryField::Id field = StatusItemManager::items()[i].field;
+        if (field == TelemetryField::BarDistance || field == TelemetryField::BarTotalDistance)
+            refreshItem(i);
+    }
+}
 
 void StatusBarController::tapItem(const QString &id) {
     if (id == QLatin1String("battery_cell"))

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 class AppState;
@@ -114,7 +115,12 @@ signals:
     void modeChanged();
 
 private:
+    // Every shown item anew (a new layout, a display choice, a new record).
     void rebuildItems();
+    // One item of StatusItemManager::items() after a change of a field it shows.
+    void refreshItem(int item);
+    void refreshTrackItems();
+    StatusItemData makeItem(int item) const;
     void reloadLayout();
     void recountTrack();
     QString protocol() const;
@@ -128,5 +134,7 @@ private:
     std::unique_ptr<StatusItemSortController, void (*)(StatusItemSortController *)> m_sortDialog;
     QStringList m_order;
     StatusItemManager::Visibility m_visibility;
+    // The model row of each item of StatusItemManager::items(); -1: not shown.
+    std::array<int, StatusItemManager::kItemCount> m_rowOfItem;
     TrackDistance m_track;
 };

@@ -19,37 +19,32 @@ bool StatusItemStore::setBool(const QString &key, bool value) { return StorageUt
 
 namespace {
 
-struct ItemRow {
-    const char *id;
-    const char *labelKey;
-    const char *icon;
-    const char *color;
-};
+using F = TelemetryField;
 
-// Default order, label key, icon and icon colour of each item.
-constexpr ItemRow kItems[] = {
-    {"battery_voltage", "status.voltage", "battery_full", "primary"},
-    {"battery_cell", "status.cell", "battery_4_bar", "primary"},
-    {"battery_used", "status.used", "battery_charging_full", "primary"},
-    {"battery_current", "status.current", "electric_bolt", "secondary"},
-    {"speed", "status.speed", "speed", "secondary"},
-    {"altitude", "status.alt", "height", "primary"},
-    {"distance", "status.distance", "social_distance", "purple"},
-    {"total_distance", "status.total", "route", "deepPurple"},
-    {"throttle", "status.throttle", "speed", "orange"},
-    {"wind_direction", "status.wind_dir", "explore", "cyan"},
-    {"wind_speed", "status.wind_speed", "air", "blueGrey"},
-    {"vertical_speed", "status.vspeed", "trending_up", "teal"},
-    {"heading", "status.heading", "compass_calibration", "indigo"},
-    {"pitch", "status.pitch", "swap_vert", "deepOrange"},
-    {"roll", "status.roll", "swap_horiz", "purple"},
+// Default order, shown fields, icon colour, decimals and tap of each item. The
+// two distances come written by the track's own counter.
+constexpr StatusItemDef kItems[] = {
+    {"battery_voltage", F::BarVoltage, F::BarVoltage, "primary", 1, false},
+    {"battery_cell", F::BarCellVoltage, F::BarCellVoltage, "primary", 2, true},
+    {"battery_used", F::BarUsedCapacity, F::BarUsedCapacity, "primary", -1, false},
+    {"battery_current", F::BarCurrent, F::BarCurrent, "secondary", 1, false},
+    {"speed", F::BarGroundSpeed, F::BarAirSpeed, "secondary", 1, true},
+    {"altitude", F::BarRelativeAltitude, F::BarAbsoluteAltitude, "primary", 1, true},
+    {"distance", F::BarDistance, F::BarDistance, "purple", -1, false},
+    {"total_distance", F::BarTotalDistance, F::BarTotalDistance, "deepPurple", -1, false},
+    {"throttle", F::BarThrottle, F::BarThrottle, "orange", -1, false},
+    {"wind_direction", F::BarWindDirection, F::BarWindDirection, "cyan", 0, false},
+    {"wind_speed", F::BarWindSpeed, F::BarWindSpeed, "blueGrey", 1, false},
+    {"vertical_speed", F::BarVerticalSpeed, F::BarVerticalSpeed, "teal", 1, false},
+    {"heading", F::BarHeading, F::BarHeading, "indigo", 0, false},
+    {"pitch", F::BarPitch, F::BarPitch, "deepOrange", 1, false},
+    {"roll", F::BarRoll, F::BarRoll, "purple", 1, false},
 };
+static_assert(std::size(kItems) == StatusItemManager::kItemCount);
 
-const ItemRow *findRow(const QString &id) {
-    for (const ItemRow &row : kItems)
-        if (id == QLatin1String(row.id))
-            return &row;
-    return nullptr;
+const StatusItemDef *findRow(const QString &id) {
+    const int index = StatusItemManager::indexOf(id);
+    return index < 0 ? nullptr : &kItems[index];
 }
 
 } // namespace
@@ -63,10 +58,19 @@ StatusItemManager::StatusItemManager(StatusItemStore *store, QObject *parent) : 
 
 StatusItemManager::~StatusItemManager() = default;
 
+std::span<const StatusItemDef> StatusItemManager::items() { return kItems; }
+
+int StatusItemManager::indexOf(const QString &id) {
+    for (int i = 0; i < kItemCount; ++i)
+        if (id == QLatin1String(kItems[i].id))
+            return i;
+    return -1;
+}
+
 const QStringList &StatusItemManager::defaultOrder() {
     static const QStringList order = [] {
         QStringList ids;
-        for (const ItemRow &row : kItems)
+        for (const StatusItemDef &row : kItems)
             ids << QString::fromLatin1(row.id);
         return ids;
     }();
@@ -87,15 +91,15 @@ QStringList StatusItemManager::mergeOrder(const QStringList &stored) {
 }
 
 QString StatusItemManager::displayNameKey(const QString &id) {
-    const ItemRow *row = findRow(id);
-    return row ? QString::fromLatin1(row->labelKey) : QString();
+    const StatusItemDef *row = findRow(id);
+    return row ? TelemetryField::of(row->field).labelKeyText() : QString();
 }
 
 std::optional<StatusItemManager::IconEntry> StatusItemManager::iconEntry(const QString &id) {
-    const ItemRow *row = findRow(id);
+    const StatusItemDef *row = findRow(id);
     if (!row)
         return std::nullopt;
-    return IconEntry{QString::fromLatin1(row->icon), QString::fromLatin1(row->color)};
+    return IconEntry{TelemetryField::of(row->field).iconText(), QString::fromLatin1(row->color)};
 }
 
 QColor StatusItemManager::namedColor(const QString &name) {

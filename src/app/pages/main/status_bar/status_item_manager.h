@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/telemetry_field.h"
+
 #include <reactive/observable.h>
 
 #include <QColor>
@@ -12,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 // The key-value store as the status items see it. The default goes to
 // StorageUtil; tests hand in a store whose writes can answer false.
@@ -25,6 +28,19 @@ public:
     virtual bool setBool(const QString &key, bool value);
 };
 
+// One configurable item of the status bar: the id it is stored under, the field
+// it shows (and the one it shows instead when the user picks air speed or the
+// absolute altitude), its icon colour's name, its decimals (-1: a whole number)
+// and whether a tap opens a selector.
+struct StatusItemDef {
+    const char *id;
+    TelemetryField::Id field;
+    TelemetryField::Id alternative;
+    const char *color;
+    int decimals;
+    bool tappable;
+};
+
 // The fifteen configurable items of the status bar: their ids and tables, and
 // the user's order and visibility in the store. Every successful save or reset
 // advances `updateTrigger`, which the bar's item area watches to rebuild.
@@ -34,6 +50,7 @@ class StatusItemManager : public QObject {
 
 public:
     static constexpr const char *kOrderKey = "status_items_order";
+    static constexpr int kItemCount = 15;
 
     // Entries of the icon table: a Material icon name and a colour name.
     struct IconEntry {
@@ -45,6 +62,10 @@ public:
     explicit StatusItemManager(StatusItemStore *store = nullptr, QObject *parent = nullptr);
     ~StatusItemManager() override;
 
+    // The fifteen items in their default order; index: `defaultOrder()`'s.
+    static std::span<const StatusItemDef> items();
+    // The index of an id in items(), or -1.
+    static int indexOf(const QString &id);
     // The fifteen ids in their default order.
     static const QStringList &defaultOrder();
     static QString visibilityKey(const QString &id) { return QStringLiteral("status_items_visibility_") + id; }

@@ -52,11 +52,17 @@ void StatusItemModel::update(std::vector<StatusItemData> items) {
         emit countChanged();
         return;
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == m_items[i])
-            continue;
-        m_items[i] = std::move(items[i]);
-        const QModelIndex at = index(static_cast<int>(i));
-        emit dataChanged(at, at);
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        updateRow(static_cast<int>(i), std::move(items[i]));
+}
+
+void StatusItemModel::updateRow(int row, StatusItemData item) {
+    if (row < 0 || row >= rowCount())
+        return;
+    StatusItemData &held = m_items[static_cast<size_t>(row)];
+    if (item == held)
+        return;
+    held = std::move(item);
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at);
 }

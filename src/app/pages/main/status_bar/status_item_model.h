@@ -49,6 +49,8 @@ public:
     const std::vector<StatusItemData> &items() const { return m_items; }
     QStringList ids() const;
     void update(std::vector<StatusItemData> items);
+    // One row anew; reported only if it differs.
+    void updateRow(int row, StatusItemData item);
 
 signals:
     void countChanged();
