@@ -5,6 +5,7 @@
 #include "utils/number_format_util.h"
 
 #include "support/qt_printers.h"
+#include "support/telemetry_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,31 @@ TEST(StatusBarTest, ItemValuesFormatsAndColours) {
     h.data().updatePosition(QGeoCoordinate(0.111646, 0));
     EXPECT_EQ(itemValue(bar, "distance"), QStringLiteral("12.3"));
     EXPECT_EQ(itemValue(bar, "total_distance"), QStringLiteral("12.3"));
+}
+
+// The bar redraws only the items whose fields moved: after every write of a record field, under
+// each choice of speed and altitude, its items equal a fresh build of all of them.
+TEST(StatusBarTest, ItemsFollowEveryFieldTheyShow) {
+    Harness h;
+    StatusBarController &bar = *h.controller->statusBar();
+    h.app->updateBatteryCells(4);
+    h.data().updateGpsStatus(10);
+    int step = 0;
+    for (const bool ground : {true, false}) {
+        for (const bool relative : {true, false}) {
+            h.app->updateUseGroundSpeed(ground);
+            h.app->updateUseRelativeAltitude(relative);
+            for (const testsupport::TelemetryWrite &w : testsupport::kTelemetryWrites) {
+                w.write(h.data(), ++step);
+                ASSERT_TRUE(bar.items()->items() == bar.generateStatusItems())
+                    << "write #" << (&w - testsupport::kTelemetryWrites) << ", ground " << ground << ", relative "
+                    << relative;
+            }
+            h.data().updatePosition(QGeoCoordinate(step * 0.001, 0));
+            ASSERT_TRUE(bar.items()->items() == bar.generateStatusItems()) << "a new track point";
+        }
+    }
+    EXPECT_EQ(bar.items()->items().size(), 15u);
 }
 
 TEST(StatusBarTest, FixedElementsAndModeTable) {
