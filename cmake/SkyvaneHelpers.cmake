@@ -42,3 +42,26 @@ function(skyvane_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# skyvane_qml_header_dirs(TARGET sources...): Qt 6.4's generated QML type registration of a module
+# (<target>_qmltyperegistrations.cpp) includes each header by its bare file name (QTBUG-93443).
+# That one file gets the folders of the target's headers, whose names must therefore be unique.
+function(skyvane_qml_header_dirs target)
+  set(dirs "")
+  set(names "")
+  foreach(source IN LISTS ARGN)
+    if(source MATCHES "\\.h$")
+      get_filename_component(dir ${source} DIRECTORY)
+      get_filename_component(name ${source} NAME)
+      if(name IN_LIST names)
+        message(FATAL_ERROR "Two headers of ${target} are named ${name}; its QML type registration needs unique names")
+      endif()
+      list(APPEND names ${name})
+      list(APPEND dirs ${dir})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_qmltyperegistrations.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES INCLUDE_DIRECTORIES "${dirs}")
+endfunction()

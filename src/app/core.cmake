@@ -22,8 +22,17 @@ set_target_properties(skyvane_core PROPERTIES AUTOMOC ON)
 target_include_directories(skyvane_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/src/platform)
 target_link_libraries(skyvane_core PUBLIC
   skyvane_reactive skyvane_speech skyvane_video skyvane_mavlink skyvane_map_core skyvane_sqlite
-  Qt6::Core Qt6::Gui Qt6::Network Qt6::Bluetooth Qt6::Positioning Qt6::DBus
+  Qt6::Core Qt6::Gui Qt6::Qml Qt6::Network Qt6::Bluetooth Qt6::Positioning Qt6::DBus
   PkgConfig::SERIALPORT PkgConfig::GEOGRAPHICLIB SQLite::SQLite3)
+
+# The QML module "Skyvane.Core": every class here marked QML_ELEMENT, QML_NAMED_ELEMENT,
+# QML_SINGLETON, QML_UNCREATABLE or QML_ANONYMOUS registers itself when an engine first imports the
+# module. No plugin: skyvane_app links the generated registration in (src/app/main/skyvane_main.cpp).
+# The fuzzers build the core without the module.
+if(NOT SKYVANE_FUZZ)
+  qt_add_qml_module(skyvane_core URI Skyvane.Core VERSION 1.0 NO_PLUGIN)
+  skyvane_qml_header_dirs(skyvane_core ${SKYVANE_CORE_SOURCES})
+endif()
 
 # Translation tables: translations/<locale>/<area>.json, merged per locale at start.
 file(GLOB_RECURSE SKYVANE_TRANSLATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/translations/*.json)

@@ -6,18 +6,33 @@
 
 LinkFixture::LinkFixture(QObject *parent) : QObject(parent) {}
 
-LinkFixture::~LinkFixture() { uninstall(); }
+LinkFixture::~LinkFixture() {
+    deletePageStates();
+    uninstall();
+}
 
 void LinkFixture::install() {
-    ConnectionSettingsState::setEnvironmentOverride(std::nullopt);
+    deletePageStates();
     m_harness = std::make_unique<pagetest::PageHarness>();
-    ConnectionSettingsState::setEnvironmentOverride(m_harness->environment());
 }
 
 void LinkFixture::uninstall() {
-    ConnectionSettingsState::setEnvironmentOverride(std::nullopt);
     m_harness.reset();
     usbNoHandler();
+}
+
+QObject *LinkFixture::pageState() {
+    if (!m_harness)
+        return nullptr;
+    auto *state = new ConnectionSettingsState(m_harness->environment(), this);
+    m_pageStates << state;
+    return state;
+}
+
+void LinkFixture::deletePageStates() {
+    for (const QPointer<ConnectionSettingsState> &state : std::as_const(m_pageStates))
+        delete state.data();
+    m_pageStates.clear();
 }
 
 void LinkFixture::setPorts(const QStringList &names, bool held) {

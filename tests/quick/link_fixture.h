@@ -2,13 +2,15 @@
 
 #include "app/pages/settings/page_harness.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
 #include <memory>
 
-// The Qt Quick tests' hold on the link: every connection page created while the fixture is
-// installed works on the fixture's own ConnectionService with answerable transports, a fake
+// The Qt Quick tests' hold on the link: a connection page created with `pageState()` as its
+// controller works on the fixture's own ConnectionService with answerable transports, a fake
 // Bluetooth scanner and a port listing the test answers. It also plays the native side of the USB
 // channel. QML: `import Skyvane.Test` and the singleton LinkFixture.
 class LinkFixture : public QObject {
@@ -23,11 +25,13 @@ public:
     int navigatedBack() const { return m_harness ? m_harness->navigatedBack : 0; }
     QObject *connectionState() const { return m_harness ? &m_harness->state : nullptr; }
 
-    // A fresh link (idle, no ports, adapter on, connects answered at once) for the pages created
-    // from now on.
+    // A fresh link (idle, no ports, adapter on, connects answered at once); the page states made
+    // before are deleted (their pages must be gone).
     Q_INVOKABLE void install();
-    // Pages created from now on use the application's own services again.
+    // Drops the link; page states stay until the next install (their pages may still show them).
     Q_INVOKABLE void uninstall();
+    // A new connection page state on the installed link, for a page's `controller`.
+    Q_INVOKABLE QObject *pageState();
 
     // The next port listings answer these names; held: they wait for answerPorts().
     Q_INVOKABLE void setPorts(const QStringList &names, bool held = false);
@@ -49,5 +53,8 @@ public:
     Q_INVOKABLE void usbNoHandler();
 
 private:
+    void deletePageStates();
+
     std::unique_ptr<pagetest::PageHarness> m_harness;
+    QList<QPointer<ConnectionSettingsState>> m_pageStates;
 };

@@ -31,7 +31,7 @@ Item {
 
         function openPage(ports) {
             LinkFixture.setPorts(ports || [])
-            const page = createTemporaryObject(pageComp, test)
+            const page = createTemporaryObject(pageComp, test, {controller: LinkFixture.pageState()})
             verify(page)
             tryCompare(page.pageState, "isRefreshingPorts", false)
             waitForRendering(page)

@@ -84,7 +84,7 @@ Item {
         function test_bluetooth_peer_name() {
             LinkFixture.install()
             LinkFixture.setPorts([])
-            const page = createTemporaryObject(connectionComp, test)
+            const page = createTemporaryObject(connectionComp, test, {controller: LinkFixture.pageState()})
             tryCompare(page.pageState, "isRefreshingPorts", false)
             mouseClick(findChild(page, "bluetoothButton"))
             const dialog = findChild(page, "searchDialog")

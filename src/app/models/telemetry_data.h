@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <vector>
@@ -34,6 +35,8 @@
 // list's notifier, so a long flight never copies the whole track per point.
 class TelemetryData : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(QGeoCoordinate position READ position NOTIFY positionChanged)
     Q_PROPERTY(double altitude READ altitude NOTIFY altitudeChanged)
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)

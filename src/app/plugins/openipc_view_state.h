@@ -3,6 +3,7 @@
 #include "plugins/platform_channel.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -12,6 +13,8 @@
 // returns at once without sending anything. A failed call is logged and never thrown.
 class OpenipcViewState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its controller")
     Q_PROPERTY(bool hasNativeView READ hasNativeView CONSTANT)
 
 public:

@@ -1,7 +1,5 @@
 #include "app_pages.h"
 
-#include "pages/calibration/bindings/calibration_bindings.h"
-#include "pages/calibration/compass/compass_calibration_binding.h"
 #include "pages/calibration/compass/compass_calibration_controller.h"
 #include "pages/calibration/controllers/accelerometer_calibration_controller.h"
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
@@ -10,9 +8,9 @@
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "pages/main/main_controller.h"
-#include "pages/mission/bindings/mission_planning_binding.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
+#include "pages/settings/connection_settings_state.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
@@ -21,25 +19,31 @@
 #include "states/app_state.h"
 #include "states/connection_state.h"
 
+#include <QJSEngine>
+
 #include <memory>
 
 namespace {
-QString page(const char *file) { return QStringLiteral("qrc:/Skyvane/qml/pages/") + QLatin1String(file); }
 // A page that lives beside its controller under pages/.
 QString areaPage(const char *path) { return QStringLiteral("qrc:/Skyvane/pages/") + QLatin1String(path); }
 } // namespace
 
 QString AppPages::placeholderPage() { return areaPage("common/PlaceholderPage.qml"); }
 
-namespace {
-sv::Router *g_router = nullptr;
-} // namespace
+sv::Router &AppRouter::instance() {
+    static sv::Router *router = [] {
+        auto &registry = sv::ServiceRegistry::instance();
+        auto *created = new sv::Router(registry);
+        created->setRoutes(AppPages::routes());
+        registry.putPermanentUnowned(created);
+        return created;
+    }();
+    return *router;
+}
 
-void AppNavigation::setRouter(sv::Router *router) { g_router = router; }
-sv::Router *AppNavigation::router() { return g_router; }
-void AppNavigation::back() {
-    if (g_router)
-        g_router->back();
+sv::Router *AppRouter::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
 }
 
 void MainBinding::dependencies(sv::ServiceRegistry &registry) {
@@ -50,7 +54,11 @@ void MainBinding::dependencies(sv::ServiceRegistry &registry) {
     registry.putPermanent(std::make_unique<TelemetryService>());
     auto *connection = registry.putPermanent(std::make_unique<ConnectionService>(
         *connectionState, [&registry] { return registry.find<TelemetryService>(); }));
-    connection->setNavigateBack(&AppNavigation::back);
+    // The application's router is a permanent service of the same registry (see skyvane_main.cpp).
+    connection->setNavigateBack([&registry] {
+        if (auto *router = registry.find<sv::Router>())
+            router->back();
+    });
     // Every connected period becomes a flight: after the link and telemetry services it watches.
     registry.putPermanent(std::make_unique<FlightRecordService>(
         *connectionState, registry.find<TelemetryService>()->telemetryData(), *registry.find<DatabaseService>()));
@@ -64,53 +72,26 @@ void MainBinding::dependencies(sv::ServiceRegistry &registry) {
 }
 
 std::vector<sv::RouteDef> AppPages::routes() {
+    using sv::controllerRoute;
     const QString placeholder = placeholderPage();
     sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
     settings.children = {
-        {"/connection", areaPage("settings/ConnectionSettingsView.qml"), nullptr, {}},
+        controllerRoute<ConnectionSettingsState>("/connection", areaPage("settings/ConnectionSettingsView.qml")),
         {"/voice", placeholder, nullptr, {}},
         {"/language", placeholder, nullptr, {}},
         {"/about", placeholder, nullptr, {}},
     };
     sv::RouteDef calibration{"/fc_calibration", areaPage("calibration/FCCalibrationPage.qml"), nullptr, {}};
     calibration.children = {
-        {"/accelerometer",
-         areaPage("calibration/views/AccelerometerCalibrationView.qml"),
-         &AccelerometerCalibrationBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<AccelerometerCalibrationController>()},
-        {"/level",
-         areaPage("calibration/views/LevelCalibrationView.qml"),
-         &LevelCalibrationBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<LevelCalibrationController>()},
-        {"/compass",
-         areaPage("calibration/compass/CompassCalibrationView.qml"),
-         &CompassCalibrationBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<CompassCalibrationController>()},
-        {"/rc",
-         areaPage("calibration/views/RCCalibrationView.qml"),
-         &RCCalibrationBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<RCCalibrationController>()},
-        {"/airspeed",
-         areaPage("calibration/views/AirspeedCalibrationView.qml"),
-         &AirspeedCalibrationBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<AirspeedCalibrationController>()},
+        controllerRoute<AccelerometerCalibrationController>(
+            "/accelerometer", areaPage("calibration/views/AccelerometerCalibrationView.qml")),
+        controllerRoute<LevelCalibrationController>("/level", areaPage("calibration/views/LevelCalibrationView.qml")),
+        controllerRoute<CompassCalibrationController>("/compass",
+                                                      areaPage("calibration/compass/CompassCalibrationView.qml")),
+        controllerRoute<RCCalibrationController>("/rc", areaPage("calibration/views/RCCalibrationView.qml")),
+        controllerRoute<AirspeedCalibrationController>("/airspeed",
+                                                       areaPage("calibration/views/AirspeedCalibrationView.qml")),
     };
-    sv::RouteDef openipc{"/openipc_view",
-                         areaPage("openipc_view_page/OpenipcViewPage.qml"),
-                         &OpenipcViewBinding::dependencies,
-                         {},
-                         QStringLiteral("fade"),
-                         sv::routeController<OpenipcViewController>()};
 
     return {
         {"/home",
@@ -120,31 +101,19 @@ std::vector<sv::RouteDef> AppPages::routes() {
          QStringLiteral("default"),
          sv::routeController<MainController>()},
         settings,
-        {"/mission_planning",
-         areaPage("mission/views/MissionPlanningView.qml"),
-         &MissionPlanningBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<MissionPlanningController>()},
+        controllerRoute<MissionPlanningController>("/mission_planning",
+                                                   areaPage("mission/views/MissionPlanningView.qml")),
         {"/parameters", placeholder, nullptr, {}},
         {"/fc_settings", placeholder, nullptr, {}},
         {"/osd_canvas", placeholder, nullptr, {}},
-        {"/flight_records",
-         areaPage("flight_records/FlightRecordsView.qml"),
-         &FlightRecordsBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<FlightRecordsController>()},
-        {"/flight_playback",
-         areaPage("flight_playback/FlightPlaybackView.qml"),
-         &FlightPlaybackBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<FlightPlaybackController>()},
+        controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),
+        controllerRoute<FlightPlaybackController>("/flight_playback",
+                                                  areaPage("flight_playback/FlightPlaybackView.qml")),
         {"/feedback", placeholder, nullptr, {}},
         {"/privacy", areaPage("privacy/PrivacyPolicyView.qml"), nullptr, {}},
         calibration,
-        openipc,
+        controllerRoute<OpenipcViewController>("/openipc_view", areaPage("openipc_view_page/OpenipcViewPage.qml"),
+                                               QStringLiteral("fade")),
         {"/usb_test", areaPage("usb_test/UsbTestView.qml"), nullptr, {}},
     };
 }

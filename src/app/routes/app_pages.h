@@ -2,6 +2,8 @@
 
 #include <reactive/router.h>
 
+#include <QtQml/qqml.h>
+
 #include <vector>
 
 // The one table of named routes: each route's page (a QML component of the library) and, where
@@ -13,18 +15,22 @@ public:
     static QString placeholderPage();
 };
 
-// The application's navigator, for services that move between pages (a successful connect
-// closes the connection page).
-class AppNavigation {
-public:
-    static void setRouter(sv::Router *router);
-    static sv::Router *router();
-    static void back();
-};
-
 // The binding of "/home": registers the long-lived services in their fixed order, then the
 // flight screen's controller.
 class MainBinding {
 public:
     static void dependencies(sv::ServiceRegistry &registry);
+};
+
+// The application's router over the table: one per process, made at its first use and registered
+// permanently in the process-wide registry, where pages and services find it by type.
+// QML: the singleton "Router" (the engine does not own it).
+struct AppRouter {
+    Q_GADGET
+    QML_FOREIGN(sv::Router)
+    QML_NAMED_ELEMENT(Router)
+    QML_SINGLETON
+public:
+    static sv::Router &instance();
+    static sv::Router *create(QQmlEngine *, QJSEngine *);
 };

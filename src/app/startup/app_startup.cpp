@@ -51,6 +51,8 @@ bool AppStartup::initBasicServices(const Steps &steps) {
 }
 
 void AppStartup::applyStoredLanguage() {
+    for (const QString &problem : AppTranslations::instance().unreadableTables())
+        LogUtil::e(QStringLiteral("翻译表格式错误: ") + problem);
     const QString stored = StorageUtil::getString(QStringLiteral("language"));
     if (stored.isEmpty()) {
         AppTranslations::instance().setLocale(QLocale::system());

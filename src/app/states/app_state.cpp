@@ -4,6 +4,7 @@
 #include "utils/log_util.h"
 #include "utils/storage_util.h"
 
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -39,6 +40,11 @@ AppState::AppState() {
 AppState &AppState::instance() {
     static AppState *state = new AppState();
     return *state;
+}
+
+AppState *AppState::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
 }
 
 std::unique_ptr<AppState> AppState::createForTest() { return std::unique_ptr<AppState>(new AppState()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/custom_alert.h"
+#include "utils/map_source.h"
 
 #include <reactive/observable.h>
 #include <reactive/observable_list.h>
@@ -8,17 +9,21 @@
 #include <QColor>
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
 
 // Stored as its locale text ("zh_CN", "en_US").
 enum class Language { chinese = 0, english = 1 };
-// Stored by position: the order is part of the stored format.
-enum class MapSource { tianditu = 0, google = 1, opentopomap = 2 };
 
 // The process-wide observable settings of the interface, the map, the status bar and the voice.
 // Each field's name is its storage key. Until init() the fields hold their start values and
 // nothing is stored; init() loads the store and from then on every change is written at once.
 class AppState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QColor trackLineColor READ trackLineColor WRITE updateTrackLineColor NOTIFY trackLineColorChanged)
     Q_PROPERTY(QString trackLineWidth READ trackLineWidth WRITE updateTrackLineWidth NOTIFY trackLineWidthChanged)
     Q_PROPERTY(QString aircraftIcon READ aircraftIcon WRITE updateAircraftIcon NOTIFY aircraftIconChanged)
@@ -54,6 +59,8 @@ class AppState : public QObject {
 public:
     // The one instance of the process.
     static AppState &instance();
+    // QML's singleton is this instance (the engine does not own it).
+    static AppState *create(QQmlEngine *, QJSEngine *);
 
     // Loads the store, then installs the write listeners. Runs once; later calls do nothing.
     void init();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/connection/connection_interface.h"
+#include "models/connection_type.h"
 
 #include <reactive/observable.h>
 #include <reactive/observable_list.h>
@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // One result of a Bluetooth LE scan: the device and its signal strength in dBm.
 struct BleScanResult {
@@ -22,6 +23,8 @@ struct BleScanResult {
 // parsed only when a link is opened.
 class ConnectionState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY isConnectingChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)

@@ -1,8 +1,15 @@
 #include "app_theme.h"
 
+#include <QJSEngine>
+
 AppTheme &AppTheme::lightTheme() {
     static AppTheme *theme = new AppTheme();
     return *theme;
+}
+
+AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&lightTheme(), QJSEngine::CppOwnership);
+    return &lightTheme();
 }
 
 QColor AppTheme::withAlpha(const QColor &color, int percent) {

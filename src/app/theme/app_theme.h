@@ -2,11 +2,17 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
 
 // The one light theme of the system and the withAlpha family: each replaces a colour's alpha
 // (it does not multiply it) by 2.55 x N rounded to the nearest integer, halves away from zero.
 class AppTheme : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
     Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)
     Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
@@ -60,6 +66,8 @@ class AppTheme : public QObject {
 
 public:
     static AppTheme &lightTheme();
+    // QML's singleton is this instance (the engine does not own it).
+    static AppTheme *create(QQmlEngine *, QJSEngine *);
 
     static QColor withAlpha(const QColor &color, int percent);
     static QColor withAlpha05(const QColor &c) { return withAlpha(c, 5); }

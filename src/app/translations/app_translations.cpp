@@ -1,10 +1,9 @@
 #include "app_translations.h"
 
-#include "utils/log_util.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,7 +13,7 @@ static void initTranslationResources() { Q_INIT_RESOURCE(skyvane_translations); 
 
 AppTranslations::AppTranslations() {
     initTranslationResources();
-    m_tables = loadTables(QStringLiteral(":/translations"));
+    m_tables = loadTables(QStringLiteral(":/translations"), &m_unreadable);
 }
 
 AppTranslations &AppTranslations::instance() {
@@ -22,7 +21,13 @@ AppTranslations &AppTranslations::instance() {
     return *translations;
 }
 
-std::vector<std::pair<QString, AppTranslations::Table>> AppTranslations::loadTables(const QString &root) {
+AppTranslations *AppTranslations::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+std::vector<std::pair<QString, AppTranslations::Table>> AppTranslations::loadTables(const QString &root,
+                                                                                    QStringList *unreadable) {
     std::vector<std::pair<QString, Table>> tables;
     const QDir dir(root);
     QStringList locales = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -44,7 +49,8 @@ std::vector<std::pair<QString, AppTranslations::Table>> AppTranslations::loadTab
             QJsonParseError error{};
             const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
             if (!doc.isObject()) {
-                LogUtil::e(QStringLiteral("翻译表格式错误: ") + path + QStringLiteral(" ") + error.errorString());
+                if (unreadable)
+                    unreadable->append(path + QStringLiteral(" ") + error.errorString());
                 continue;
             }
             const QJsonObject obj = doc.object();

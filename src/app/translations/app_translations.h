@@ -4,9 +4,14 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <utility>
 #include <vector>
+
+class QJSEngine;
+class QQmlEngine;
 
 // The translation tables ("en_US", "zh_CN") and the lookup every text of the interface goes
 // through. Lookup of a key: the table of the current locale's "language_COUNTRY"; else the first
@@ -15,6 +20,8 @@
 // the caller right after the lookup.
 class AppTranslations : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Translator)
+    QML_SINGLETON
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeChanged)
     Q_PROPERTY(int revision READ revision NOTIFY localeChanged)
 
@@ -24,6 +31,8 @@ public:
 
     // The process-wide instance, with the tables compiled into the library.
     static AppTranslations &instance();
+    // QML's singleton is this instance (the engine does not own it).
+    static AppTranslations *create(QQmlEngine *, QJSEngine *);
 
     // Tables by locale name, in a stable order (en_US first).
     const std::vector<std::pair<QString, Table>> &keys() const { return m_tables; }
@@ -50,8 +59,11 @@ public:
 
     // Tests and tools: replace the tables.
     void setTables(std::vector<std::pair<QString, Table>> tables);
-    // Loads every JSON file under a resource or disk folder laid out as <locale>/<area>.json.
-    static std::vector<std::pair<QString, Table>> loadTables(const QString &root);
+    // Loads every JSON file under a resource or disk folder laid out as <locale>/<area>.json. A file
+    // that is not a JSON object is skipped and, with `unreadable`, reported there as "path error".
+    static std::vector<std::pair<QString, Table>> loadTables(const QString &root, QStringList *unreadable = nullptr);
+    // The compiled-in files skipped that way (the start-up logs them).
+    const QStringList &unreadableTables() const { return m_unreadable; }
 
     QString fallbackLocaleName() const { return QStringLiteral("en_US"); }
 
@@ -63,6 +75,7 @@ private:
     const Table *table(const QString &name) const;
 
     std::vector<std::pair<QString, Table>> m_tables;
+    QStringList m_unreadable;
     QLocale m_locale;
     bool m_hasLocale = false;
     int m_revision = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "location_util.h"
-#include "states/app_state.h"
+#include "map_source.h"
 
 #include "map/map_controller.h"
 #include "map/map_tile_source.h"
@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // Where the tiles come from. Every address, the WMTS access token and the Referer are settings
 // (keys below) so that no key lives in the code; an unset token leaves the WMTS layers blank.
@@ -58,6 +59,8 @@ private:
 // Also a QML singleton "MapUtil" (module Skyvane.Core) for the layer table.
 class MapUtil : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using MapTileSource = sv::map::MapTileSource;
     using MapController = sv::map::MapController;

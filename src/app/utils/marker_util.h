@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The three aircraft images the user can choose; stored as their names.
 enum class AircraftIconStyle { style1, style2, style3 };
@@ -16,6 +17,7 @@ enum class AircraftIconStyle { style1, style2, style3 };
 // A marker as a value: what MapValueMarker.qml (widgets/map) draws on a MapView.
 class MapMarkerSpec {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(Kind kind MEMBER kind)
     Q_PROPERTY(QGeoCoordinate coordinate READ coordinate)
     Q_PROPERTY(double width MEMBER width)
@@ -46,6 +48,8 @@ Q_DECLARE_METATYPE(MapMarkerSpec)
 // Also a QML singleton "MarkerUtil" (module Skyvane.Core).
 class MarkerUtil : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     explicit MarkerUtil(QObject *parent = nullptr) : QObject(parent) {}
 

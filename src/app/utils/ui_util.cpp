@@ -3,6 +3,7 @@
 #include "translations/app_translations.h"
 #include "utils/toast_sink.h"
 
+#include <QJSEngine>
 #include <QPromise>
 #include <QThread>
 
@@ -23,6 +24,11 @@ QString kindName(ToastKind kind) {
 UiUtil &UiUtil::instance() {
     static UiUtil *util = new UiUtil();
     return *util;
+}
+
+UiUtil *UiUtil::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
 }
 
 UiUtil::UiUtil() {

@@ -3,9 +3,13 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <map>
+
+class QJSEngine;
+class QQmlEngine;
 
 // Short toasts with a translated title ("success", "error", "info" for 2 s, "warning" for 3 s)
 // and the shared yes/no question. Any code may raise either; the shell's toast overlay and
@@ -13,8 +17,12 @@
 // ToastSink reaches the same overlay: this object installs itself as the sink's handler.
 class UiUtil : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     static UiUtil &instance();
+    // QML's singleton is this instance (the engine does not own it).
+    static UiUtil *create(QQmlEngine *, QJSEngine *);
 
     static void showSuccessSnackBar(const QString &message) { instance().show(QStringLiteral("success"), message); }
     static void showErrorSnackBar(const QString &message) { instance().show(QStringLiteral("error"), message); }

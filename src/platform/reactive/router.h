@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sv {
@@ -33,6 +34,18 @@ struct RouteDef {
     QString transition = QStringLiteral("default");
     ControllerLookup controller;
 };
+
+// A route whose page works on a T: the T is made (default-constructed) at the page's first lookup,
+// in the route's scope, and closed with the route, so every visit starts from a new one.
+template <typename T>
+RouteDef controllerRoute(QString name, QString page, QString transition = QStringLiteral("default")) {
+    return RouteDef{std::move(name),
+                    std::move(page),
+                    [](ServiceRegistry &registry) { registry.lazyPut<T>([] { return std::make_unique<T>(); }); },
+                    {},
+                    std::move(transition),
+                    routeController<T>()};
+}
 
 // The navigation stack over a named-route table. Each opened route is an entry with its own
 // registry scope: what its binding registers is closed when the entry leaves the stack.

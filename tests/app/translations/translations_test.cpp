@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -53,6 +54,27 @@ TEST_F(TranslationsTest, AtPlaceholdersReplaceEveryOccurrenceOtherFormsStay) {
               QStringLiteral("3 of 3, {count} %count%"));
     EXPECT_EQ(AppTranslations::fillAtParams(QStringLiteral("@name failed: @error"), {{"name", "A"}, {"error", "x"}}),
               QStringLiteral("A failed: x"));
+}
+
+// A table file that is not a JSON object is skipped and named to the caller; the good ones load, and
+// the shipped tables have none of that kind.
+TEST_F(TranslationsTest, UnreadableTableFilesAreSkippedAndReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("en_US")));
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QStringLiteral("en_US/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("a.json", R"({"ok.key": "fine"})");
+    write("b.json", "{ not json");
+    QStringList unreadable;
+    const auto tables = AppTranslations::loadTables(dir.path(), &unreadable);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].second.value(QStringLiteral("ok.key")), QStringLiteral("fine"));
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_TRUE(unreadable[0].startsWith(dir.filePath(QStringLiteral("en_US/b.json")) + QLatin1Char(' ')));
+    EXPECT_TRUE(AppTranslations::instance().unreadableTables().isEmpty());
 }
 
 TEST_F(TranslationsTest, ShippedTablesHoldTheSharedKeys) {

@@ -31,7 +31,7 @@ TestCase {
         LinkFixture.install()
         LinkFixture.setPorts(["/dev/ttyUSB0", "/dev/ttyACM0"])
         LinkFixture.holdConnects(true)
-        const page = createTemporaryObject(pageComp, harness)
+        const page = createTemporaryObject(pageComp, harness, {controller: LinkFixture.pageState()})
         tryCompare(page.pageState, "isRefreshingPorts", false)
         page.pageState.pressBluetoothButton()
         LinkFixture.addDevice("Telemetry Bridge", 1, -48)

@@ -11,7 +11,7 @@
 #include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
-#include "services/video/video_window_service.h"
+#include "pages/main/rtsp/video_window_service.h"
 #include "states/app_state.h"
 #include "skyvane_main.h"
 #include "support/map_tiles.h"
@@ -129,7 +129,7 @@ int main(int argc, char **argv) {
     poll->setInterval(100);
     enum class Stage { shell, linking, done } stage = Stage::shell;
     QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
-        sv::Router *router = AppNavigation::router();
+        sv::Router *router = sv::ServiceRegistry::instance().find<sv::Router>();
         if (!router || router->currentRoute().isEmpty())
             return;
         auto &registry = sv::ServiceRegistry::instance();

@@ -1,6 +1,5 @@
 #include "flight_playback_controller.h"
 
-#include "routes/app_pages.h"
 #include "services/flight_record/flight_record_service.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
@@ -10,6 +9,7 @@
 
 #include "map/map_controller.h"
 
+#include <reactive/router.h>
 #include <reactive/service_registry.h>
 
 #include <algorithm>
@@ -18,7 +18,10 @@
 
 FlightPlaybackController::FlightPlaybackController(FlightRecordService *service, std::function<void()> closePage)
     : m_service(service ? service : sv::ServiceRegistry::instance().find<FlightRecordService>()),
-      m_closePage(closePage ? std::move(closePage) : std::function<void()>(&AppNavigation::back)),
+      m_closePage(closePage ? std::move(closePage) : [] {
+          if (auto *router = sv::ServiceRegistry::instance().find<sv::Router>())
+              router->back();
+      }),
       m_mapController(new sv::map::MapController(this)) {
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this,
             &FlightPlaybackController::timeTextsChanged);
@@ -340,8 +343,4 @@ QString FlightPlaybackController::formatQuantity(double value, int decimals, con
 
 double FlightPlaybackController::markerHeading() const {
     return std::isfinite(m_current.heading) ? m_current.heading : 0.0;
-}
-
-void FlightPlaybackBinding::dependencies(sv::ServiceRegistry &registry) {
-    registry.lazyPut<FlightPlaybackController>([] { return std::make_unique<FlightPlaybackController>(); });
 }

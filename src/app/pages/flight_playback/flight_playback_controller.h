@@ -11,15 +11,13 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 class FlightRecordService;
-namespace sv {
-class ServiceRegistry;
-}
 namespace sv::map {
 class MapController;
 }
@@ -32,6 +30,8 @@ class MapController;
 // The flight id comes from the route argument, which the page hands over with load().
 class FlightPlaybackController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(QObject *mapController READ mapControllerObject CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY flightRecordChanged)
@@ -222,8 +222,4 @@ private:
     qint64 m_lastUpdateTime = 0;
     sv::TimerHandle m_playbackTimer;
     bool m_closed = false;
-};
-
-struct FlightPlaybackBinding {
-    static void dependencies(sv::ServiceRegistry &registry);
 };

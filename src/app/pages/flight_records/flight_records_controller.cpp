@@ -1,6 +1,5 @@
 #include "flight_records_controller.h"
 
-#include "routes/app_pages.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
 #include "translations/app_translations.h"
@@ -9,6 +8,7 @@
 #include "utils/log_util.h"
 #include "utils/ui_util.h"
 
+#include <reactive/router.h>
 #include <reactive/service_registry.h>
 
 #include <memory>
@@ -18,7 +18,7 @@ FlightRecordsController::FlightRecordsController(FlightRecordService *service, N
       m_navigate(std::move(navigate)) {
     if (!m_navigate) {
         m_navigate = [](const QString &route, const QVariant &argument) {
-            if (auto *router = AppNavigation::router())
+            if (auto *router = sv::ServiceRegistry::instance().find<sv::Router>())
                 router->toNamed(route, argument);
         };
     }
@@ -110,7 +110,3 @@ QString FlightRecordsController::formatDistance(double metres) {
 }
 
 QString FlightRecordsController::formatStartTime(const QDateTime &time) { return DateFormatUtil::formatDateTime(time); }
-
-void FlightRecordsBinding::dependencies(sv::ServiceRegistry &registry) {
-    registry.lazyPut<FlightRecordsController>([] { return std::make_unique<FlightRecordsController>(); });
-}

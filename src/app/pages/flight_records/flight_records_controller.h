@@ -9,13 +9,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class FlightRecordService;
-namespace sv {
-class ServiceRegistry;
-}
 
 // The rows of the flight records list: a view of the recorder's summary list (no copy), so every
 // change the recorder makes to it (a reload, the next page, a deletion) reaches the page as row
@@ -27,6 +25,8 @@ using FlightRecordListModel = sv::ObservableListModel<FlightRecordSummary>;
 // next page, delete and opening a flight in playback. All data comes from the FlightRecordService.
 class FlightRecordsController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(QObject *records READ recordsModel CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasMoreRecords READ hasMoreRecords NOTIFY hasMoreRecordsChanged)
@@ -84,8 +84,4 @@ private:
     sv::Observable<bool> m_isLoading{true};
     // Loads in flight; the loading view stays up until the last one ends.
     int m_pendingLoads = 0;
-};
-
-struct FlightRecordsBinding {
-    static void dependencies(sv::ServiceRegistry &registry);
 };

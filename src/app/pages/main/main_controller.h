@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ class KeepAwake;
 // asks for the mission. It owns the map's controller and the flags the layout reads.
 class MainController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(bool servicesReady READ servicesReady NOTIFY servicesReadyChanged)
     Q_PROPERTY(bool mapReady READ mapReady NOTIFY mapReadyChanged)
     Q_PROPERTY(QString initError READ initError NOTIFY initErrorChanged)

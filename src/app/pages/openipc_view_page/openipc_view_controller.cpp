@@ -35,7 +35,3 @@ void OpenipcViewController::stopVideo() {
 }
 
 void OpenipcViewController::checkUsbDevices() { m_view->checkUsbDevices(); }
-
-void OpenipcViewBinding::dependencies(sv::ServiceRegistry &registry) {
-    registry.lazyPut<OpenipcViewController>([] { return std::make_unique<OpenipcViewController>(); });
-}

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "plugins/openipc_view_state.h"
 #include "widgets/dialogs/openipc_settings_state.h"
 
 #include <reactive/observable.h>
 #include <reactive/scheduler.h>
 
-namespace sv {
-class ServiceRegistry;
-}
-
 // The OpenIPC page (route "/openipc_view"): its video view, start and stop, the USB check and the
 // link settings dialog. Without a native view (the desktop) the commands send nothing, but the
 // start and stop buttons still follow isPlaying.
 class OpenipcViewController : public OpenipcSettingsHost {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(OpenipcViewState *view READ view CONSTANT)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 
@@ -46,10 +46,4 @@ private:
     OpenipcViewState *m_view;
     sv::TimerHandle m_usbTimer;
     sv::Observable<bool> m_isPlaying{false};
-};
-
-// Registers the page's controller when the route opens.
-class OpenipcViewBinding {
-public:
-    static void dependencies(sv::ServiceRegistry &registry);
 };

@@ -7,23 +7,23 @@ import Skyvane.Core
 
 // The connection page: the link status on the left, one card per transport on the right
 // (Bluetooth LE with its search dialog, serial port, TCP, UDP). What it shows and does comes from
-// its ConnectionSettingsState; the link itself outlives the page.
+// its ConnectionSettingsState (the route's controller); the link itself outlives the page.
 Page {
     id: page
     objectName: "connectionPage"
     property string routeName
     property var routeArguments
-    readonly property alias pageState: st
+    // The page's state, handed over by its route (tests hand in one built on their fakes).
+    required property ConnectionSettingsState controller
+    readonly property ConnectionSettingsState pageState: controller
 
     background: Rectangle { color: Theme.background }
     header: PageTitleBar { title: I18n.t("connection.settings.title") }
 
-    ConnectionSettingsState { id: st }
-
     // The port listing starts once the page is up.
-    Component.onCompleted: Qt.callLater(function() { st.refreshSerialPorts() })
-    Component.onDestruction: st.close()
-    StackView.onRemoved: st.close()
+    Component.onCompleted: Qt.callLater(function() { controller.refreshSerialPorts() })
+    Component.onDestruction: controller.close()
+    StackView.onRemoved: controller.close()
 
     // A connect button drawn from one of the state's button rows.
     component ConnectButton: FilledButton {
@@ -73,7 +73,7 @@ Page {
                         Rectangle {
                             id: statusBoxFrame
                             objectName: "statusBox"
-                            readonly property color tint: st.isConnected ? Theme.primary : Theme.grey
+                            readonly property color tint: controller.isConnected ? Theme.primary : Theme.grey
                             Layout.fillWidth: true
                             implicitHeight: statusBox.implicitHeight + 32
                             radius: 10
@@ -93,14 +93,14 @@ Page {
                                         color: Theme.alpha(statusBoxFrame.tint, 20)
                                         AppIcon {
                                             anchors.centerIn: parent
-                                            name: st.isConnected ? "link" : "link_off"
+                                            name: controller.isConnected ? "link" : "link_off"
                                             size: 24
                                             color: statusBoxFrame.tint
                                         }
                                     }
                                     Label {
                                         objectName: "statusHeadline"
-                                        text: st.isConnected ? I18n.t("connection.settings.status_connected")
+                                        text: controller.isConnected ? I18n.t("connection.settings.status_connected")
                                                              : I18n.t("connection.settings.status_disconnected")
                                         font.pixelSize: 18
                                         font.weight: Font.DemiBold
@@ -111,7 +111,7 @@ Page {
                                     objectName: "statusText"
                                     Layout.fillWidth: true
                                     textFormat: Text.PlainText
-                                    text: st.statusText
+                                    text: controller.statusText
                                     color: Theme.onSurfaceVariant
                                     wrapMode: Text.Wrap
                                 }
@@ -120,9 +120,9 @@ Page {
 
                         NoticeBox {
                             objectName: "statusDeviceBox"
-                            visible: st.bluetoothLinked && st.connectedDeviceText.length > 0
+                            visible: controller.bluetoothLinked && controller.connectedDeviceText.length > 0
                             icon: "bluetooth_connected"
-                            text: st.connectedDeviceText
+                            text: controller.connectedDeviceText
                             tint: Theme.primary
                         }
                     }
@@ -152,16 +152,16 @@ Page {
                     title: I18n.t("connection.bluetooth.title")
                     actions: FilledButton {
                         objectName: "bluetoothButton"
-                        danger: st.bluetoothLinked
-                        text: st.bluetoothLinked ? I18n.t("connection.bluetooth.disconnect")
+                        danger: controller.bluetoothLinked
+                        text: controller.bluetoothLinked ? I18n.t("connection.bluetooth.disconnect")
                                                  : I18n.t("connection.bluetooth.search")
-                        onClicked: st.pressBluetoothButton()
+                        onClicked: controller.pressBluetoothButton()
                     }
                     NoticeBox {
                         objectName: "bluetoothDeviceLine"
-                        visible: st.connectedDeviceText.length > 0
+                        visible: controller.connectedDeviceText.length > 0
                         icon: "bluetooth_connected"
-                        text: st.connectedDeviceText
+                        text: controller.connectedDeviceText
                         tint: Theme.primary
                     }
                 }
@@ -175,7 +175,7 @@ Page {
                     actions: [
                         BusyIndicator {
                             objectName: "portsRing"
-                            visible: st.isRefreshingPorts
+                            visible: controller.isRefreshingPorts
                             running: visible
                             width: 28
                             height: 28
@@ -184,7 +184,7 @@ Page {
                         Button {
                             id: refreshButton
                             objectName: "refreshPortsButton"
-                            visible: !st.isRefreshingPorts
+                            visible: !controller.isRefreshingPorts
                             text: I18n.t("connection.serial.refresh")
                             leftPadding: 14
                             rightPadding: 14
@@ -195,19 +195,19 @@ Page {
                                 radius: 8
                                 color: refreshButton.down ? Theme.alpha(Theme.grey, 30) : Theme.alpha(Theme.grey, 12)
                             }
-                            onClicked: st.refreshSerialPorts()
+                            onClicked: controller.refreshSerialPorts()
                         },
                         ConnectButton {
                             objectName: "serialConnectButton"
-                            buttonState: st.serialButton
-                            onClicked: st.pressConnectButton(ConnectionSettingsState.SerialCard)
+                            buttonState: controller.serialButton
+                            onClicked: controller.pressConnectButton(ConnectionSettingsState.SerialCard)
                         }
                     ]
 
                     ColumnLayout {
                         objectName: "portsScanning"
                         Layout.fillWidth: true
-                        visible: st.isRefreshingPorts
+                        visible: controller.isRefreshingPorts
                         spacing: 8
                         Label {
                             Layout.alignment: Qt.AlignHCenter
@@ -218,7 +218,7 @@ Page {
                     }
                     NoticeBox {
                         objectName: "noPortsBox"
-                        visible: !st.isRefreshingPorts && st.availablePorts.length === 0
+                        visible: !controller.isRefreshingPorts && controller.availablePorts.length === 0
                         icon: "warning"
                         text: I18n.t("connection.serial.no_ports")
                         tint: Theme.warning
@@ -226,7 +226,7 @@ Page {
                     RowLayout {
                         objectName: "portChoices"
                         Layout.fillWidth: true
-                        visible: !st.isRefreshingPorts && st.availablePorts.length > 0
+                        visible: !controller.isRefreshingPorts && controller.availablePorts.length > 0
                         spacing: 12
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -235,10 +235,10 @@ Page {
                             ChoiceBox {
                                 objectName: "portCombo"
                                 Layout.fillWidth: true
-                                model: st.portChoices
+                                model: controller.portChoices
                                 textRole: "label"
-                                currentIndex: st.selectedPortIndex
-                                onActivated: (index) => st.selectPort(index)
+                                currentIndex: controller.selectedPortIndex
+                                onActivated: (index) => controller.selectPort(index)
                             }
                         }
                         ColumnLayout {
@@ -249,9 +249,9 @@ Page {
                             ChoiceBox {
                                 objectName: "baudCombo"
                                 Layout.fillWidth: true
-                                model: st.baudRates
-                                currentIndex: st.selectedBaudRateIndex
-                                onActivated: (index) => st.selectBaudRate(index)
+                                model: controller.baudRates
+                                currentIndex: controller.selectedBaudRateIndex
+                                onActivated: (index) => controller.selectBaudRate(index)
                             }
                         }
                     }
@@ -265,8 +265,8 @@ Page {
                     title: I18n.t("connection.tcp.title")
                     actions: ConnectButton {
                         objectName: "tcpConnectButton"
-                        buttonState: st.tcpButton
-                        onClicked: st.pressConnectButton(ConnectionSettingsState.TcpCard)
+                        buttonState: controller.tcpButton
+                        onClicked: controller.pressConnectButton(ConnectionSettingsState.TcpCard)
                     }
                     RowLayout {
                         Layout.fillWidth: true
@@ -276,8 +276,8 @@ Page {
                             Layout.fillWidth: true
                             label: I18n.t("connection.tcp.host")
                             hint: I18n.t("connection.tcp.host_hint")
-                            text: st.tcpHost
-                            onEdited: (text) => st.updateTcpHost(text)
+                            text: controller.tcpHost
+                            onEdited: (text) => controller.updateTcpHost(text)
                         }
                         LabeledTextField {
                             objectName: "tcpPortField"
@@ -286,8 +286,8 @@ Page {
                             label: I18n.t("connection.tcp.port")
                             hint: I18n.t("connection.tcp.port_hint")
                             numeric: true
-                            text: st.tcpPort
-                            onEdited: (text) => st.updateTcpPort(text)
+                            text: controller.tcpPort
+                            onEdited: (text) => controller.updateTcpPort(text)
                         }
                     }
                 }
@@ -300,8 +300,8 @@ Page {
                     title: I18n.t("connection.udp.title")
                     actions: ConnectButton {
                         objectName: "udpConnectButton"
-                        buttonState: st.udpButton
-                        onClicked: st.pressConnectButton(ConnectionSettingsState.UdpCard)
+                        buttonState: controller.udpButton
+                        onClicked: controller.pressConnectButton(ConnectionSettingsState.UdpCard)
                     }
                     RowLayout {
                         Layout.fillWidth: true
@@ -323,13 +323,13 @@ Page {
                                     id: segment
                                     required property var modelData
                                     required property int index
-                                    readonly property bool selected: st.udpMode === modelData.mode
+                                    readonly property bool selected: controller.udpMode === modelData.mode
                                     objectName: "udpMode_" + modelData.mode
                                     leftPadding: 14
                                     rightPadding: 14
                                     topPadding: 8
                                     bottomPadding: 8
-                                    onClicked: st.udpMode = modelData.mode
+                                    onClicked: controller.udpMode = modelData.mode
                                     contentItem: Row {
                                         spacing: 6
                                         AppIcon {
@@ -361,8 +361,8 @@ Page {
                             Layout.fillWidth: true
                             label: I18n.t("connection.udp.host")
                             hint: I18n.t("connection.udp.host_hint")
-                            text: st.udpHost
-                            onEdited: (text) => st.updateUdpHost(text)
+                            text: controller.udpHost
+                            onEdited: (text) => controller.updateUdpHost(text)
                         }
                         LabeledTextField {
                             objectName: "udpPortField"
@@ -371,16 +371,16 @@ Page {
                             label: I18n.t("connection.udp.port")
                             hint: I18n.t("connection.udp.port_hint")
                             numeric: true
-                            text: st.udpPort
-                            onEdited: (text) => st.updateUdpPort(text)
+                            text: controller.udpPort
+                            onEdited: (text) => controller.updateUdpPort(text)
                         }
                     }
                     NoticeBox {
                         objectName: "udpInfoBox"
                         icon: "info"
-                        text: st.udpMode === "server" ? I18n.t("connection.udp.server_info")
+                        text: controller.udpMode === "server" ? I18n.t("connection.udp.server_info")
                                                       : I18n.t("connection.udp.client_info")
-                        tint: st.udpMode === "server" ? Theme.primary : Theme.warning
+                        tint: controller.udpMode === "server" ? Theme.primary : Theme.warning
                     }
                 }
             }
@@ -390,9 +390,9 @@ Page {
     // ---- Bluetooth search dialog ----
 
     Connections {
-        target: st
+        target: controller
         function onSearchDialogOpenChanged() {
-            if (st.searchDialogOpen)
+            if (controller.searchDialogOpen)
                 searchDialog.open()
             else
                 searchDialog.close()
@@ -401,6 +401,6 @@ Page {
 
     BluetoothSearchDialog {
         id: searchDialog
-        pageState: st
+        pageState: controller
     }
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::optional<ConnectionSettingsState::Environment> &environmentOverride() {
-    static std::optional<ConnectionSettingsState::Environment> e;
-    return e;
-}
-
 // The error text of a finished future. A failed future also reports itself cancelled, so its
 // exception is looked for first; cancelled without one (its worker went away) counts as failed.
 template <typename T>
@@ -54,12 +49,8 @@ ConnectionSettingsState::Environment ConnectionSettingsState::defaultEnvironment
     };
 }
 
-void ConnectionSettingsState::setEnvironmentOverride(std::optional<Environment> environment) {
-    environmentOverride() = std::move(environment);
-}
-
 ConnectionSettingsState::ConnectionSettingsState(QObject *parent)
-    : ConnectionSettingsState(environmentOverride().value_or(defaultEnvironment()), parent) {}
+    : ConnectionSettingsState(defaultEnvironment(), parent) {}
 
 ConnectionSettingsState::ConnectionSettingsState(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment)) {

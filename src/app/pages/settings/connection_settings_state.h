@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include "reactive/observable_list_model.h"
 
@@ -65,6 +66,8 @@ public:
 // the state of each card's connect button, the status texts and the sorted Bluetooth rows.
 class ConnectionSettingsState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     // The four address fields start from these texts (taken when the page opened).
     Q_PROPERTY(QString tcpHost READ tcpHost CONSTANT)
     Q_PROPERTY(QString tcpPort READ tcpPort CONSTANT)
@@ -117,8 +120,6 @@ public:
         std::function<std::unique_ptr<ConnectionInterface>(const QBluetoothDeviceInfo &device)> bluetooth;
     };
     static Environment defaultEnvironment();
-    // The environment of pages created from QML (std::nullopt: the default one again).
-    static void setEnvironmentOverride(std::optional<Environment> environment);
 
     // Opens the page's state: the fields from ConnectionState, baud rate 115200, the adapter state
     // read once. The port listing is started by the page after its first frame.
@@ -197,6 +198,8 @@ public:
 
     // The page has closed: results of work still running are dropped from now on.
     Q_INVOKABLE void close();
+    // The route has closed (the registry's hook).
+    void onClose() { close(); }
 
 signals:
     void udpModeChanged();

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The state of the USB test page: the last device count and the text of the last failure.
 // Each query clears the failure first; a failed query keeps the previous count. Queries are not
 // guarded against each other: the last answer to arrive wins.
 class UsbTestPageState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int deviceCount READ deviceCount NOTIFY deviceCountChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/connection_type.h"
 #include "reactive/observable.h"
 #include "utils/text_error.h"
 
@@ -10,9 +11,6 @@
 #include <QString>
 
 #include <functional>
-
-// The kinds of vehicle link. Never stored; compared by identity.
-enum class ConnectionType { bluetooth, tcp, udp, serial, none };
 
 // The error a transport future fails with (a send that went wrong, a disconnection the platform
 // refused). Its text is what the transport logged or mapped.

@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QGeoCoordinate>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ struct Waypoint;
 // The winner is installed on the one shared TelemetryData and the parameter list is requested.
 class TelemetryService : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(bool isPositionValid READ isPositionValid NOTIFY isPositionValidChanged)
     Q_PROPERTY(double deviceHeading READ deviceHeading NOTIFY deviceHeadingChanged)
     Q_PROPERTY(QString currentProtocol READ currentProtocol NOTIFY currentProtocolChanged)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 // The OpenIPC link settings dialog: the radio channel and the channel bandwidth, read from the
 // settings store when the dialog opens and written back only on Save. The bandwidth is held as
@@ -13,6 +14,8 @@
 // not one of the offered ones is kept as it is.
 class OpenipcSettingsState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened by openSettings")
     Q_PROPERTY(int channel READ channel NOTIFY channelChanged)
     Q_PROPERTY(QString bandwidthKey READ bandwidthKey NOTIFY bandwidthKeyChanged)
     Q_PROPERTY(QList<int> channels READ channels CONSTANT)

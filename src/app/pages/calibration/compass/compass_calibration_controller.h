@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -46,6 +47,8 @@ private:                                                                        
 // prompt. Compass slots count from 0 in records and calibration feedback, from 1 in names.
 class CompassCalibrationController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
 
     // ---- The calibration run
     COMPASS_FIELD(bool, isCalibrating, setIsCalibrating, false)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -12,6 +13,7 @@ class TelemetryService;
 // One vehicle position of the six-position accelerometer calibration.
 class AccelCalibrationStep {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString description MEMBER description CONSTANT)
     Q_PROPERTY(QString image MEMBER image CONSTANT)
@@ -31,6 +33,8 @@ public:
 // presses Next, which confirms that position; the run ends on the vehicle's status text.
 class AccelerometerCalibrationController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(int currentPosition READ currentPosition NOTIFY currentPositionChanged)
     Q_PROPERTY(int totalSteps READ totalSteps CONSTANT)

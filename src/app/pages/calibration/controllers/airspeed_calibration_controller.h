@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringListModel>
+#include <QtQml/qqmlregistration.h>
 
 class TelemetryService;
 
@@ -13,6 +14,8 @@ class TelemetryService;
 // and cancelling are the user's decisions; neither sends anything.
 class AirspeedCalibrationController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(bool isCompleted READ isCompleted NOTIFY isCompletedChanged)
     Q_PROPERTY(QAbstractItemModel *statusLogs READ statusLogsModel CONSTANT)

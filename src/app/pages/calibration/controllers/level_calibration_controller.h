@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -15,6 +16,8 @@ class TelemetryService;
 // pass with neither, the run ends without confirmation (it is not reported as a success).
 class LevelCalibrationController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(bool isCompleted READ isCompleted NOTIFY isCompletedChanged)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY outcomeChanged)

@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <deque>
@@ -45,6 +46,8 @@ private:
 // other; reverses any channel (RCn_REVERSED) at any time. It starts nothing on the vehicle.
 class RCCalibrationController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
     Q_PROPERTY(RCCalibrationStep currentStep READ currentStep NOTIFY currentStepChanged)
     // The step's place in the order idle 0 .. completed 4 (what the step indicators compare).

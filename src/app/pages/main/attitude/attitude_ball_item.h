@@ -4,6 +4,7 @@
 
 #include <QGeoCoordinate>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 
@@ -11,6 +12,7 @@
 // picture only when the values moved enough to show (see attitude::needsRepaint).
 class AttitudeBallItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double roll READ roll WRITE setRoll NOTIFY inputsChanged)
     Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY inputsChanged)
     Q_PROPERTY(double yaw READ yaw WRITE setYaw NOTIFY inputsChanged)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <vector>
@@ -59,6 +60,8 @@ public:
 // offered only to a MAVLink link, judged by the protocol name given at opening.
 class FlightDialogs : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(Kind kind READ kind NOTIFY changed)
     Q_PROPERTY(QString titleKey READ titleKey NOTIFY changed)
     Q_PROPERTY(QVariantList options READ options NOTIFY changed)

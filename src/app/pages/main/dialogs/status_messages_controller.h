@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
 
 class QAbstractItemModel;
 class TelemetryData;
@@ -19,6 +20,7 @@ class TelemetryData;
 // and count follow the record while the dialog is open, a reset of the record included.
 class StatusMessagesController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_MOC_INCLUDE("models/telemetry_data.h")
     Q_PROPERTY(TelemetryData *telemetry READ telemetry WRITE setTelemetry NOTIFY telemetryChanged)
     // The rows, newest first (row 0 is the last text received). Roles: text, severity, timestamp,

@@ -4,6 +4,7 @@
 
 #include <QGeoCoordinate>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The flight screen's map as its controller keeps it: the camera controller the map item uses,
 // the centre and zoom recorded at chosen moments (not a live copy of the camera), the flight
@@ -11,6 +12,8 @@
 // takes the vehicle's reported home when that arrives or changes.
 class MapState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(QObject *mapController READ mapController NOTIFY mapControllerChanged)
     Q_PROPERTY(QGeoCoordinate center READ center NOTIFY centerChanged)
     Q_PROPERTY(double zoom READ zoom NOTIFY zoomChanged)

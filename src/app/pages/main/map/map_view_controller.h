@@ -9,6 +9,7 @@
 #include <QGeoCoordinate>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ class LocationStream;
 // in AUTO, the track width.
 class MapViewController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(MapState *mapState READ mapState CONSTANT)
     Q_PROPERTY(QString initError READ initError NOTIFY initErrorChanged)
     Q_PROPERTY(bool aircraftVisible READ aircraftVisible NOTIFY aircraftVisibleChanged)

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QGeoCoordinate>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -13,6 +14,8 @@
 // position or with a bad one have no pin and no leg. A mission is replaced as a whole, so the rows are too.
 class MissionPinModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(QList<QGeoCoordinate> path READ path NOTIFY countChanged)
 

@@ -6,12 +6,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 // Feeds the record's flown track into a map line point by point: a new track point is one append
 // to the line, never a copy of the whole track. Only a cleared or rewritten track is copied again.
 // QML type "TrackLineFeed" (Skyvane.Core).
 class TrackLineFeed : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TelemetryData *telemetry READ telemetry WRITE setTelemetry NOTIFY telemetryChanged)
     Q_PROPERTY(sv::map::MapPolyline *polyline READ polyline WRITE setPolyline NOTIFY polylineChanged)
 

@@ -1,10 +1,9 @@
 #include "main_menu_controller.h"
 
 #include "pages/main/main_controller.h"
-#include "routes/app_pages.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
-#include "services/video/video_window_service.h"
+#include "pages/main/rtsp/video_window_service.h"
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
@@ -27,7 +26,7 @@ MainMenuController::Environment withDefaults(MainMenuController::Environment env
         env.mainRegistered = [] { return sv::ServiceRegistry::instance().find<MainController>() != nullptr; };
     if (!env.navigate)
         env.navigate = [](const QString &route) {
-            if (auto *router = AppNavigation::router())
+            if (auto *router = sv::ServiceRegistry::instance().find<sv::Router>())
                 router->toNamed(route);
         };
     if (!env.videoWindowOpen)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -13,6 +14,7 @@ class TelemetryService;
 // found at opening; the two gated tiles follow the parameter list's completion live.
 class MainMenuController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY openChanged)
     Q_PROPERTY(bool connectedAtOpen READ connectedAtOpen NOTIFY openChanged)
     Q_PROPERTY(bool parametersComplete READ parametersComplete NOTIFY parametersCompleteChanged)

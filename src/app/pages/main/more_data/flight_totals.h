@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ class TelemetryData;
 // link starts counting again.
 class FlightTotals : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(double maxAltitude READ maxAltitude NOTIFY maxAltitudeChanged)
     Q_PROPERTY(double maxGroundSpeed READ maxGroundSpeed NOTIFY maxGroundSpeedChanged)
     Q_PROPERTY(int flightTime READ flightTime NOTIFY flightTimeChanged)

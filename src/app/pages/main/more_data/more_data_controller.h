@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <memory>
@@ -21,6 +22,8 @@
 // rows change in place: only a row whose text or level changed is reported.
 class MoreDataSection : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(QString sectionId READ sectionId CONSTANT)
     Q_PROPERTY(QString icon READ icon CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
@@ -74,6 +77,7 @@ private:
 // of its own beyond the open dialog.
 class MoreDataController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TelemetryData *telemetry READ telemetry WRITE setTelemetry NOTIFY telemetryChanged)
     Q_PROPERTY(FlightTotals *totals READ totals WRITE setTotals NOTIFY totalsChanged)
     Q_PROPERTY(QList<QObject *> sections READ sectionObjects CONSTANT)

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -17,6 +18,8 @@
 // the flight screen's controller; started when the window is first shown.
 class OpenipcFloatingController : public OpenipcSettingsHost {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY isFullScreenChanged)
     Q_PROPERTY(QPointF position READ position NOTIFY positionChanged)
     Q_PROPERTY(QSizeF standardSize READ standardSize CONSTANT)

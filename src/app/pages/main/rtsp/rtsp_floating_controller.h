@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -16,6 +17,8 @@
 // the window exists (see VideoWindowService); onStart opens the stream without waiting for it.
 class RtspFloatingController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by VideoWindows")
     Q_PROPERTY(QString url READ url CONSTANT)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)

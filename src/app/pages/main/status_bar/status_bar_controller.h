@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <memory>
@@ -32,6 +33,8 @@ struct StatusThresholds {
 // choices to AppState.
 class StatusBarController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(StatusItemModel *items READ items CONSTANT)
     Q_PROPERTY(StatusItemManager *manager READ manager CONSTANT)
     Q_PROPERTY(FlightDialogs *dialogs READ dialogs CONSTANT)

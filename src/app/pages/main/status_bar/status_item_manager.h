@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ struct StatusItemDef {
 // advances `updateTrigger`, which the bar's item area watches to rebuild.
 class StatusItemManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(int updateTrigger READ updateTrigger NOTIFY updateTriggerChanged)
 
 public:

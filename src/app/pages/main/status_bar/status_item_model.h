@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -25,6 +26,8 @@ struct StatusItemData {
 // ids resets the model.
 class StatusItemModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -22,6 +23,8 @@ struct StatusItemSortData {
 // succeeded, else an error, and stays open then.
 class StatusItemSortController : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the home route")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged)
     Q_PROPERTY(bool initialized READ initialized NOTIFY stateChanged)

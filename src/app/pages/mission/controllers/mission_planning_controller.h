@@ -13,6 +13,7 @@
 #include <QGeoCoordinate>
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ struct SavedSetEntry;
 // (command, parameters, frame) through every operation.
 class MissionPlanningController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(QObject *mapController READ mapController CONSTANT)
     Q_PROPERTY(QGeoCoordinate center READ center NOTIFY centerChanged)
     Q_PROPERTY(double zoom READ zoom NOTIFY zoomChanged)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 // of its own parameters.
 class BaseWaypointEditController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(int command READ command NOTIFY waypointChanged)
     Q_PROPERTY(double altitude READ altitude NOTIFY waypointChanged)
     Q_PROPERTY(double latitude READ latitude NOTIFY waypointChanged)
@@ -148,6 +151,8 @@ public:
 // any other way.
 class WaypointEditor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by its route")
     Q_PROPERTY(BaseWaypointEditController *controller READ controller NOTIFY controllerChanged)
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY controllerChanged)
 

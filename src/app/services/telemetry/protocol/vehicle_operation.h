@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The operations a screen can ask of the vehicle through TelemetryService. The current adapter
 // answers which of them its protocol really carries out (ProtocolAdapter::supports), so a screen
 // can disable what the link cannot do before it calls. QML: `VehicleOperation.FlightMode`.
 namespace VehicleOperation {
 Q_NAMESPACE
+QML_ELEMENT
 
 enum Operation {
     FlightMode,        // setFlightMode

@@ -1,7 +1,7 @@
 // The floating RTSP window's controller and its opening through VideoWindowService, on a fake
 // player the test plays the stream's side of.
 #include "pages/main/rtsp/rtsp_floating_controller.h"
-#include "services/video/video_window_service.h"
+#include "pages/main/rtsp/video_window_service.h"
 #include "support/qt_printers.h"
 #include "translations/app_translations.h"
 #include "utils/ui_util.h"

@@ -7,9 +7,16 @@
 
 #include <reactive/service_registry.h>
 
+#include <QJSEngine>
+
 VideoWindowService &VideoWindowService::instance() {
     static auto *service = new VideoWindowService();
     return *service;
+}
+
+VideoWindowService *VideoWindowsSingleton::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&VideoWindowService::instance(), QJSEngine::CppOwnership);
+    return &VideoWindowService::instance();
 }
 
 VideoWindowService::VideoWindowService(QObject *parent) : QObject(parent) {}

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqml.h>
 
 #include "pages/main/rtsp/rtsp_floating_controller.h"
 
@@ -46,4 +47,14 @@ private:
     QPointer<QObject> m_overlay;
     QPointer<RtspFloatingController> m_rtsp;
     sv::video::PlayerFactory m_factory;
+};
+
+// QML's singleton "VideoWindows": the process-wide service (the engine does not own it).
+struct VideoWindowsSingleton {
+    Q_GADGET
+    QML_FOREIGN(VideoWindowService)
+    QML_NAMED_ELEMENT(VideoWindows)
+    QML_SINGLETON
+public:
+    static VideoWindowService *create(QQmlEngine *, QJSEngine *);
 };
