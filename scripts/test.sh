@@ -10,6 +10,7 @@ jobs="$(nproc)"
 
 echo "== layout and layering checks"
 scripts/check-format.sh
+scripts/check-layers.sh
 
 echo "== build and test (default)"
 scripts/build.sh default
