@@ -1,6 +1,10 @@
 #pragma once
 
+#include "compass_calibration_run.h"
+#include "compass_checks.h"
+#include "compass_detection.h"
 #include "compass_detection_record.h"
+#include "compass_field.h"
 #include "compass_utils.h"
 
 #include "pages/calibration/calibration_common.h"
@@ -24,42 +28,40 @@
 
 class TelemetryService;
 
-// An observable field of the compass controller: property, getter, setter (notifies only on a
-// change), NOTIFY signal and the cell holding its value.
-#define COMPASS_FIELD(Type, name, Setter, initial)                                                                     \
+// A property of the calibration run that the page shows as its own: getter and setter reach the
+// run, whose change signal the controller forwards.
+#define COMPASS_RUN_FIELD(Type, name, Setter)                                                                          \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
-    Type name() const { return m_##name.get(); }                                                                       \
-    void Setter(const Type &v) {                                                                                       \
-        if (m_##name.assign(v))                                                                                        \
-            emit name##Changed();                                                                                      \
-    }                                                                                                                  \
+    Type name() const { return m_run->name(); }                                                                        \
+    void Setter(const Type &v) { m_run->Setter(v); }                                                                   \
     Q_SIGNAL void name##Changed();                                                                                     \
                                                                                                                        \
-private:                                                                                                               \
-    sv::Observable<Type> m_##name{initial};
+private:
 
 // The compass page's controller. It mirrors the flight controller's compass parameters (from the
-// shared telemetry record's parameter list, reloaded on every change of that list), detects which
-// of up to three compasses are present and how healthy their calibration looks, writes changed
-// settings back, checks the configuration, and runs the flight controller's onboard compass
-// calibration: start, progress and reports, acceptance or cancel, the 900 s limit and the restart
-// prompt. Compass slots count from 0 in records and calibration feedback, from 1 in names.
+// shared telemetry record's parameter list, reloaded on every change of that list), writes changed
+// settings back, and puts together what the page shows: the three compass slots (compass_slots.h),
+// which compasses are present and how healthy their calibration looks (compass_detection.h), the
+// configuration check (compass_checks.h) and the onboard calibration run, a state machine of its
+// own (compass_calibration_run.h) that this controller starts once the vehicle may calibrate and
+// feeds with the vehicle's answers. Compass slots count from 0 in records and calibration
+// feedback, from 1 in names.
 class CompassCalibrationController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created by its route")
 
     // ---- The calibration run
-    COMPASS_FIELD(bool, isCalibrating, setIsCalibrating, false)
-    COMPASS_FIELD(double, calibrationProgress, setCalibrationProgress, 0.0)
-    COMPASS_FIELD(QString, statusMessage, setStatusMessage, QString())
-    COMPASS_FIELD(bool, calibrationCompleted, setCalibrationCompleted, false)
-    COMPASS_FIELD(bool, showAcceptButton, setShowAcceptButton, false)
-    COMPASS_FIELD(bool, showCancelButton, setShowCancelButton, false)
-    COMPASS_FIELD(int, compass1Progress, setCompass1Progress, 0)
-    COMPASS_FIELD(int, compass2Progress, setCompass2Progress, 0)
-    COMPASS_FIELD(int, compass3Progress, setCompass3Progress, 0)
+    COMPASS_RUN_FIELD(bool, isCalibrating, setIsCalibrating)
+    COMPASS_RUN_FIELD(double, calibrationProgress, setCalibrationProgress)
+    COMPASS_RUN_FIELD(QString, statusMessage, setStatusMessage)
+    COMPASS_RUN_FIELD(bool, calibrationCompleted, setCalibrationCompleted)
+    COMPASS_RUN_FIELD(bool, showAcceptButton, setShowAcceptButton)
+    COMPASS_RUN_FIELD(bool, showCancelButton, setShowCancelButton)
+    COMPASS_RUN_FIELD(int, compass1Progress, setCompass1Progress)
+    COMPASS_RUN_FIELD(int, compass2Progress, setCompass2Progress)
+    COMPASS_RUN_FIELD(int, compass3Progress, setCompass3Progress)
     COMPASS_FIELD(bool, onboardCalibrationSupported, setOnboardCalibrationSupported, true)
 
     // ---- Settings mirrored from parameters
@@ -165,8 +167,8 @@ class CompassCalibrationController : public QObject {
     Q_PROPERTY(QColor purpleColor READ purpleColor CONSTANT)
 
 public:
-    static constexpr int64_t kCalibrationLimitMs = 900'000;
-    static constexpr int64_t kFailedReportCancelMs = 2'000;
+    static constexpr int64_t kCalibrationLimitMs = CompassCalibrationRun::kCalibrationLimitMs;
+    static constexpr int64_t kFailedReportCancelMs = CompassCalibrationRun::kFailedReportCancelMs;
 
     // What the controller works with; tests replace parts of it.
     struct Environment {
@@ -185,25 +187,21 @@ public:
     void onStart();
     void onClose();
 
-    struct CalibrationSummary {
-        bool compass1Healthy = false, compass2Healthy = false, compass3Healthy = false;
-        int totalCompasses = 0, healthyCompasses = 0;
-    };
-    struct DetectionSummary {
-        int totalDetected = 0, enabledCount = 0, calibratedCount = 0, externalCount = 0, healthyCount = 0;
-        bool detectionComplete = false;
-    };
+    using CalibrationSummary = CompassChecks::CalibrationSummary;
+    using DetectionSummary = CompassDetection::Summary;
 
-    CompassCalStatus calStatus() const { return m_calStatus; }
-    int calStatusValue() const { return static_cast<int>(m_calStatus); }
-    const sv::ObservableList<QString> &calibrationResults() const { return m_calibrationResults; }
-    int calibrationResultCount() const { return m_calibrationResults.size(); }
+    // The calibration run the page shows.
+    CompassCalibrationRun &run() { return *m_run; }
+    CompassCalStatus calStatus() const { return m_run->calStatus(); }
+    int calStatusValue() const { return static_cast<int>(calStatus()); }
+    const sv::ObservableList<QString> &calibrationResults() const { return m_run->results(); }
+    int calibrationResultCount() const { return calibrationResults().size(); }
     QObject *resultLines() const { return m_resultLines; }
     const QList<CompassDetectionRecord> &detectedCompasses() const { return m_detected; }
     QVariantList detectedCompassesVariant() const;
     QString declinationDegreesText() const;
     QVariantList orientationOptions() const;
-    bool calibrationTimerActive() const { return m_calibrationTimer.isActive(); }
+    bool calibrationTimerActive() const { return m_run->timeLimitActive(); }
 
     bool startButtonVisible() const { return !isCalibrating(); }
     bool acceptButtonVisible() const { return isCalibrating() && showAcceptButton(); }
@@ -249,7 +247,7 @@ public:
     Q_INVOKABLE void cancelCalibration();
     Q_INVOKABLE void clearCalibrationResults();
     // Ends the run as accepted, then asks about the restart (the future ends with the prompt).
-    QFuture<CalibrationCommon::RestartOutcome> completeCalibration();
+    QFuture<CalibrationCommon::RestartOutcome> completeCalibration() { return m_run->complete(); }
     void updateCalibrationProgress(const QVariantMap &progress);
     void handleCalibrationReport(const QVariantMap &report);
     void handleStatusMessage(const QString &text);
@@ -270,33 +268,14 @@ private:
     void checkFirmwareFeatureSupport();
     void showRelevantFields();
     void detectCompassDevices();
-    void detectSingleCompass(int slot, const Values &values);
-    int enabledCompassCount() const;
-    int healthyCompassCount() const;
     void parseCompassInfoFromStatusText(const QString &text);
-    void updateCompassInfoFromStatusText(int64_t compassNumber, int64_t deviceId, const QString &info);
-
-    void setCalStatus(CompassCalStatus status);
-    void appendResult(const QString &line);
-    void updateCompassProgress(int64_t compassId, int percent);
-    void addCalibrationProgressInfo(int64_t attempt, int64_t calMask, int64_t calStatus, int64_t compassId,
-                                    const QVariantList *completionMask, int64_t completionPct, const double *direction);
-    void addSamplingAnalysis(int64_t compassId, const QVariantList &mask);
-    void addDirectionGuidance(int64_t compassId, double x, double y, double z);
-    void updateTotalProgress();
-    void updateCalibrationStatusMessage(int64_t completionPct);
-    void setCompassProgressComplete(int64_t compassId);
-    bool allEnabledCompassesCompleted() const;
-    void scheduleFailedReportCancel();
+    // The mirrored settings the configuration check and the summary read.
+    CompassChecks::Settings checkedSettings() const;
 
     Environment m_env;
     TelemetryService *m_telemetry = nullptr;
     QList<QMetaObject::Connection> m_workers;
-    sv::TimerHandle m_calibrationTimer;
-    CompassCalStatus m_calStatus = CompassCalStatus::notStarted;
-    // Counts started runs, so that a cancel deferred after a failed report leaves a newer run alone.
-    int m_runGeneration = 0;
-    sv::ObservableList<QString> m_calibrationResults;
+    CompassCalibrationRun *m_run = nullptr;
     QObject *m_resultLines = nullptr;
     QList<CompassDetectionRecord> m_detected;
 };

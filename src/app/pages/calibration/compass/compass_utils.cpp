@@ -209,3 +209,22 @@ QString CompassUtils::generateMovementSuggestion(double x, double y, double z) {
     return trKey("page.compass_calibration.movement_suggestion")
         .replace(QStringLiteral("%directions%"), words.join(trKey("page.compass_calibration.list_separator")));
 }
+
+bool CompassUtils::isIntegerValue(const QVariant &v) {
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar: return true;
+        default: return false;
+    }
+}
+
+bool CompassUtils::isNumberValue(const QVariant &v) {
+    return isIntegerValue(v) || v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+}

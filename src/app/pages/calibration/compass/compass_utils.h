@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -61,4 +62,8 @@ public:
     static QString getCalibrationSuggestion(int64_t status);
     // "Please move towards Forward、Left" for components beyond ±0.3; empty when none is.
     static QString generateMovementSuggestion(double x, double y, double z);
+    // Whether a value holds a whole number, or any number (a number written as text counts as
+    // neither).
+    static bool isIntegerValue(const QVariant &value);
+    static bool isNumberValue(const QVariant &value);
 };
