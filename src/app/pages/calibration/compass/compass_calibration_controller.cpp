@@ -258,7 +258,7 @@ void CompassCalibrationController::showRelevantFields() {
 void CompassCalibrationController::checkFirmwareFeatureSupport() {
     struct Check {
         const char *name;
-        void (CompassCalibrationController::*set)(const bool &);
+        void (CompassCalibrationController::*set)(bool);
     };
     static const Check checks[] = {
         {"MAG_ENABLE", &CompassCalibrationController::setMagEnableSupported},

@@ -4,20 +4,17 @@
 #include "compass_checks.h"
 #include "compass_detection.h"
 #include "compass_detection_record.h"
-#include "compass_field.h"
 #include "compass_utils.h"
 
 #include "pages/calibration/calibration_common.h"
 
-#include <reactive/observable.h>
 #include <reactive/observable_list.h>
-#include <reactive/scheduler.h>
+#include <reactive/observable_property.h>
 
 #include <QColor>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -33,8 +30,8 @@ class TelemetryService;
 #define COMPASS_RUN_FIELD(Type, name, Setter)                                                                          \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
-    Type name() const { return m_run->name(); }                                                                        \
-    void Setter(const Type &v) { m_run->Setter(v); }                                                                   \
+    sv::PropertyArg<Type> name() const { return m_run->name(); }                                                       \
+    void Setter(sv::PropertyArg<Type> v) { m_run->Setter(v); }                                                         \
     Q_SIGNAL void name##Changed();                                                                                     \
                                                                                                                        \
 private:
@@ -62,83 +59,83 @@ class CompassCalibrationController : public QObject {
     COMPASS_RUN_FIELD(int, compass1Progress, setCompass1Progress)
     COMPASS_RUN_FIELD(int, compass2Progress, setCompass2Progress)
     COMPASS_RUN_FIELD(int, compass3Progress, setCompass3Progress)
-    COMPASS_FIELD(bool, onboardCalibrationSupported, setOnboardCalibrationSupported, true)
+    SV_PROPERTY(bool, onboardCalibrationSupported, setOnboardCalibrationSupported, true)
 
     // ---- Settings mirrored from parameters
-    COMPASS_FIELD(bool, compass1Enabled, setCompass1Enabled, true)
-    COMPASS_FIELD(bool, compass2Enabled, setCompass2Enabled, false)
-    COMPASS_FIELD(bool, compass3Enabled, setCompass3Enabled, false)
-    COMPASS_FIELD(bool, compass1External, setCompass1External, true)
-    COMPASS_FIELD(bool, compass2External, setCompass2External, false)
-    COMPASS_FIELD(bool, compass3External, setCompass3External, false)
-    COMPASS_FIELD(int, primaryCompass, setPrimaryCompass, 0)
-    COMPASS_FIELD(bool, autoDeclination, setAutoDeclination, false)
-    COMPASS_FIELD(int, declinationDegrees, setDeclinationDegrees, 0)
-    COMPASS_FIELD(int, declinationMinutes, setDeclinationMinutes, 0)
+    SV_PROPERTY(bool, compass1Enabled, setCompass1Enabled, true)
+    SV_PROPERTY(bool, compass2Enabled, setCompass2Enabled, false)
+    SV_PROPERTY(bool, compass3Enabled, setCompass3Enabled, false)
+    SV_PROPERTY(bool, compass1External, setCompass1External, true)
+    SV_PROPERTY(bool, compass2External, setCompass2External, false)
+    SV_PROPERTY(bool, compass3External, setCompass3External, false)
+    SV_PROPERTY(int, primaryCompass, setPrimaryCompass, 0)
+    SV_PROPERTY(bool, autoDeclination, setAutoDeclination, false)
+    SV_PROPERTY(int, declinationDegrees, setDeclinationDegrees, 0)
+    SV_PROPERTY(int, declinationMinutes, setDeclinationMinutes, 0)
     // The declination is west of north: carries the sign while the whole degrees are 0.
-    COMPASS_FIELD(bool, declinationNegative, setDeclinationNegative, false)
-    COMPASS_FIELD(bool, compassLearn, setCompassLearn, true)
-    COMPASS_FIELD(bool, magEnable, setMagEnable, true)
-    COMPASS_FIELD(int, calFitness, setCalFitness, 16)
-    COMPASS_FIELD(int, compass1OffsetX, setCompass1OffsetX, 0)
-    COMPASS_FIELD(int, compass1OffsetY, setCompass1OffsetY, 0)
-    COMPASS_FIELD(int, compass1OffsetZ, setCompass1OffsetZ, 0)
-    COMPASS_FIELD(int, compass2OffsetX, setCompass2OffsetX, 0)
-    COMPASS_FIELD(int, compass2OffsetY, setCompass2OffsetY, 0)
-    COMPASS_FIELD(int, compass2OffsetZ, setCompass2OffsetZ, 0)
-    COMPASS_FIELD(int, compass3OffsetX, setCompass3OffsetX, 0)
-    COMPASS_FIELD(int, compass3OffsetY, setCompass3OffsetY, 0)
-    COMPASS_FIELD(int, compass3OffsetZ, setCompass3OffsetZ, 0)
-    COMPASS_FIELD(int, compass1MotX, setCompass1MotX, 0)
-    COMPASS_FIELD(int, compass1MotY, setCompass1MotY, 0)
-    COMPASS_FIELD(int, compass1MotZ, setCompass1MotZ, 0)
-    COMPASS_FIELD(int, compass2MotX, setCompass2MotX, 0)
-    COMPASS_FIELD(int, compass2MotY, setCompass2MotY, 0)
-    COMPASS_FIELD(int, compass2MotZ, setCompass2MotZ, 0)
-    COMPASS_FIELD(int, compass3MotX, setCompass3MotX, 0)
-    COMPASS_FIELD(int, compass3MotY, setCompass3MotY, 0)
-    COMPASS_FIELD(int, compass3MotZ, setCompass3MotZ, 0)
-    COMPASS_FIELD(int, compass1Orientation, setCompass1Orientation, 0)
-    COMPASS_FIELD(int, compass2Orientation, setCompass2Orientation, 0)
-    COMPASS_FIELD(int, compass3Orientation, setCompass3Orientation, 0)
-    COMPASS_FIELD(int, compass1DevId, setCompass1DevId, 0)
-    COMPASS_FIELD(int, compass2DevId, setCompass2DevId, 0)
-    COMPASS_FIELD(int, compass3DevId, setCompass3DevId, 0)
-    COMPASS_FIELD(int, priority1Id, setPriority1Id, 0)
-    COMPASS_FIELD(int, priority2Id, setPriority2Id, 0)
-    COMPASS_FIELD(int, priority3Id, setPriority3Id, 0)
-    COMPASS_FIELD(int, disableMask, setDisableMask, 0)
-    COMPASS_FIELD(QStringList, supportedCompassTypes, setSupportedCompassTypes, QStringList())
-    COMPASS_FIELD(double, compass1DiaX, setCompass1DiaX, 0.0)
-    COMPASS_FIELD(double, compass1DiaY, setCompass1DiaY, 0.0)
-    COMPASS_FIELD(double, compass1DiaZ, setCompass1DiaZ, 0.0)
-    COMPASS_FIELD(double, compass2DiaX, setCompass2DiaX, 0.0)
-    COMPASS_FIELD(double, compass2DiaY, setCompass2DiaY, 0.0)
-    COMPASS_FIELD(double, compass2DiaZ, setCompass2DiaZ, 0.0)
-    COMPASS_FIELD(double, compass3DiaX, setCompass3DiaX, 0.0)
-    COMPASS_FIELD(double, compass3DiaY, setCompass3DiaY, 0.0)
-    COMPASS_FIELD(double, compass3DiaZ, setCompass3DiaZ, 0.0)
+    SV_PROPERTY(bool, declinationNegative, setDeclinationNegative, false)
+    SV_PROPERTY(bool, compassLearn, setCompassLearn, true)
+    SV_PROPERTY(bool, magEnable, setMagEnable, true)
+    SV_PROPERTY(int, calFitness, setCalFitness, 16)
+    SV_PROPERTY(int, compass1OffsetX, setCompass1OffsetX, 0)
+    SV_PROPERTY(int, compass1OffsetY, setCompass1OffsetY, 0)
+    SV_PROPERTY(int, compass1OffsetZ, setCompass1OffsetZ, 0)
+    SV_PROPERTY(int, compass2OffsetX, setCompass2OffsetX, 0)
+    SV_PROPERTY(int, compass2OffsetY, setCompass2OffsetY, 0)
+    SV_PROPERTY(int, compass2OffsetZ, setCompass2OffsetZ, 0)
+    SV_PROPERTY(int, compass3OffsetX, setCompass3OffsetX, 0)
+    SV_PROPERTY(int, compass3OffsetY, setCompass3OffsetY, 0)
+    SV_PROPERTY(int, compass3OffsetZ, setCompass3OffsetZ, 0)
+    SV_PROPERTY(int, compass1MotX, setCompass1MotX, 0)
+    SV_PROPERTY(int, compass1MotY, setCompass1MotY, 0)
+    SV_PROPERTY(int, compass1MotZ, setCompass1MotZ, 0)
+    SV_PROPERTY(int, compass2MotX, setCompass2MotX, 0)
+    SV_PROPERTY(int, compass2MotY, setCompass2MotY, 0)
+    SV_PROPERTY(int, compass2MotZ, setCompass2MotZ, 0)
+    SV_PROPERTY(int, compass3MotX, setCompass3MotX, 0)
+    SV_PROPERTY(int, compass3MotY, setCompass3MotY, 0)
+    SV_PROPERTY(int, compass3MotZ, setCompass3MotZ, 0)
+    SV_PROPERTY(int, compass1Orientation, setCompass1Orientation, 0)
+    SV_PROPERTY(int, compass2Orientation, setCompass2Orientation, 0)
+    SV_PROPERTY(int, compass3Orientation, setCompass3Orientation, 0)
+    SV_PROPERTY(int, compass1DevId, setCompass1DevId, 0)
+    SV_PROPERTY(int, compass2DevId, setCompass2DevId, 0)
+    SV_PROPERTY(int, compass3DevId, setCompass3DevId, 0)
+    SV_PROPERTY(int, priority1Id, setPriority1Id, 0)
+    SV_PROPERTY(int, priority2Id, setPriority2Id, 0)
+    SV_PROPERTY(int, priority3Id, setPriority3Id, 0)
+    SV_PROPERTY(int, disableMask, setDisableMask, 0)
+    SV_PROPERTY(QStringList, supportedCompassTypes, setSupportedCompassTypes, QStringList())
+    SV_PROPERTY(double, compass1DiaX, setCompass1DiaX, 0.0)
+    SV_PROPERTY(double, compass1DiaY, setCompass1DiaY, 0.0)
+    SV_PROPERTY(double, compass1DiaZ, setCompass1DiaZ, 0.0)
+    SV_PROPERTY(double, compass2DiaX, setCompass2DiaX, 0.0)
+    SV_PROPERTY(double, compass2DiaY, setCompass2DiaY, 0.0)
+    SV_PROPERTY(double, compass2DiaZ, setCompass2DiaZ, 0.0)
+    SV_PROPERTY(double, compass3DiaX, setCompass3DiaX, 0.0)
+    SV_PROPERTY(double, compass3DiaY, setCompass3DiaY, 0.0)
+    SV_PROPERTY(double, compass3DiaZ, setCompass3DiaZ, 0.0)
 
     // ---- Presence flags
-    COMPASS_FIELD(bool, compass2Visible, setCompass2Visible, false)
-    COMPASS_FIELD(bool, compass3Visible, setCompass3Visible, false)
-    COMPASS_FIELD(bool, primaryCompassVisible, setPrimaryCompassVisible, false)
-    COMPASS_FIELD(bool, compass1MotVisible, setCompass1MotVisible, false)
-    COMPASS_FIELD(bool, compass2MotVisible, setCompass2MotVisible, false)
-    COMPASS_FIELD(bool, compass3MotVisible, setCompass3MotVisible, false)
-    COMPASS_FIELD(bool, compass1DiaVisible, setCompass1DiaVisible, false)
-    COMPASS_FIELD(bool, compass2DiaVisible, setCompass2DiaVisible, false)
-    COMPASS_FIELD(bool, compass3DiaVisible, setCompass3DiaVisible, false)
-    COMPASS_FIELD(bool, magEnableSupported, setMagEnableSupported, true)
-    COMPASS_FIELD(bool, autoDeclinationSupported, setAutoDeclinationSupported, true)
-    COMPASS_FIELD(bool, declinationSupported, setDeclinationSupported, true)
-    COMPASS_FIELD(bool, compassLearnSupported, setCompassLearnSupported, true)
-    COMPASS_FIELD(bool, primaryCompassSupported, setPrimaryCompassSupported, true)
-    COMPASS_FIELD(bool, calFitnessSupported, setCalFitnessSupported, true)
+    SV_PROPERTY(bool, compass2Visible, setCompass2Visible, false)
+    SV_PROPERTY(bool, compass3Visible, setCompass3Visible, false)
+    SV_PROPERTY(bool, primaryCompassVisible, setPrimaryCompassVisible, false)
+    SV_PROPERTY(bool, compass1MotVisible, setCompass1MotVisible, false)
+    SV_PROPERTY(bool, compass2MotVisible, setCompass2MotVisible, false)
+    SV_PROPERTY(bool, compass3MotVisible, setCompass3MotVisible, false)
+    SV_PROPERTY(bool, compass1DiaVisible, setCompass1DiaVisible, false)
+    SV_PROPERTY(bool, compass2DiaVisible, setCompass2DiaVisible, false)
+    SV_PROPERTY(bool, compass3DiaVisible, setCompass3DiaVisible, false)
+    SV_PROPERTY(bool, magEnableSupported, setMagEnableSupported, true)
+    SV_PROPERTY(bool, autoDeclinationSupported, setAutoDeclinationSupported, true)
+    SV_PROPERTY(bool, declinationSupported, setDeclinationSupported, true)
+    SV_PROPERTY(bool, compassLearnSupported, setCompassLearnSupported, true)
+    SV_PROPERTY(bool, primaryCompassSupported, setPrimaryCompassSupported, true)
+    SV_PROPERTY(bool, calFitnessSupported, setCalFitnessSupported, true)
 
     // ---- Detection
-    COMPASS_FIELD(int, detectedCompassCount, setDetectedCompassCount, 0)
-    COMPASS_FIELD(bool, detectionComplete, setDetectionComplete, false)
+    SV_PROPERTY(int, detectedCompassCount, setDetectedCompassCount, 0)
+    SV_PROPERTY(bool, detectionComplete, setDetectionComplete, false)
 
     Q_PROPERTY(QVariantList detectedCompasses READ detectedCompassesVariant NOTIFY detectedCompassesChanged)
     // The degrees field's text: "-0" for a declination between -1° and 0°.

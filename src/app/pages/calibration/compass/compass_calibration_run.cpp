@@ -221,7 +221,8 @@ void CompassCalibrationRun::updateProgress(const QVariantMap &progress) {
         const QVariant dx = progress.value(QStringLiteral("direction_x"));
         const QVariant dy = progress.value(QStringLiteral("direction_y"));
         const QVariant dz = progress.value(QStringLiteral("direction_z"));
-        const bool hasDirection = CompassUtils::isNumberValue(dx) && CompassUtils::isNumberValue(dy) && CompassUtils::isNumberValue(dz);
+        const bool hasDirection =
+            CompassUtils::isNumberValue(dx) && CompassUtils::isNumberValue(dy) && CompassUtils::isNumberValue(dz);
         const double direction[3] = {dx.toDouble(), dy.toDouble(), dz.toDouble()};
 
         LogUtil::d(QStringLiteral("罗盘 ") + QString::number(id) + QStringLiteral(" 校准进度: ") +

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "compass_field.h"
 #include "compass_utils.h"
 
 #include "pages/calibration/calibration_common.h"
 
 #include <reactive/observable_list.h>
+#include <reactive/observable_property.h>
 #include <reactive/scheduler.h>
 
 #include <QFuture>
@@ -30,15 +30,15 @@ class TelemetryService;
 class CompassCalibrationRun : public QObject {
     Q_OBJECT
 
-    COMPASS_FIELD(bool, isCalibrating, setIsCalibrating, false)
-    COMPASS_FIELD(double, calibrationProgress, setCalibrationProgress, 0.0)
-    COMPASS_FIELD(QString, statusMessage, setStatusMessage, QString())
-    COMPASS_FIELD(bool, calibrationCompleted, setCalibrationCompleted, false)
-    COMPASS_FIELD(bool, showAcceptButton, setShowAcceptButton, false)
-    COMPASS_FIELD(bool, showCancelButton, setShowCancelButton, false)
-    COMPASS_FIELD(int, compass1Progress, setCompass1Progress, 0)
-    COMPASS_FIELD(int, compass2Progress, setCompass2Progress, 0)
-    COMPASS_FIELD(int, compass3Progress, setCompass3Progress, 0)
+    SV_PROPERTY(bool, isCalibrating, setIsCalibrating, false)
+    SV_PROPERTY(double, calibrationProgress, setCalibrationProgress, 0.0)
+    SV_PROPERTY(QString, statusMessage, setStatusMessage, QString())
+    SV_PROPERTY(bool, calibrationCompleted, setCalibrationCompleted, false)
+    SV_PROPERTY(bool, showAcceptButton, setShowAcceptButton, false)
+    SV_PROPERTY(bool, showCancelButton, setShowCancelButton, false)
+    SV_PROPERTY(int, compass1Progress, setCompass1Progress, 0)
+    SV_PROPERTY(int, compass2Progress, setCompass2Progress, 0)
+    SV_PROPERTY(int, compass3Progress, setCompass3Progress, 0)
 
 public:
     static constexpr int64_t kCalibrationLimitMs = 900'000;

@@ -9,7 +9,8 @@ QStringList configurationIssues(const Settings &s) {
     QStringList issues;
     if (!s.compasses[0].enabled && !s.compasses[1].enabled && !s.compasses[2].enabled)
         issues << AppTranslations::tr(QStringLiteral("page.compass_calibration.validation.no_compass_enabled"));
-    if (s.primaryListed && s.primary >= 0 && s.primary < int(s.compasses.size()) && !s.compasses[size_t(s.primary)].inUse())
+    if (s.primaryListed && s.primary >= 0 && s.primary < int(s.compasses.size()) &&
+        !s.compasses[size_t(s.primary)].inUse())
         issues << AppTranslations::tr(QStringLiteral("page.compass_calibration.validation.primary_compass_disabled"));
     const QString unhealthy[3] = {
         QStringLiteral("page.compass_calibration.validation.compass1_unhealthy"),

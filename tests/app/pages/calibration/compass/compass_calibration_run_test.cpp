@@ -15,7 +15,7 @@ QVariantMap progress(int id, int pct) {
 }
 
 QVariantMap report(int id, int status, int autosaved) {
-    return {{QStringLiteral("compass_id"), id}, {QStringLiteral("cal_status"), status},
+    return {{QStringLiteral("compass_id"), id},       {QStringLiteral("cal_status"), status},
             {QStringLiteral("autosaved"), autosaved}, {QStringLiteral("fitness"), 2.0},
             {QStringLiteral("ofs_x"), 10.0},          {QStringLiteral("ofs_y"), 20.0},
             {QStringLiteral("ofs_z"), 30.0}};
@@ -61,10 +61,10 @@ TEST(CompassCalibrationRun, StatesOfARun) {
          "Calibration step two: Fine calibrating"},
         {"cancelled before the start request went out: its answer is ignored",
          {[](RunRig &r) {
-              r.run->start();
-              r.run->cancel();
-              CompassHarness::settle();
-          }},
+             r.run->start();
+             r.run->cancel();
+             CompassHarness::settle();
+         }},
          CompassCalStatus::failed,
          false,
          1,
