@@ -11,9 +11,9 @@
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/storage_util.h"
-#include "utils/ui_util.h"
 
 #include <QTemporaryDir>
 
@@ -40,15 +40,10 @@ protected:
         service->updateTcpPort(QString::number(port));
         service->connectTcp();
         ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                         [this](const QString &, const QString &, const QString &message, int) { toasts << message; });
-        QObject::connect(
-            &UiUtil::instance(), &UiUtil::confirmRequested, &context,
-            [this](int id, const QString &, const QString &, const QString &, const QString &) { question = id; });
-        UiUtil::instance().attachConfirmHost();
+        ui = std::make_unique<testsupport::UiRecorder>(testsupport::UiRecorder::Host::present);
     }
     void TearDown() override {
-        UiUtil::instance().detachConfirmHost();
+        ui.reset();
         if (service) {
             service->disconnect();
             waitFor([&] { return !state.isConnected(); }, 5000);
@@ -56,19 +51,14 @@ protected:
         }
         StorageUtil::setFilePathOverride(QString());
     }
-    void answer(bool yes) {
-        const int id = std::exchange(question, 0);
-        UiUtil::instance().answerConfirm(id, yes);
-    }
+    void answer(bool yes) { ui->answer(yes); }
 
     QTemporaryDir dir;
     ConnectionState state;
     TelemetryService telemetry;
     std::unique_ptr<ConnectionService> service;
     std::unique_ptr<SimProcess> sim;
-    QObject context;
-    QStringList toasts;
-    int question = 0;
+    std::unique_ptr<testsupport::UiRecorder> ui;
 };
 
 TEST_F(CalibrationEndToEnd, AccelerometerSixPositionsThenRestart) {
@@ -83,10 +73,10 @@ TEST_F(CalibrationEndToEnd, AccelerometerSixPositionsThenRestart) {
     }
     ASSERT_TRUE(waitFor([&] { return ctl.isCompleted(); }, 5000)) << ctl.statusMessage().toStdString();
     EXPECT_EQ(ctl.currentPosition(), 6);
-    ASSERT_TRUE(waitFor([&] { return question != 0; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !ui->questions.isEmpty(); }, 2000));
     answer(true);
-    EXPECT_TRUE(waitFor([&] { return toasts.contains(QStringLiteral("Rebooting autopilot...")); }, 5000))
-        << toasts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return ui->messages().contains(QStringLiteral("Rebooting autopilot...")); }, 5000))
+        << ui->messages().join(QStringLiteral(" | ")).toStdString();
     ctl.onClose();
 }
 
@@ -112,7 +102,7 @@ TEST_F(CalibrationEndToEnd, RadioRangesAreWrittenAndHeldByTheVehicle) {
     ctl.onStart();
     EXPECT_EQ(ctl.rollChannel(), 2); // the simulated plane's RCMAP_ROLL
     ctl.startCalibration();
-    ASSERT_TRUE(waitFor([&] { return question != 0; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !ui->questions.isEmpty(); }, 2000));
     answer(true);
     ASSERT_TRUE(waitFor([&] { return ctl.infoDialogOpen(); }, 2000));
     ctl.closeInfoDialog();

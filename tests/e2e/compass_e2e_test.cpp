@@ -9,9 +9,9 @@
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/storage_util.h"
-#include "utils/ui_util.h"
 
 #include <QTemporaryDir>
 
@@ -42,15 +42,7 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     TelemetryData &data = telemetry.telemetryData();
     ASSERT_TRUE(waitFor([&] { return data.parameterListComplete(); }, 45000)) << data.parameters().size();
 
-    QObject context;
-    QStringList toasts;
-    int question = 0;
-    QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                     [&](const QString &, const QString &, const QString &message, int) { toasts << message; });
-    QObject::connect(
-        &UiUtil::instance(), &UiUtil::confirmRequested, &context,
-        [&](int id, const QString &, const QString &, const QString &, const QString &) { question = id; });
-    UiUtil::instance().attachConfirmHost();
+    testsupport::UiRecorder ui(testsupport::UiRecorder::Host::present);
 
     CompassCalibrationController::Environment env;
     env.telemetry = &telemetry;
@@ -77,17 +69,16 @@ TEST(CompassEndToEnd, CalibrationRunsToAcceptanceAndTheRestartPrompt) {
     EXPECT_EQ(lines.filter(QStringLiteral("Status: Success")).size(), 2);
 
     controller.acceptCalibration();
-    ASSERT_TRUE(waitFor([&] { return question != 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !ui.questions.isEmpty(); }, 5000));
     EXPECT_EQ(controller.calStatus(), CompassCalStatus::success);
     EXPECT_TRUE(controller.calibrationCompleted());
     // The vehicle stores the new offsets; the page follows the parameter list.
     EXPECT_TRUE(waitFor([&] { return controller.compass1OffsetX() == 48; }, 5000)) << controller.compass1OffsetX();
 
-    UiUtil::instance().answerConfirm(question, true);
-    EXPECT_TRUE(waitFor([&] { return toasts.contains(QStringLiteral("Rebooting autopilot...")); }, 5000))
-        << toasts.join(QStringLiteral(" | ")).toStdString();
+    ui.answer(true);
+    EXPECT_TRUE(waitFor([&] { return ui.messages().contains(QStringLiteral("Rebooting autopilot...")); }, 5000))
+        << ui.messages().join(QStringLiteral(" | ")).toStdString();
 
-    UiUtil::instance().detachConfirmHost();
     controller.onClose();
     service->disconnect();
     waitFor([&] { return !state.isConnected(); }, 5000);

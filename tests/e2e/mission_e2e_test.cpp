@@ -12,10 +12,10 @@
 #include "services/telemetry/telemetry_service.h"
 #include "states/connection_state.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/location_util.h"
 #include "utils/storage_util.h"
-#include "utils/ui_util.h"
 
 #include <QTemporaryDir>
 
@@ -58,10 +58,7 @@ TEST(MissionEndToEnd, EveryKindAndAnUnmodelledItemGoUpAndComeBackAsPlanned) {
     service->connectTcp();
     ASSERT_TRUE(waitFor([&] { return telemetry.currentProtocol() == QLatin1String("mavlink"); }, 30000));
 
-    QStringList toasts;
-    QObject context;
-    QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                     [&](const QString &, const QString &, const QString &message, int) { toasts << message; });
+    testsupport::UiRecorder ui;
 
     MissionPlanningController::Environment env;
     env.telemetry = &telemetry;
@@ -131,16 +128,16 @@ TEST(MissionEndToEnd, EveryKindAndAnUnmodelledItemGoUpAndComeBackAsPlanned) {
     const std::vector<Waypoint> planned = planner.waypoints().items();
 
     planner.uploadMission();
-    ASSERT_TRUE(
-        waitFor([&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.upload.success"))); }, 40000))
-        << toasts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] { return ui.messages().contains(AppTranslations::tr(QStringLiteral("mission.upload.success"))); }, 40000))
+        << ui.messages().join(QStringLiteral(" | ")).toStdString();
 
     // Something else in the plan, then the vehicle's mission replaces it.
     planner.addWaypoint(QGeoCoordinate(0, 0), 16);
     planner.downloadMission();
     ASSERT_TRUE(waitFor(
-        [&] { return toasts.contains(AppTranslations::tr(QStringLiteral("mission.download.success"))); }, 40000))
-        << toasts.join(QStringLiteral(" | ")).toStdString();
+        [&] { return ui.messages().contains(AppTranslations::tr(QStringLiteral("mission.download.success"))); }, 40000))
+        << ui.messages().join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(planner.waypointCount(), 8);
     std::vector<int> commands;
     for (int i = 0; i < 8; ++i) {

@@ -59,11 +59,11 @@ TEST_F(AccelTest, SixPositionsEachConfirmedByNextCompleteOnlyOnSuccessText) {
               QStringLiteral("Calibration successfully completed.please restart fc and reconnect"));
     // The restart prompt follows.
     h.settle();
-    ASSERT_EQ(h.confirmIds.size(), 1);
-    EXPECT_EQ(h.confirmTexts.first().first(), QStringLiteral("Restart Required"));
+    ASSERT_EQ(h.ui.questions.size(), 1);
+    EXPECT_EQ(h.ui.questions.first().title, QStringLiteral("Restart Required"));
     h.answer(true);
     EXPECT_EQ(h.calls.last(), QStringLiteral("reboot"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("info")), QStringList{"Rebooting autopilot..."});
+    EXPECT_EQ(h.ui.messages(QStringLiteral("info")), QStringList{"Rebooting autopilot..."});
     // Requests after success change nothing.
     ask(3);
     EXPECT_EQ(ctl.currentPosition(), 6);
@@ -123,7 +123,7 @@ TEST_F(AccelTest, AFailedOrRefusedStartGoesBackToTheGuide) {
     EXPECT_TRUE(ctl.isCalibrating());
     h.settle();
     EXPECT_FALSE(ctl.isCalibrating());
-    EXPECT_TRUE(h.toasts.isEmpty());
+    EXPECT_TRUE(h.ui.toasts.isEmpty());
 
     Harness msp(QStringLiteral("msp"));
     AccelerometerCalibrationController c(msp.telemetry.get());
@@ -132,7 +132,7 @@ TEST_F(AccelTest, AFailedOrRefusedStartGoesBackToTheGuide) {
     msp.settle();
     EXPECT_FALSE(c.isCalibrating());
     EXPECT_TRUE(msp.calls.isEmpty());
-    EXPECT_EQ(msp.toastTexts(QStringLiteral("error")),
+    EXPECT_EQ(msp.ui.messages(QStringLiteral("error")),
               QStringList{"The MSP link does not support this command; nothing was sent"});
     c.onClose();
 }

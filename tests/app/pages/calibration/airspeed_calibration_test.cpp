@@ -107,7 +107,7 @@ TEST_F(AirspeedTest, CrsfLinkArmedVehicleAndCancel) {
         h.settle();
         EXPECT_EQ(c.statusLogCount(), 1);
         EXPECT_TRUE(h.calls.isEmpty());
-        EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Cannot calibrate while armed"});
+        EXPECT_EQ(h.ui.messages(QStringLiteral("error")), QStringList{"Cannot calibrate while armed"});
         h.data().setArmed(false);
         c.startCalibration();
         c.cancelCalibration();

@@ -35,19 +35,21 @@ TEST(CalibrationCommonTest, RestartPromptTable) {
             h.failing << QStringLiteral("reboot");
         QFuture<RestartOutcome> done = promptRestart(*h.telemetry, &h.ctx);
         h.settle();
-        ASSERT_EQ(h.confirmIds.size(), 1);
-        EXPECT_EQ(h.confirmTexts.first(), (QStringList{"Restart Required", "Restart Later", "Restart Now"}));
+        ASSERT_EQ(h.ui.questions.size(), 1);
+        const testsupport::UiRecorder::Question &asked = h.ui.questions.first();
+        EXPECT_EQ((QStringList{asked.title, asked.cancelText, asked.confirmText}),
+                  (QStringList{"Restart Required", "Restart Later", "Restart Now"}));
         if (c.answer < 0) {
-            UiUtil::instance().answerConfirm(h.confirmIds.last(), false); // closed without a choice
+            h.ui.answer(false); // closed without a choice
             h.settle();
         } else {
             h.answer(c.answer == 1);
         }
         ASSERT_TRUE(done.isFinished());
         EXPECT_EQ(done.result(), c.outcome);
-        ASSERT_EQ(h.toasts.size(), 1);
-        EXPECT_EQ(h.toasts.first().kind, QLatin1String(c.toastKind));
-        EXPECT_EQ(h.toasts.first().message, QString::fromUtf8(c.toastText));
+        ASSERT_EQ(h.ui.toasts.size(), 1);
+        EXPECT_EQ(h.ui.toasts.first().kind, QLatin1String(c.toastKind));
+        EXPECT_EQ(h.ui.toasts.first().message, QString::fromUtf8(c.toastText));
         EXPECT_EQ(h.calls.contains(QStringLiteral("reboot")), c.rebootSent);
     }
 }
@@ -75,9 +77,9 @@ TEST(CalibrationCommonTest, RestartOnALinkWithoutRebootSaysItIsUnsupported) {
         ASSERT_TRUE(done.isFinished());
         EXPECT_EQ(done.result(), RestartOutcome::unsupportedLink);
         EXPECT_TRUE(h.calls.isEmpty());
-        EXPECT_TRUE(h.toastTexts(QStringLiteral("info")).isEmpty());
-        ASSERT_EQ(h.toastTexts(QStringLiteral("error")).size(), 1);
-        EXPECT_EQ(h.toastTexts(QStringLiteral("error")).first(),
+        EXPECT_TRUE(h.ui.messages(QStringLiteral("info")).isEmpty());
+        ASSERT_EQ(h.ui.messages(QStringLiteral("error")).size(), 1);
+        EXPECT_EQ(h.ui.messages(QStringLiteral("error")).first(),
                   QStringLiteral("The %1 link does not support this command; nothing was sent")
                       .arg(QString::fromLatin1(protocol).toUpper()));
     }
@@ -123,12 +125,12 @@ TEST(CalibrationCommonTest, CommandsGoOutOnlyOverMavlink) {
 TEST(CalibrationCommonTest, ArmingRefusalShowsOnlyTheToast) {
     Harness h;
     EXPECT_FALSE(refuseWhileArmed(h.data()));
-    EXPECT_TRUE(h.toasts.isEmpty());
+    EXPECT_TRUE(h.ui.toasts.isEmpty());
     h.data().setArmed(true);
     EXPECT_TRUE(refuseWhileArmed(h.data()));
-    ASSERT_EQ(h.toasts.size(), 1);
-    EXPECT_EQ(h.toasts.first().kind, QStringLiteral("error"));
-    EXPECT_EQ(h.toasts.first().message, QStringLiteral("Cannot calibrate while armed"));
+    ASSERT_EQ(h.ui.toasts.size(), 1);
+    EXPECT_EQ(h.ui.toasts.first().kind, QStringLiteral("error"));
+    EXPECT_EQ(h.ui.toasts.first().message, QStringLiteral("Cannot calibrate while armed"));
     EXPECT_TRUE(h.calls.isEmpty());
 }
 

@@ -6,10 +6,10 @@
 
 #include "support/fake_adapter.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "models/telemetry_data.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
-#include "utils/ui_util.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -61,11 +61,6 @@ private:
     const QSet<QString> *m_failing;
 };
 
-struct Toast {
-    QString kind;
-    QString message;
-};
-
 class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
@@ -76,23 +71,10 @@ public:
             });
         if (!protocol.isEmpty())
             telemetry->setAdapter(protocol);
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.append({kind, message});
-                         });
-        QObject::connect(
-            &UiUtil::instance(), &UiUtil::confirmRequested, &ctx,
-            [this](int id, const QString &title, const QString &, const QString &cancel, const QString &confirm) {
-                confirmIds.append(id);
-                confirmTexts.append(QStringList{title, cancel, confirm});
-            });
-        UiUtil::instance().attachConfirmHost();
     }
     ~Harness() {
-        UiUtil::instance().detachConfirmHost();
         // Questions left open are dismissed.
-        for (int id : confirmIds)
-            UiUtil::instance().answerConfirm(id, false);
+        ui.answerOpen(false);
         settle();
     }
 
@@ -103,22 +85,13 @@ public:
     }
     // Answers the newest open question.
     void answer(bool yes) {
-        UiUtil::instance().answerConfirm(confirmIds.last(), yes);
+        ui.answer(yes);
         settle();
-    }
-    QStringList toastTexts(const QString &kind) const {
-        QStringList out;
-        for (const Toast &t : toasts)
-            if (t.kind == kind)
-                out << t.message;
-        return out;
     }
 
     QStringList calls;
     QSet<QString> failing;
-    QList<Toast> toasts;
-    QList<int> confirmIds;
-    QList<QStringList> confirmTexts;
+    testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
     QObject ctx;
     std::unique_ptr<TelemetryService> telemetry;
 };

@@ -118,7 +118,7 @@ TEST_F(LevelTest, ArmedVehicleIsRefusedAndNothingIsSent) {
     start();
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_FALSE(ctl.isCalibrating());
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Cannot calibrate while armed"});
+    EXPECT_EQ(h.ui.messages(QStringLiteral("error")), QStringList{"Cannot calibrate while armed"});
 }
 
 TEST_F(LevelTest, TextsBeforeStartAndUnsupportedLinks) {
@@ -135,7 +135,7 @@ TEST_F(LevelTest, TextsBeforeStartAndUnsupportedLinks) {
         EXPECT_TRUE(h2.calls.isEmpty());
         EXPECT_FALSE(l.isCalibrating()); // back to the guide
         EXPECT_FALSE(l.isCompleted());
-        EXPECT_EQ(h2.toastTexts(QStringLiteral("error")).size(), 1);
+        EXPECT_EQ(h2.ui.messages(QStringLiteral("error")).size(), 1);
         clock.clock.advance(20000); // and no success later
         EXPECT_FALSE(l.isCompleted());
         l.onClose();

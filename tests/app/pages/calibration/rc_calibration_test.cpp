@@ -98,7 +98,7 @@ TEST_F(RcTest, EightMovingChannelsGiveTwentyFourWritesInOrderWithClampedTrims) {
     EXPECT_EQ(ctl->currentStep(), Step::completed);
     EXPECT_FALSE(ctl->isCalibrating());
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("RC calibration completed!"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("success")), QStringList{"RC calibration completed successfully!"});
+    EXPECT_EQ(h.ui.messages(QStringLiteral("success")), QStringList{"RC calibration completed successfully!"});
 }
 
 // A run in which no channel moved far enough writes nothing and says so, not "completed".
@@ -111,8 +111,8 @@ TEST_F(RcTest, NothingWorthWritingSaysNothingWasSaved) {
     EXPECT_FALSE(ctl->isCalibrating());
     EXPECT_EQ(ctl->currentStep(), Step::idle);
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("No channel moved far enough: nothing was saved"));
-    EXPECT_TRUE(h.toastTexts(QStringLiteral("success")).isEmpty());
-    EXPECT_EQ(h.toastTexts(QStringLiteral("warning")), QStringList{"No channel moved far enough: nothing was saved"});
+    EXPECT_TRUE(h.ui.messages(QStringLiteral("success")).isEmpty());
+    EXPECT_EQ(h.ui.messages(QStringLiteral("warning")), QStringList{"No channel moved far enough: nothing was saved"});
 }
 
 TEST_F(RcTest, AFailedWriteStopsTheRunWithTheErrorToast) {
@@ -125,7 +125,8 @@ TEST_F(RcTest, AFailedWriteStopsTheRunWithTheErrorToast) {
     EXPECT_EQ(writes(), QStringList{"set:RC1_MIN=1100"});
     EXPECT_EQ(ctl->currentStep(), Step::idle);
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("Calibration stopped"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Failed to save calibration data: boom setParameter"});
+    EXPECT_EQ(h.ui.messages(QStringLiteral("error")),
+              QStringList{"Failed to save calibration data: boom setParameter"});
 }
 
 TEST_F(RcTest, ReversalFailureKeepsTheFlippedFlagAndShowsTheToast) {
@@ -142,7 +143,7 @@ TEST_F(RcTest, ReversalFailureKeepsTheFlippedFlagAndShowsTheToast) {
     h.settle();
     EXPECT_FALSE(ctl->channelReversed(1));
     EXPECT_EQ(writes().last(), QStringLiteral("set:RC2_REVERSED=0"));
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")), QStringList{"Unable to set channel reverse: boom setParameter"});
+    EXPECT_EQ(h.ui.messages(QStringLiteral("error")), QStringList{"Unable to set channel reverse: boom setParameter"});
 }
 
 TEST_F(RcTest, TileNamesAndColoursWithRollAndThrottleOnTheSameChannel) {
@@ -169,7 +170,7 @@ TEST_F(RcTest, ProgressAndBadMappingValue) {
     EXPECT_EQ(ctl->rollChannel(), 2);  // set before the error
     EXPECT_EQ(ctl->pitchChannel(), 2); // default
     EXPECT_EQ(ctl->throttleChannel(), 3);
-    EXPECT_EQ(h.toastTexts(QStringLiteral("error")),
+    EXPECT_EQ(h.ui.messages(QStringLiteral("error")),
               QStringList{"Unable to read RC channel mapping parameters, using default settings"});
     const std::pair<int, double> cases[] = {{900, 0.0}, {1000, 0.0}, {1500, 0.5}, {2000, 1.0}, {2150, 1.0}};
     for (const auto &[value, progress] : cases) {

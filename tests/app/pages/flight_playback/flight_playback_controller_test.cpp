@@ -1,5 +1,6 @@
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/ui_util.h"
 
@@ -41,20 +42,12 @@ FlightRecord flight(std::initializer_list<qint64> offsets) {
     return r;
 }
 
-struct Toast {
-    QString kind, message;
-};
-
 // The controller on the manual clock; the recorder is never asked (records are handed in), and
 // closing the page is counted.
 class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.append({kind, message});
-                         });
         pb = std::make_unique<FlightPlaybackController>(nullptr, [this] { ++closes; });
         pb->onStart();
     }
@@ -71,7 +64,7 @@ protected:
     sv::ScopedManualClock clock;
     QObject ctx;
     std::unique_ptr<FlightPlaybackController> pb;
-    QList<Toast> toasts;
+    testsupport::UiRecorder ui;
     int closes = 0;
 };
 
@@ -196,26 +189,26 @@ TEST_F(PlaybackTest, CameraMovesWhenTheMapIsReadyAndFollows) {
 TEST_F(PlaybackTest, LoadOutcomes) {
     // A missing or non-text route argument: error toast, page closed.
     for (const QVariant &arg : {QVariant(), QVariant(42)}) {
-        toasts.clear();
+        ui.toasts.clear();
         closes = 0;
         pb->loadArgument(arg);
         EXPECT_FALSE(pb->isLoading());
         EXPECT_EQ(closes, 1);
-        ASSERT_EQ(toasts.size(), 1);
-        EXPECT_EQ(toasts[0].kind, QStringLiteral("error"));
-        EXPECT_EQ(toasts[0].message, QStringLiteral("Failed to load flight record"));
+        ASSERT_EQ(ui.toasts.size(), 1);
+        EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("error"));
+        EXPECT_EQ(ui.toasts[0].message, QStringLiteral("Failed to load flight record"));
     }
     // No record: closed without a message. No points: an info message (not success), closed.
-    toasts.clear();
+    ui.toasts.clear();
     closes = 0;
     pb->setRecord(std::nullopt);
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
     pb->setRecord(FlightRecord{});
     EXPECT_EQ(closes, 2);
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0].kind, QStringLiteral("info"));
-    EXPECT_EQ(toasts[0].message, QStringLiteral("Flight record data is empty"));
+    ASSERT_EQ(ui.toasts.size(), 1);
+    EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("info"));
+    EXPECT_EQ(ui.toasts[0].message, QStringLiteral("Flight record data is empty"));
     EXPECT_FALSE(pb->hasRecord());
     // Without a record nothing plays.
     pb->togglePlayback();

@@ -6,6 +6,7 @@
 #include "states/connection_state.h"
 #include "support/future_wait.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/ui_util.h"
 
@@ -23,20 +24,12 @@
 
 namespace {
 
-struct Toast {
-    QString kind, message;
-};
-
 // The list page over a real recorder on a database in a temporary folder.
 class FlightRecordsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.append({kind, message});
-                         });
     }
     void open(const QString &path) {
         db = std::make_unique<DatabaseService>(path);
@@ -66,7 +59,7 @@ protected:
     std::unique_ptr<DatabaseService> db;
     std::unique_ptr<FlightRecordService> recorder;
     std::unique_ptr<FlightRecordsController> controller;
-    QList<Toast> toasts;
+    testsupport::UiRecorder ui;
     QList<QPair<QString, QString>> opened;
 };
 
@@ -110,7 +103,7 @@ TEST_F(FlightRecordsPageTest, OpensLoadingThenShowsTheRecorderList) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].first, QStringLiteral("/flight_playback"));
     EXPECT_EQ(opened[0].second, QStringLiteral("flight-2"));
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
 }
 
 // The footer: 20 flights fit one page (no more); a 21st leaves a load-more button that adds it.
@@ -148,7 +141,7 @@ TEST_F(FlightRecordsPageTest, DeletingTheFirstCardRemovesItsRow) {
     EXPECT_EQ(rowId(0), QStringLiteral("flight-2")) << "the next flight is now the first card (#1)";
     settle(controller->refresh());
     EXPECT_EQ(controller->recordsModel()->rowCount(), 2) << "the flight is gone from the file too";
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
 }
 
 // A list that cannot be read shows an error instead of ending silently, and the loading view goes.
@@ -158,9 +151,9 @@ TEST_F(FlightRecordsPageTest, AFailingLoadShowsAnError) {
     openGood();
     auto load = settle(controller->loadInitial());
     EXPECT_FALSE(controller->isLoading());
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(toasts[0].message, QStringLiteral("Failed to load flight records"));
+    ASSERT_EQ(ui.toasts.size(), 1);
+    EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(ui.toasts[0].message, QStringLiteral("Failed to load flight records"));
     EXPECT_THROW(load.waitForFinished(), std::exception) << "the failure still reaches the caller";
     EXPECT_EQ(controller->recordingOffText(), QString());
 }
@@ -208,7 +201,7 @@ TEST_F(FlightRecordsPageTest, RecordingOffIsSaidPlainly) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         open(c.prepare());
-        toasts.clear();
+        ui.toasts.clear();
         settle(controller->loadInitial());
         EXPECT_FALSE(controller->isLoading());
         EXPECT_EQ(controller->recordsModel()->rowCount(), c.flights);
@@ -217,9 +210,9 @@ TEST_F(FlightRecordsPageTest, RecordingOffIsSaidPlainly) {
         EXPECT_TRUE(controller->recordingOffText().contains(QString::fromUtf8(c.says)))
             << controller->recordingOffText().toStdString();
         // Told once when the database opened; no "failed to load" on top.
-        ASSERT_EQ(toasts.size(), 1);
-        EXPECT_EQ(toasts[0].kind, QStringLiteral("warning"));
-        EXPECT_EQ(toasts[0].message, controller->recordingOffText());
+        ASSERT_EQ(ui.toasts.size(), 1);
+        EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("warning"));
+        EXPECT_EQ(ui.toasts[0].message, controller->recordingOffText());
         controller.reset();
         recorder.reset();
         db.reset();
@@ -256,9 +249,9 @@ TEST_F(FlightRecordsPageTest, ADamagedFlightSaysItCannotBeRead) {
     settle(playback.loadArgument(QVariant(QStringLiteral("bad"))));
     QCoreApplication::processEvents();
     EXPECT_EQ(closes, 1);
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(toasts[0].message, QStringLiteral("This flight cannot be read: its stored data is damaged."));
+    ASSERT_EQ(ui.toasts.size(), 1);
+    EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(ui.toasts[0].message, QStringLiteral("This flight cannot be read: its stored data is damaged."));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // AppState, and fakes for the map camera, the device location and the keep-awake call. Time is
 // the manual clock; toasts and sent MAVLink commands are collected.
 
+#include "support/ui_recorder.h"
 #include "pages/main/main_controller.h"
 #include "plugins/keep_awake.h"
 #include "services/telemetry/telemetry_service.h"
@@ -12,7 +13,6 @@
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
 #include "utils/location_util.h"
-#include "utils/ui_util.h"
 
 #include "mavlink/messages.h"
 #include "mavlink/parser.h"
@@ -112,11 +112,6 @@ public:
     bool held = false;
 };
 
-struct Toast {
-    QString kind;
-    QString message;
-};
-
 // What the ground station sent as MAVLink commands: message ids, and COMMAND_LONG / COMMAND_INT
 // command numbers.
 struct SentCommands {
@@ -152,10 +147,6 @@ public:
                 return true;
             },
             [] { return true; }));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.push_back({kind, message});
-                         });
         if (start)
             startController();
     }
@@ -216,12 +207,6 @@ public:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
-    QStringList toastKinds() const {
-        QStringList kinds;
-        for (const Toast &t : toasts)
-            kinds << t.kind;
-        return kinds;
-    }
 
     sv::ScopedManualClock clock;
     QObject context;
@@ -237,7 +222,7 @@ public:
     int mspFrames = 0;
     QPointer<FakeCamera> camera;
     QPointer<FakeLocation> location;
-    std::vector<Toast> toasts;
+    testsupport::UiRecorder ui;
     SentCommands sent;
     std::unique_ptr<MainController> controller;
 

@@ -7,6 +7,7 @@
 #include "support/fake_adapter.h"
 #include "mission_items.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "models/telemetry_data.h"
 #include "pages/main/map/map_camera.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
@@ -78,11 +79,6 @@ public:
     using LocationStream::LocationStream;
 };
 
-struct Toast {
-    QString kind;
-    QString message;
-};
-
 class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
@@ -94,15 +90,6 @@ public:
         if (!protocol.isEmpty())
             telemetry->setAdapter(protocol);
         database = std::make_unique<DatabaseService>(dir.filePath(QStringLiteral("databases/flight_records.db")));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.append({kind, message});
-                         });
-        QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &ctx,
-                         [this](int id, const QString &, const QString &, const QString &, const QString &) {
-                             confirmIds.append(id);
-                         });
-        UiUtil::instance().attachConfirmHost();
         MissionPlanningController::Environment env;
         env.telemetry = telemetry.get();
         env.database = database.get();
@@ -121,11 +108,9 @@ public:
         planner = std::make_unique<MissionPlanningController>(env);
     }
     ~Harness() {
-        for (int id : confirmIds)
-            UiUtil::instance().answerConfirm(id, false);
+        ui.answerOpen(false);
         planner.reset();
         settle();
-        UiUtil::instance().detachConfirmHost();
         database->waitForIdle();
         settle();
     }
@@ -144,20 +129,13 @@ public:
         }
     }
     void answer(bool yes) {
-        UiUtil::instance().answerConfirm(confirmIds.last(), yes);
+        ui.answer(yes);
         settle();
     }
     // An add-mode tap (as the map tells it) and the kind picked.
     void tapAndChoose(const QGeoCoordinate &point, int command) {
         planner->onMapTap(point);
         planner->chooseKind(command);
-    }
-    QStringList toastTexts(const QString &kind) const {
-        QStringList out;
-        for (const Toast &t : toasts)
-            if (t.kind == kind)
-                out << t.message;
-        return out;
     }
     static QString tr(const char *key) { return AppTranslations::tr(QLatin1String(key)); }
     std::vector<int> commands() const {
@@ -179,8 +157,7 @@ public:
     bool accept = true;
     QString refusal; // when set, an upload fails with a MissionTransferError of this text
     QString permission = QStringLiteral("granted");
-    QList<Toast> toasts;
-    QList<int> confirmIds;
+    testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
     QObject ctx;
     std::unique_ptr<TelemetryService> telemetry;
     std::unique_ptr<DatabaseService> database;

@@ -55,16 +55,16 @@ TEST(MissionPlanner, AddRenumberAndRtlBlocksTaps) {
 
     // An RTL ends the plan: the toast, then a tap is refused and add mode goes off.
     h.tapAndChoose(QGeoCoordinate(47.02, 8.0), 20);
-    EXPECT_EQ(h.toastTexts("success"), QStringList{Harness::tr("mission.land.waypoint.added")});
+    EXPECT_EQ(h.ui.messages("success"), QStringList{Harness::tr("mission.land.waypoint.added")});
     EXPECT_TRUE(h.planner->isAddingMode());
     h.planner->onMapTap(QGeoCoordinate(47.03, 8.0));
     EXPECT_FALSE(h.planner->kindDialogOpen());
     EXPECT_FALSE(h.planner->isAddingMode());
-    EXPECT_EQ(h.toastTexts("error"), QStringList{Harness::tr("mission.land.waypoint.error")});
+    EXPECT_EQ(h.ui.messages("error"), QStringList{Harness::tr("mission.land.waypoint.error")});
     // The add button refuses too, and leaves the mode as it is.
     h.planner->pressAddButton();
     EXPECT_FALSE(h.planner->isAddingMode());
-    EXPECT_EQ(h.toastTexts("error").size(), 2);
+    EXPECT_EQ(h.ui.messages("error").size(), 2);
     EXPECT_EQ(h.planner->waypointCount(), 5);
 
     // Deleting the RTL (confirmed) allows adding again; cancelled deletes keep the list.
@@ -159,7 +159,7 @@ TEST(MissionPlanner, UploadSendsHomeThenThePlanUnchanged) {
             EXPECT_TRUE(h.sent[i].autocontinue);
             EXPECT_EQ(h.sent[i].command, h.planner->waypoints().at(static_cast<int>(i) - 1).command);
         }
-        EXPECT_EQ(h.toastTexts("success"), QStringList{Harness::tr("mission.upload.success")});
+        EXPECT_EQ(h.ui.messages("success"), QStringList{Harness::tr("mission.upload.success")});
     }
 }
 
@@ -167,20 +167,20 @@ TEST(MissionPlanner, UploadOutcomes) {
     Harness empty;
     empty.planner->uploadMission();
     empty.settle();
-    EXPECT_EQ(empty.toastTexts("warning"), QStringList{Harness::tr("mission.upload.no_waypoints")});
+    EXPECT_EQ(empty.ui.messages("warning"), QStringList{Harness::tr("mission.upload.no_waypoints")});
 
     Harness refused;
     refused.accept = false;
     refused.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
     refused.planner->uploadMission();
     refused.settle();
-    EXPECT_EQ(refused.toastTexts("error"), QStringList{Harness::tr("mission.upload.failed")});
+    EXPECT_EQ(refused.ui.messages("error"), QStringList{Harness::tr("mission.upload.failed")});
 
     Harness msp(QStringLiteral("msp"));
     msp.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
     msp.planner->uploadMission();
     msp.settle();
-    EXPECT_EQ(msp.toastTexts("error"), QStringList{Harness::tr("mission.upload.failed")});
+    EXPECT_EQ(msp.ui.messages("error"), QStringList{Harness::tr("mission.upload.failed")});
 }
 
 TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
@@ -196,7 +196,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         h.clock.clock.advance(1);
         EXPECT_TRUE(h.planner->busyText().isEmpty());
         EXPECT_EQ(h.planner->waypointCount(), 1);
-        EXPECT_EQ(h.toastTexts("warning"), QStringList{Harness::tr("mission.download.timeout")});
+        EXPECT_EQ(h.ui.messages("warning"), QStringList{Harness::tr("mission.download.timeout")});
     }
     {
         SCOPED_TRACE("only the home item: the plan is cleared with a warning");
@@ -205,7 +205,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         h.planner->downloadMission();
         h.data().updateWaypoints({item(0, 16, 5, 5, 500, 0, 0, 0, 0, 0)}, 1);
         EXPECT_EQ(h.planner->waypointCount(), 0);
-        EXPECT_EQ(h.toastTexts("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
+        EXPECT_EQ(h.ui.messages("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
     }
     {
         SCOPED_TRACE("n items, arriving 10 s late: item 0 dropped, the rest renumbered and kept as sent");
@@ -226,7 +226,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         EXPECT_EQ(speed.param3, -1);
         EXPECT_EQ(speed.frame, 2);
         EXPECT_EQ(h.planner->waypoints().at(1).frame, 0); // a sea-level item keeps its reference
-        EXPECT_EQ(h.toastTexts("success"), QStringList{Harness::tr("mission.download.success")});
+        EXPECT_EQ(h.ui.messages("success"), QStringList{Harness::tr("mission.download.success")});
         // A later record change (an upload) does not touch the plan.
         h.data().updateWaypoints({}, 0);
         EXPECT_EQ(h.planner->waypointCount(), 3);
@@ -248,7 +248,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         h.planner->downloadMission();
         EXPECT_TRUE(h.planner->busyText().isEmpty());
         EXPECT_EQ(h.planner->waypointCount(), 1);
-        EXPECT_EQ(h.toastTexts("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
+        EXPECT_EQ(h.ui.messages("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
     }
 }
 
@@ -353,7 +353,7 @@ TEST(MissionPlanner, ItemsWithoutAValidPositionAreNeitherDrawnNorCounted) {
     flightScreen.setMission(mission);
     EXPECT_EQ(flightScreen.path(), positioned);
     // The bad item is named when the download completes; the list marks it.
-    EXPECT_EQ(h.toastTexts("warning"),
+    EXPECT_EQ(h.ui.messages("warning"),
               QStringList{AppTranslations::trParams(QStringLiteral("mission.download.bad_positions"),
                                                     {{QStringLiteral("items"), QStringLiteral("7")}})});
     EXPECT_TRUE(h.planner->waypoints().at(6).hasBadPosition());
@@ -372,7 +372,7 @@ TEST(MissionPlanner, UploadRefusalIsShownWithItsReason) {
     h.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
     h.planner->uploadMission();
     h.settle();
-    EXPECT_EQ(h.toastTexts("error"), QStringList{h.refusal});
+    EXPECT_EQ(h.ui.messages("error"), QStringList{h.refusal});
     EXPECT_TRUE(h.planner->busyText().isEmpty());
 }
 
@@ -389,10 +389,10 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
 
     h.planner->saveWaypoints(QStringLiteral("Ridge"));
     h.settleDb();
-    EXPECT_EQ(h.toastTexts("success").last(), Harness::tr("mission.waypoint.save.success"));
+    EXPECT_EQ(h.ui.messages("success").last(), Harness::tr("mission.waypoint.save.success"));
     h.planner->saveWaypoints(QStringLiteral("Ridge"));
     h.settleDb();
-    EXPECT_EQ(h.toastTexts("error").last(), Harness::tr("mission.waypoint.save.name.exists"));
+    EXPECT_EQ(h.ui.messages("error").last(), Harness::tr("mission.waypoint.save.name.exists"));
 
     QVariantList sets;
     QObject::connect(h.planner.get(), &MissionPlanningController::savedSetsLoaded, &h.ctx,
@@ -410,7 +410,7 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
     h.camera->flyTo(QGeoCoordinate(0, 0), 12);
     h.planner->loadWaypoints(entry.id);
     h.settleDb();
-    EXPECT_EQ(h.toastTexts("success").last(), Harness::tr("mission.waypoint.load.success"));
+    EXPECT_EQ(h.ui.messages("success").last(), Harness::tr("mission.waypoint.load.success"));
     ASSERT_EQ(h.planner->waypointCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const Waypoint &a = before[static_cast<size_t>(i)];
@@ -430,34 +430,34 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
 
     h.planner->deleteSavedWaypoints(entry.id);
     h.settleDb();
-    EXPECT_EQ(h.toastTexts("success").last(), Harness::tr("mission.waypoint.delete.success"));
+    EXPECT_EQ(h.ui.messages("success").last(), Harness::tr("mission.waypoint.delete.success"));
     h.planner->requestSavedSets();
     h.settleDb();
     EXPECT_TRUE(sets.isEmpty());
     h.planner->loadWaypoints(entry.id);
     h.settleDb();
-    EXPECT_EQ(h.toastTexts("warning").last(), Harness::tr("mission.waypoint.load.empty"));
+    EXPECT_EQ(h.ui.messages("warning").last(), Harness::tr("mission.waypoint.load.empty"));
 }
 
 TEST(MissionPlanner, SaveRefusesWhatASetCannotKeep) {
     Harness h;
     h.planner->saveWaypoints(QStringLiteral("none"));
-    EXPECT_EQ(h.toastTexts("error"), QStringList{Harness::tr("mission.waypoint.save.empty")});
+    EXPECT_EQ(h.ui.messages("error"), QStringList{Harness::tr("mission.waypoint.save.empty")});
     // A terrain-relative item cannot be stored above home: the database's refusal is shown.
     h.planner->downloadMission();
     h.data().updateWaypoints({item(0, 16, 47, 8, 500, 0, 0, 0, 0, 0), item(1, 16, 47.1, 8.1, 80, 0, 0, 0, 0, 10)}, 2);
     h.planner->saveWaypoints(QStringLiteral("terrain"));
     h.settleDb();
-    ASSERT_EQ(h.toastTexts("error").size(), 2);
-    EXPECT_TRUE(h.toastTexts("error").last().startsWith(QStringLiteral("Save failed: ")))
-        << h.toastTexts("error").last().toStdString();
+    ASSERT_EQ(h.ui.messages("error").size(), 2);
+    EXPECT_TRUE(h.ui.messages("error").last().startsWith(QStringLiteral("Save failed: ")))
+        << h.ui.messages("error").last().toStdString();
 }
 
 TEST(MissionPlanner, LocationFirstFixCentresOnceAndRefusalWarns) {
     Harness h;
     h.start();
     h.planner->moveToCurrentPosition();
-    EXPECT_EQ(h.toastTexts("error"), QStringList{Harness::tr("mission.location.invalid")});
+    EXPECT_EQ(h.ui.messages("error"), QStringList{Harness::tr("mission.location.invalid")});
     emit h.location->position(30, 120);
     EXPECT_EQ(h.camera->center(), QGeoCoordinate(30, 120));
     EXPECT_EQ(h.planner->zoom(), 16);
@@ -469,8 +469,8 @@ TEST(MissionPlanner, LocationFirstFixCentresOnceAndRefusalWarns) {
     denied.permission = QStringLiteral("denied");
     denied.start();
     EXPECT_EQ(denied.location, nullptr);
-    EXPECT_EQ(denied.toastTexts("warning"), QStringList{Harness::tr("mission.location.permission.message")});
-    EXPECT_TRUE(denied.toastTexts("success").isEmpty());
+    EXPECT_EQ(denied.ui.messages("warning"), QStringList{Harness::tr("mission.location.permission.message")});
+    EXPECT_TRUE(denied.ui.messages("success").isEmpty());
 }
 
 // The route hands its page a planner created on the first visit and closed with the route: each

@@ -3,6 +3,7 @@
 #include "services/connection/bluetooth_utils.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/storage_util.h"
 #include "utils/ui_util.h"
@@ -29,10 +30,6 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         harness = std::make_unique<PageHarness>();
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &msg, int) {
-                             toasts << kind + QLatin1Char(':') + msg;
-                         });
     }
     void TearDown() override {
         page.reset();
@@ -54,10 +51,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    QObject ctx;
     std::unique_ptr<PageHarness> harness;
     std::unique_ptr<ConnectionSettingsState> page;
-    QStringList toasts;
+    testsupport::UiRecorder ui;
 };
 
 std::string describe(const Button &b) {
@@ -244,7 +240,7 @@ TEST_F(ConnectionPageTest, FailedListingLogsToastsAndEndsRefreshingFailedLabelli
     EXPECT_FALSE(p.isRefreshingPorts());
     EXPECT_TRUE(log.records.contains(QStringLiteral("获取串口列表失败: no access")))
         << log.records.join('|').toStdString();
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("error:Failed to get serial ports list")});
+    EXPECT_EQ(ui.lines(), QStringList{QStringLiteral("error: Failed to get serial ports list")});
 
     harness->portsAtOnce = true;
     harness->ports = {QStringLiteral("/dev/ttyUSB0")};
@@ -253,7 +249,7 @@ TEST_F(ConnectionPageTest, FailedListingLogsToastsAndEndsRefreshingFailedLabelli
     harness->labelling.fail(TransportError(QStringLiteral("busy")));
     settle();
     EXPECT_EQ(p.portDetails().value(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(toasts.size(), 1); // the labelling failure shows nothing
+    EXPECT_EQ(ui.toasts.size(), 1); // the labelling failure shows nothing
 }
 
 TEST_F(ConnectionPageTest, BaudRateStartsAt115200EachOpeningAndIsStoredOnlyOnConnect) {
@@ -280,7 +276,7 @@ TEST_F(ConnectionPageTest, SerialConnectWithoutPortToastsAndOverAnotherLinkDisco
     ConnectionSettingsState &p = openPage();
     p.connectSerial();
     settle();
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("error:No port selected")});
+    EXPECT_EQ(ui.lines(), QStringList{QStringLiteral("error: No port selected")});
     EXPECT_TRUE(harness->transports.isEmpty());
 
     harness->ports = {QStringLiteral("/dev/ttyUSB0")};
@@ -387,7 +383,7 @@ TEST_F(ConnectionPageTest, SearchDialogNeedsTheAdapterAndRetryScansAgain) {
     p.pressBluetoothButton();
     EXPECT_FALSE(p.searchDialogOpen());
     EXPECT_EQ(harness->scanner->scans, 0);
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("error:Please turn on Bluetooth")});
+    EXPECT_EQ(ui.lines(), QStringList{QStringLiteral("error: Please turn on Bluetooth")});
 
     harness->scanner->adapterOn = true;
     p.pressBluetoothButton();
@@ -419,7 +415,7 @@ TEST_F(ConnectionPageTest, BluetoothConnectSetsTheDeviceAndClosesOnlyTheDialog) 
     EXPECT_TRUE(p.deviceRowsEnabled()); // a Bluetooth link keeps the rows usable
     EXPECT_EQ(harness->navigatedBack, 0);
     EXPECT_TRUE(p.isOpen());
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
 }
 
 // The dialog was cancelled while the device was being connected: the success must not close
@@ -466,7 +462,7 @@ TEST_F(ConnectionPageTest, BluetoothFailuresResetTheLinkAndOnlyErrorsToast) {
     p.connectBluetoothDevice(id);
     harness->lastTransport()->answer(false);
     settle();
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
     EXPECT_EQ(harness->service->currentConnection(), nullptr);
     EXPECT_EQ(harness->state.connectionType(), ConnectionType::none);
     EXPECT_FALSE(p.isConnecting());
@@ -475,7 +471,7 @@ TEST_F(ConnectionPageTest, BluetoothFailuresResetTheLinkAndOnlyErrorsToast) {
     p.connectBluetoothDevice(id);
     harness->lastTransport()->fail(QStringLiteral("GATT error"));
     settle();
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("error:Connection failed, please try again")});
+    EXPECT_EQ(ui.lines(), QStringList{QStringLiteral("error: Connection failed, please try again")});
     EXPECT_EQ(harness->service->currentConnection(), nullptr);
     EXPECT_FALSE(p.isConnecting());
 }

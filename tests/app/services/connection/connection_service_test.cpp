@@ -10,6 +10,7 @@
 #include "utils/ui_util.h"
 #include "translations/app_translations.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -61,10 +62,6 @@ protected:
                 return t;
             },
         });
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &msg, int) {
-                             toasts << kind + QLatin1Char(':') + msg;
-                         });
     }
     void TearDown() override {
         service.reset();
@@ -83,7 +80,7 @@ protected:
     int adaptersCreated = 0;
     QString lastHost;
     int lastPort = 0;
-    QStringList toasts;
+    testsupport::UiRecorder ui;
 };
 
 TEST_F(ConnectionServiceTest, StoredParametersLoadWithDefaultsAndAreWrittenOnlyOnChange) {
@@ -118,12 +115,12 @@ TEST_F(ConnectionServiceTest, SuccessfulConnectShowsTheTypeClosesThePageAndStart
     EXPECT_EQ(navigatedBack, 1);
     EXPECT_TRUE(telemetry->isDetecting());
     EXPECT_EQ(adaptersCreated, 3); // one race
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
 }
 
 TEST_F(ConnectionServiceTest, BadPortsFailWithTheToastAndNoLink) {
     for (const char *port : {"abc", "", "70000", "0"}) {
-        toasts.clear();
+        ui.toasts.clear();
         last = nullptr;
         service->updateTcpPort(QLatin1String(port));
         service->connectTcp();
@@ -132,8 +129,8 @@ TEST_F(ConnectionServiceTest, BadPortsFailWithTheToastAndNoLink) {
         EXPECT_EQ(service->currentConnection(), nullptr) << port;
         EXPECT_EQ(state.connectionType(), ConnectionType::none) << port;
         EXPECT_FALSE(state.isConnecting()) << port;
-        ASSERT_EQ(toasts.size(), 1) << port;
-        EXPECT_TRUE(toasts.first().startsWith(QStringLiteral("error:"))) << port;
+        ASSERT_EQ(ui.toasts.size(), 1) << port;
+        EXPECT_TRUE(ui.lines().first().startsWith(QStringLiteral("error: "))) << port;
     }
     EXPECT_EQ(navigatedBack, 0);
 }
@@ -146,7 +143,8 @@ TEST_F(ConnectionServiceTest, FailedAndThrowingOpensUseTheirOwnToasts) {
     throwNext = true;
     service->connectSerial();
     settle();
-    EXPECT_EQ(toasts, (QStringList{"error:Failed to connect to serial port", "error:Error connecting to serial port"}));
+    EXPECT_EQ(ui.lines(),
+              (QStringList{"error: Failed to connect to serial port", "error: Error connecting to serial port"}));
     EXPECT_EQ(service->currentConnection(), nullptr);
     EXPECT_FALSE(state.isConnecting());
 }
@@ -292,12 +290,12 @@ TEST_F(ConnectionServiceTest, BluetoothScanRunsFourSecondsWithOneResultListener)
     service->startBluetoothScan();
     scanner->failScan(QStringLiteral("adapter gone"));
     clock.clock.advance(4000);
-    EXPECT_EQ(toasts.last(), QStringLiteral("error:Bluetooth Scan Failed"));
+    EXPECT_EQ(ui.lines().last(), QStringLiteral("error: Bluetooth Scan Failed"));
 
     scanner->on = false;
     service->startBluetoothScan();
     EXPECT_FALSE(state.isScanning());
-    EXPECT_EQ(toasts.last(), QStringLiteral("error:Please turn on Bluetooth"));
+    EXPECT_EQ(ui.lines().last(), QStringLiteral("error: Please turn on Bluetooth"));
     EXPECT_EQ(scanner->scans, 3);
 }
 

@@ -1,7 +1,7 @@
 #include "db_test_support.h"
 
 #include "translations/app_translations.h"
-#include "utils/ui_util.h"
+#include "support/ui_recorder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -249,10 +249,7 @@ TEST_F(DatabaseSchema, AfterCloseReadsAreEmptyAndWritesDoNothing) {
 // (byte for byte, with its log), the user is told where, and recording goes on in a new file.
 TEST_F(DatabaseSchema, DamagedFileIsMovedAsideAndANewOneStarted) {
     AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-    QObject ctx;
-    QStringList toasts;
-    QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                     [&](const QString &, const QString &, const QString &message, int) { toasts << message; });
+    testsupport::UiRecorder ui;
     for (bool notADatabase : {true, false}) {
         SCOPED_TRACE(notADatabase ? "not a database" : "a damaged page");
         reopen();
@@ -283,7 +280,7 @@ TEST_F(DatabaseSchema, DamagedFileIsMovedAsideAndANewOneStarted) {
             f.write(QByteArray(64, '\xff'));
         }
         const QByteArray damaged = fileHash(path());
-        toasts.clear();
+        ui.toasts.clear();
 
         EXPECT_EQ(errorOf(service().init()), "");
         processEvents();
@@ -300,7 +297,7 @@ TEST_F(DatabaseSchema, DamagedFileIsMovedAsideAndANewOneStarted) {
                                             "started.")
                                  .arg(QDir::toNativeSeparators(movedPath));
         EXPECT_EQ(service().movedAsideText(), told);
-        EXPECT_EQ(toasts, QStringList{told});
+        EXPECT_EQ(ui.messages(), QStringList{told});
 
         // Recording goes on in the new file.
         const QDateTime now = QDateTime::currentDateTime();

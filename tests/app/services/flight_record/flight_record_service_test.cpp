@@ -4,6 +4,7 @@
 #include "states/connection_state.h"
 #include "support/future_wait.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/ui_util.h"
 
@@ -38,10 +39,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &ctx,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts << kind + QStringLiteral(": ") + message;
-                         });
         db = std::make_unique<DatabaseService>(dbPath());
         startService();
     }
@@ -89,8 +86,7 @@ protected:
     void advance(int64_t ms) { clock.clock.advance(ms); }
 
     sv::ScopedManualClock clock;
-    QObject ctx;
-    QStringList toasts;
+    testsupport::UiRecorder ui;
     QTemporaryDir dir;
     std::unique_ptr<DatabaseService> db;
     ConnectionState link;
@@ -341,7 +337,7 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     sample(47.001, 8.0);
     waitForDatabase();
     ASSERT_EQ(storedPointCount(first), 2);
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
 
     db->simulateFullDisk(true);
     for (int i = 2; i < 12; ++i) {
@@ -351,9 +347,10 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     }
     EXPECT_TRUE(recorder->isWriteFailing());
     EXPECT_EQ(recorder->heldPointCount(), 10);
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("error: Flight recording is failing: the data cannot be written (is "
-                                                 "the disk full?). Points are kept in memory and saved when writing "
-                                                 "works again.")});
+    EXPECT_EQ(ui.lines(),
+              QStringList{QStringLiteral("error: Flight recording is failing: the data cannot be written (is "
+                                         "the disk full?). Points are kept in memory and saved when writing "
+                                         "works again.")});
     // The link drops and comes back while the disk is still full: a second flight, in memory.
     linkDown();
     linkUp();
@@ -365,7 +362,7 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     // Tries that fail say nothing more.
     advance(FlightRecordService::kRetryMs);
     waitForDatabase();
-    EXPECT_EQ(toasts.size(), 1);
+    EXPECT_EQ(ui.toasts.size(), 1);
     EXPECT_EQ(recorder->heldPointCount(), 15);
 
     db->simulateFullDisk(false);
@@ -373,8 +370,8 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     waitForDatabase();
     EXPECT_FALSE(recorder->isWriteFailing());
     EXPECT_EQ(recorder->heldPointCount(), 0);
-    ASSERT_EQ(toasts.size(), 2);
-    EXPECT_EQ(toasts[1],
+    ASSERT_EQ(ui.toasts.size(), 2);
+    EXPECT_EQ(ui.lines()[1],
               QStringLiteral("success: Flight recording works again: the points kept in memory were saved."));
     const FlightRecord a = stored(first);
     EXPECT_EQ(a.dataPoints.size(), 12) << "nothing lost";
@@ -387,7 +384,7 @@ TEST_F(RecorderTest, FullDiskKeepsThePointsAndWritesThemWhenSpaceReturns) {
     linkDown();
     EXPECT_EQ(stored(second).dataPoints.size(), 6);
     EXPECT_EQ(stored(second).duration, 16);
-    EXPECT_EQ(toasts.size(), 2);
+    EXPECT_EQ(ui.toasts.size(), 2);
 }
 
 // Memory is bounded: beyond the limit the oldest held points go, and the user is told how many.
@@ -405,9 +402,10 @@ TEST_F(RecorderTest, FullDiskHoldsAtMostTheLimitAndSaysWhatWasLost) {
     db->simulateFullDisk(false);
     advance(FlightRecordService::kRetryMs);
     waitForDatabase();
-    ASSERT_EQ(toasts.size(), 2);
-    EXPECT_EQ(toasts[1], QStringLiteral("success: Flight recording works again: the points kept in memory were saved; "
-                                        "3 older points did not fit in memory and were lost."));
+    ASSERT_EQ(ui.toasts.size(), 2);
+    EXPECT_EQ(ui.lines()[1],
+              QStringLiteral("success: Flight recording works again: the points kept in memory were saved; "
+                             "3 older points did not fit in memory and were lost."));
     const FlightRecord r = stored(id);
     ASSERT_EQ(r.dataPoints.size(), 4);
     EXPECT_EQ(r.dataPoints.first().position, QGeoCoordinate(47.003, 8.0)) << "the newest are kept";
@@ -424,14 +422,14 @@ TEST_F(RecorderTest, RecordingOffIsToldAtConnection) {
     }
     db = std::make_unique<DatabaseService>(dbPath());
     startService();
-    toasts.clear();
+    ui.toasts.clear();
     link.setIsConnected(true);
     waitForDatabase();
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_FALSE(recorder->activeFlight());
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_TRUE(toasts[0].startsWith(QStringLiteral("warning: Recording is off: the flight database ")));
-    EXPECT_TRUE(toasts[0].contains(QStringLiteral("newer version of Skyvane (schema version 9)")));
+    ASSERT_EQ(ui.toasts.size(), 1);
+    EXPECT_TRUE(ui.lines()[0].startsWith(QStringLiteral("warning: Recording is off: the flight database ")));
+    EXPECT_TRUE(ui.lines()[0].contains(QStringLiteral("newer version of Skyvane (schema version 9)")));
     EXPECT_FALSE(recorder->isWriteFailing()) << "nothing held for a file that will never be written";
 }
 

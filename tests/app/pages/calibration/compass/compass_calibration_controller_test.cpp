@@ -189,7 +189,7 @@ TEST(CompassSettings, DeclinationEditsWriteRadiansOrAreRefused) {
         c.editDeclinationMinutes(QString::fromLatin1(k.minutes));
         h.settle();
         h.calls.clear();
-        h.toasts.clear();
+        h.ui.toasts.clear();
         c.editDeclinationDegrees(QString::fromLatin1(k.degrees));
         h.settle();
         const auto writes = h.writes();
@@ -198,7 +198,7 @@ TEST(CompassSettings, DeclinationEditsWriteRadiansOrAreRefused) {
             EXPECT_EQ(writes[0].name, QStringLiteral("COMPASS_DEC"));
             EXPECT_NEAR(writes[0].value, k.expectedDegrees * M_PI / 180, 1e-12) << k.degrees;
         }
-        const QStringList errors = h.toastMessages("error");
+        const QStringList errors = h.ui.messages("error");
         if (k.toast)
             EXPECT_EQ(errors, QStringList{QString::fromUtf8(k.toast)}) << k.degrees << " " << k.minutes;
         else
@@ -227,7 +227,7 @@ TEST(CompassSettings, ParameterWrites) {
     c.updateParameter(QStringLiteral("COMPASS_LEARN"), 1);
     h.settle();
     EXPECT_EQ(h.writes().size(), 1); // only the failing one reached the adapter
-    EXPECT_EQ(h.toastMessages("error"),
+    EXPECT_EQ(h.ui.messages("error"),
               (QStringList{QStringLiteral("Parameter COMPASS_OPTIONS is not supported in current firmware ArduPilot"),
                            QStringLiteral("Please enter a valid number"), QStringLiteral("Parameter update failed")}));
 }

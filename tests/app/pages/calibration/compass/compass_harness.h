@@ -6,12 +6,12 @@
 
 #include "support/fake_adapter.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 
 #include "pages/calibration/compass/compass_calibration_controller.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
 #include "utils/storage_util.h"
-#include "utils/ui_util.h"
 
 #include <reactive/scheduler.h>
 
@@ -68,11 +68,6 @@ private:
     QHash<QString, QString> &m_failures;
 };
 
-struct Toast {
-    QString kind;
-    QString message;
-};
-
 class CompassHarness {
 public:
     CompassHarness() {
@@ -84,24 +79,10 @@ public:
             });
         telemetry->setAdapter(QStringLiteral("mavlink"));
         telemetry->telemetryData().setAutopilotType(QStringLiteral("ArduPilot"));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts.append({kind, message});
-                         });
-        QObject::connect(
-            &UiUtil::instance(), &UiUtil::confirmRequested, &context,
-            [this](int id, const QString &title, const QString &, const QString &cancel, const QString &confirm) {
-                questions << title;
-                questionButtons << (cancel + QLatin1Char('|') + confirm);
-                lastQuestion = id;
-            });
-        UiUtil::instance().attachConfirmHost();
     }
     ~CompassHarness() {
         controller.reset();
-        UiUtil::instance().detachConfirmHost();
-        if (lastQuestion)
-            UiUtil::instance().answerConfirm(lastQuestion, false);
+        ui.answerOpen(false);
         telemetry.reset();
         StorageUtil::setFilePathOverride(QString());
     }
@@ -171,8 +152,7 @@ public:
             QCoreApplication::processEvents();
     }
     void answer(bool confirmed) {
-        UiUtil::instance().answerConfirm(lastQuestion, confirmed);
-        lastQuestion = 0;
+        ui.answer(confirmed);
         settle();
     }
 
@@ -190,26 +170,15 @@ public:
                 w << c;
         return w;
     }
-    QStringList toastMessages(const char *kind) const {
-        QStringList m;
-        for (const Toast &t : toasts)
-            if (t.kind == QLatin1String(kind))
-                m << t.message;
-        return m;
-    }
 
     QTemporaryDir dir;
     sv::ScopedManualClock clock;
-    QObject context;
     QList<Call> calls;
     QHash<QString, QString> failures;
     std::unique_ptr<TelemetryService> telemetry;
     std::unique_ptr<CompassCalibrationController> controller;
     bool linkUp = true;
-    QList<Toast> toasts;
-    QStringList questions;
-    QStringList questionButtons;
-    int lastQuestion = 0;
+    testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
 };
 
 } // namespace compasstest

@@ -53,7 +53,7 @@ TEST_F(CompassRun, StartIsRefusedInOrder) {
         auto &c = hh.start();
         c.startCalibration();
         hh.settle();
-        EXPECT_EQ(hh.toastMessages("error"), QStringList{QString::fromLatin1(k.toast)});
+        EXPECT_EQ(hh.ui.messages("error"), QStringList{QString::fromLatin1(k.toast)});
         EXPECT_FALSE(c.isCalibrating());
         EXPECT_EQ(c.calStatus(), CompassCalStatus::notStarted);
         EXPECT_EQ(hh.count("magStart"), 0);
@@ -203,11 +203,12 @@ TEST_F(CompassRun, AcceptableWhenEveryEnabledCompassAutosaved) {
     EXPECT_FALSE(c.calibrationResults().isEmpty()); // kept after a success
 
     // The restart prompt: "Restart Now" reboots.
-    ASSERT_EQ(h.questions, QStringList{QStringLiteral("Restart Required")});
-    EXPECT_EQ(h.questionButtons.first(), QStringLiteral("Restart Later|Restart Now"));
+    ASSERT_EQ(h.ui.questionTitles(), QStringList{QStringLiteral("Restart Required")});
+    EXPECT_EQ(h.ui.questions.first().cancelText, QStringLiteral("Restart Later"));
+    EXPECT_EQ(h.ui.questions.first().confirmText, QStringLiteral("Restart Now"));
     h.answer(true);
     EXPECT_EQ(h.count("reboot"), 1);
-    EXPECT_EQ(h.toastMessages("info"), QStringList{QStringLiteral("Rebooting autopilot...")});
+    EXPECT_EQ(h.ui.messages("info"), QStringList{QStringLiteral("Rebooting autopilot...")});
 }
 
 TEST_F(CompassRun, StatusTextMakesItAcceptableAndLaterSkipsTheReboot) {
@@ -218,7 +219,7 @@ TEST_F(CompassRun, StatusTextMakesItAcceptableAndLaterSkipsTheReboot) {
     h.settle();
     h.answer(false);
     EXPECT_EQ(h.count("reboot"), 0);
-    EXPECT_EQ(h.toastMessages("info"),
+    EXPECT_EQ(h.ui.messages("info"),
               QStringList{QStringLiteral(
                   "Please remember to manually restart the autopilot later for calibration settings to take effect")});
 }
@@ -232,7 +233,7 @@ TEST_F(CompassRun, AFailedAcceptKeepsTheRun) {
     EXPECT_TRUE(c.isCalibrating());
     EXPECT_TRUE(c.showAcceptButton());
     EXPECT_TRUE(c.showCancelButton());
-    EXPECT_TRUE(h.questions.isEmpty());
+    EXPECT_TRUE(h.ui.questions.isEmpty());
 }
 
 TEST_F(CompassRun, FailedReportCancelsAfterTwoSeconds) {
@@ -370,9 +371,9 @@ TEST(CompassPanel, StartOverALinkWithoutCalibrationEndsTheRun) {
     EXPECT_FALSE(c.isCalibrating());
     EXPECT_EQ(c.calStatus(), CompassCalStatus::failed);
     EXPECT_EQ(h.count("magStart"), 0);
-    ASSERT_EQ(h.toastMessages("error").size(), 1);
-    EXPECT_TRUE(h.toastMessages("error").first().contains(QStringLiteral("MSP")))
-        << h.toastMessages("error").first().toStdString();
+    ASSERT_EQ(h.ui.messages("error").size(), 1);
+    EXPECT_TRUE(h.ui.messages("error").first().contains(QStringLiteral("MSP")))
+        << h.ui.messages("error").first().toStdString();
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(MapViewControllerTest, StartsAtBeijingWithCameraAndNoFix) {
     EXPECT_EQ(s.homePosition(), kStart);
     EXPECT_TRUE(h.camera->moves.isEmpty());
     EXPECT_FALSE(s.initialPositionSet());
-    EXPECT_TRUE(h.toasts.empty());
+    EXPECT_TRUE(h.ui.toasts.empty());
 
     // A rebuilt map calls ready again: still one location subscription.
     h.map().onMapReady();
@@ -44,9 +44,9 @@ TEST(MapViewControllerTest, CameraCreationFailureIsShownNotSpun) {
     h.startController();
     EXPECT_EQ(h.mapState().mapController(), nullptr);
     EXPECT_TRUE(h.map().initError().contains(QStringLiteral("no GL")));
-    ASSERT_EQ(h.toasts.size(), 1u);
-    EXPECT_EQ(h.toasts[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(h.toasts[0].message.contains(QStringLiteral("no GL")));
+    ASSERT_EQ(h.ui.toasts.size(), 1);
+    EXPECT_EQ(h.ui.toasts[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(h.ui.toasts[0].message.contains(QStringLiteral("no GL")));
     // Without a camera the controls do nothing rather than fail.
     h.map().locate();
     h.map().onMapReady();
@@ -75,10 +75,10 @@ TEST(MapViewControllerTest, DeviceFixesMoveHomeAndCentreOnce) {
     h.satellites(10);
     h.map().setHomeToAircraft();
     EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.7, 113.7));
-    h.toasts.clear();
+    h.ui.toasts.clear();
     h.location->fix(22.61, 113.81);
     EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.61, 113.81));
-    EXPECT_TRUE(h.toasts.empty());
+    EXPECT_TRUE(h.ui.toasts.empty());
 }
 
 // Without follow, the first valid position of each link brings the aircraft into view once; the
@@ -196,9 +196,9 @@ TEST(MapViewControllerTest, FollowNeedsAValidPositionAndLocateStopsIt) {
     Harness h;
     h.map().toggleFollowAircraft(false);
     EXPECT_FALSE(h.mapState().followAircraft());
-    ASSERT_EQ(h.toasts.size(), 1u);
-    EXPECT_EQ(h.toasts[0].kind, QStringLiteral("warning"));
-    EXPECT_EQ(h.toasts[0].message, QStringLiteral("Waiting for aircraft position"));
+    ASSERT_EQ(h.ui.toasts.size(), 1);
+    EXPECT_EQ(h.ui.toasts[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(h.ui.toasts[0].message, QStringLiteral("Waiting for aircraft position"));
 
     h.map().toggleFollowAircraft(true);
     h.mapState().setZoom(11);
@@ -228,14 +228,14 @@ TEST(MapViewControllerTest, SetHomeTable) {
         if (row.expectSet) {
             EXPECT_EQ(h.mapState().homePosition(), QGeoCoordinate(22.7, 113.7));
             EXPECT_EQ(h.camera->moves.last(), QStringLiteral("fly 22.7,113.7 z15"));
-            ASSERT_EQ(h.toasts.size(), 1u);
-            EXPECT_EQ(h.toasts[0].kind, QStringLiteral("success"));
-            EXPECT_EQ(h.toasts[0].message, QStringLiteral("Home position has been set successfully"));
+            ASSERT_EQ(h.ui.toasts.size(), 1);
+            EXPECT_EQ(h.ui.toasts[0].kind, QStringLiteral("success"));
+            EXPECT_EQ(h.ui.toasts[0].message, QStringLiteral("Home position has been set successfully"));
         } else {
             EXPECT_EQ(h.mapState().homePosition(), kStart);
             // Only the link's first valid position brought the aircraft into view.
             EXPECT_EQ(h.camera->moves, QStringList{QStringLiteral("jump 22.7,113.7 z16")});
-            EXPECT_TRUE(h.toasts.empty());
+            EXPECT_TRUE(h.ui.toasts.empty());
         }
     }
 }
@@ -273,9 +273,9 @@ TEST(MapViewControllerTest, LongPressGuardTable) {
         h.satellites(row.satellites);
         h.map().onMapLongPress(QGeoCoordinate(22.6, 113.95));
         Harness::settle();
-        ASSERT_EQ(h.toasts.size(), 1u);
-        EXPECT_EQ(h.toasts[0].kind, QLatin1String(row.toastKind));
-        EXPECT_EQ(h.toasts[0].message, QString::fromUtf8(row.toastText));
+        ASSERT_EQ(h.ui.toasts.size(), 1);
+        EXPECT_EQ(h.ui.toasts[0].kind, QLatin1String(row.toastKind));
+        EXPECT_EQ(h.ui.toasts[0].message, QString::fromUtf8(row.toastText));
         EXPECT_EQ(h.sent.commandCount(kCmdDoReposition), row.repositions);
     }
 }

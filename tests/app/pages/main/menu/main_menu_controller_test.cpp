@@ -1,5 +1,6 @@
 // The main menu: its size rule, the gated tiles following the parameter list, and each tile's
 // action, on a real telemetry record and connection state with navigation and toasts collected.
+#include "support/ui_recorder.h"
 #include "pages/main/menu/main_menu_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
@@ -21,10 +22,6 @@ using Tile = MainMenuController::Tile;
 struct Menu {
     Menu() {
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                         [this](const QString &kind, const QString &, const QString &message, int) {
-                             toasts << kind + QStringLiteral(": ") + message;
-                         });
         QObject::connect(&UiUtil::instance(), &UiUtil::dismissAllRequested, &context, [this] { ++dismissed; });
     }
 
@@ -43,7 +40,7 @@ struct Menu {
     TelemetryService telemetry;
     ConnectionService connection{state, [this] { return &telemetry; }};
     QStringList routes;
-    QStringList toasts;
+    testsupport::UiRecorder ui;
     int dismissed = 0;
     bool videoOpen = false;
 };
@@ -95,7 +92,7 @@ TEST(MainMenuController, GatedTilesWaitForTheParameterList) {
     menu->activate(Tile::Calibration);
     EXPECT_FALSE(menu->isOpen());
     EXPECT_TRUE(m.routes.isEmpty());
-    EXPECT_EQ(m.toasts, QStringList{QStringLiteral("info: Please wait for parameters to load")});
+    EXPECT_EQ(m.ui.lines(), QStringList{QStringLiteral("info: Please wait for parameters to load")});
 
     // The flag flipping while the menu is open un-dims the tiles at once.
     ASSERT_TRUE(menu->open());
@@ -123,7 +120,7 @@ TEST(MainMenuController, EachTileOpensItsScreenAlsoWithoutALink) {
         EXPECT_FALSE(menu->isOpen());
         EXPECT_EQ(m.routes.value(m.routes.size() - 1), QLatin1String(route)) << route;
     }
-    EXPECT_TRUE(m.toasts.isEmpty());
+    EXPECT_TRUE(m.ui.toasts.isEmpty());
 }
 
 TEST(MainMenuController, VideoTileWithAWindowOpenOnlySaysSo) {
@@ -134,7 +131,7 @@ TEST(MainMenuController, VideoTileWithAWindowOpenOnlySaysSo) {
     menu->activate(Tile::Rtsp);
     EXPECT_FALSE(menu->isOpen());
     EXPECT_TRUE(m.routes.isEmpty());
-    EXPECT_EQ(m.toasts, QStringList{QStringLiteral("info: RTSP window is already open")});
+    EXPECT_EQ(m.ui.lines(), QStringList{QStringLiteral("info: RTSP window is already open")});
 }
 
 TEST(MainMenuController, VideoTileWithoutAWindowAsksForTheAddress) {
@@ -147,7 +144,7 @@ TEST(MainMenuController, VideoTileWithoutAWindowAsksForTheAddress) {
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(m.routes.isEmpty());
-    EXPECT_TRUE(m.toasts.isEmpty());
+    EXPECT_TRUE(m.ui.toasts.isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "plugins/openipc_view_state.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/storage_util.h"
 #include "utils/ui_util.h"
@@ -128,15 +129,15 @@ TEST_F(OpenipcTest, SaveIntoAnUnwritableStoreTellsTheUser) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the store's folder should be
     blocker.close();
     StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("blocker/store.ini")));
-    QSignalSpy toasts(&UiUtil::instance(), &UiUtil::toastRequested);
+    testsupport::UiRecorder ui;
     OpenipcSettingsState dialog;
     QSignalSpy finished(&dialog, &OpenipcSettingsState::finished);
     dialog.save();
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0], (QVariantList{true, 140, 20}));
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0][0].toString(), QStringLiteral("error"));
-    EXPECT_EQ(toasts[0][2].toString(), QStringLiteral("The OpenIPC settings could not be stored"));
+    ASSERT_EQ(ui.toasts.size(), 1);
+    EXPECT_EQ(ui.toasts[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(ui.toasts[0].message, QStringLiteral("The OpenIPC settings could not be stored"));
 }
 
 // The window's settings: Save sets channel and bandwidth and sends them to the link; leaving the

@@ -3,6 +3,7 @@
 #include "pages/main/rtsp/rtsp_floating_controller.h"
 #include "pages/main/rtsp/video_window_service.h"
 #include "support/qt_printers.h"
+#include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/ui_util.h"
 #include "video/fake_network_video_player.h"
@@ -223,8 +224,6 @@ protected:
     void SetUp() override {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         service.setPlayerFactory(players.factory());
-        QObject::connect(&UiUtil::instance(), &UiUtil::toastRequested, &context,
-                         [this](const QString &, const QString &, const QString &message, int) { toasts << message; });
     }
     void TearDown() override {
         if (service.rtsp())
@@ -236,21 +235,21 @@ protected:
 
     Players players;
     VideoWindowService service;
-    QObject overlay, context;
-    QStringList toasts;
+    QObject overlay;
+    testsupport::UiRecorder ui;
 };
 
 TEST_F(RtspWindows, EmptyAndInvalidAddressesRegisterNothing) {
     service.attachOverlay(&overlay);
     EXPECT_EQ(service.openRtsp(QString()), VideoWindowService::OpenResult::empty);
     EXPECT_EQ(service.openRtsp(QStringLiteral("   ")), VideoWindowService::OpenResult::empty);
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(ui.toasts.isEmpty());
     for (const QString &bad : {QStringLiteral("file:///tmp/a.mp4"), QStringLiteral("udp://0.0.0.0:5600"),
                                QStringLiteral("rtsp//broken"), QStringLiteral("::")}) {
         EXPECT_EQ(service.openRtsp(bad), VideoWindowService::OpenResult::invalidAddress) << bad.toStdString();
     }
-    EXPECT_EQ(toasts.size(), 4);
-    EXPECT_TRUE(toasts.first().startsWith(QStringLiteral("Only rtsp:// and rtsps://")));
+    EXPECT_EQ(ui.toasts.size(), 4);
+    EXPECT_TRUE(ui.messages().first().startsWith(QStringLiteral("Only rtsp:// and rtsps://")));
     EXPECT_FALSE(registered());
     EXPECT_TRUE(players.made.empty());
 }
@@ -264,7 +263,7 @@ TEST_F(RtspWindows, OneWindowAtATimeAndCloseUnregisters) {
     settle();
     EXPECT_TRUE(service.rtsp()->isPlaying());
     EXPECT_EQ(service.openRtsp(kUrl), VideoWindowService::OpenResult::alreadyOpen);
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("RTSP window is already open")});
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("RTSP window is already open")});
     EXPECT_EQ(players.made.size(), 1u);
     service.rtsp()->closeWindow();
     EXPECT_FALSE(registered());

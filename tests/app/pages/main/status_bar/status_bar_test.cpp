@@ -296,7 +296,7 @@ TEST(FlightDialogsTest, ProtocolGate) {
         dialogs.chooseMode(QStringLiteral("RTL"));
         EXPECT_EQ(dialogs.kind(), FlightDialogs::None);
         EXPECT_EQ(h.sent.commandCount(kCmdDoSetMode), mavlink ? 1 : 0);
-        EXPECT_EQ(h.toastKinds(), mavlink ? QStringList() : QStringList{"error"});
+        EXPECT_EQ(h.ui.kinds(), mavlink ? QStringList() : QStringList{"error"});
 
         bar.showArmDialog();
         EXPECT_EQ(dialogs.kind(), mavlink ? FlightDialogs::ArmDialog : FlightDialogs::None);
@@ -317,7 +317,7 @@ TEST(FlightDialogsTest, ProtocolGate) {
     h.link(QStringLiteral("mavlink"));
     dialogs.chooseMode(QStringLiteral("RTL"));
     EXPECT_EQ(h.sent.commandCount(kCmdDoSetMode), 0);
-    EXPECT_EQ(h.toastKinds(), QStringList{"error"});
+    EXPECT_EQ(h.ui.kinds(), QStringList{"error"});
 }
 
 TEST(FlightDialogsTest, ArmDialogSendsTheUnforcedOpposite) {
@@ -462,7 +462,7 @@ TEST(StatusItemSortTest, SaveCancelAndReset) {
         return ids;
     }();
     dialog->save();
-    EXPECT_EQ(h.toastKinds(), QStringList{"success"});
+    EXPECT_EQ(h.ui.kinds(), QStringList{"success"});
     EXPECT_EQ(bar.sortDialog(), nullptr) << "closed";
     EXPECT_EQ(itemIds(bar), expected);
     EXPECT_EQ(itemIds(bar).size(), 12);
@@ -479,23 +479,22 @@ TEST(StatusItemSortTest, SaveCancelAndReset) {
     // A write answering false: an error, the dialog stays, the counter keeps its
     // value.
     bar.showSortDialog();
-    h.toasts.clear();
+    h.ui.toasts.clear();
     bar.sortDialog()->setVisible(0, false);
     h.statusItems.failWrites = true;
     bar.sortDialog()->save();
-    EXPECT_EQ(h.toastKinds(), QStringList{"error"});
+    EXPECT_EQ(h.ui.kinds(), QStringList{"error"});
     ASSERT_NE(bar.sortDialog(), nullptr);
     EXPECT_EQ(bar.manager()->updateTrigger(), 2);
     EXPECT_EQ(itemIds(bar), expected);
 
     // A failing reset shows an error too.
-    h.toasts.clear();
-    QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &h.context,
-                     [](int id) { UiUtil::instance().answerConfirm(id, true); });
-    UiUtil::instance().attachConfirmHost();
+    h.ui.toasts.clear();
+    testsupport::UiRecorder host(testsupport::UiRecorder::Host::present);
+    host.answerEach(true);
     bar.sortDialog()->requestReset();
     Harness::settle();
-    EXPECT_EQ(h.toastKinds(), QStringList{"error"});
+    EXPECT_EQ(h.ui.kinds(), QStringList{"error"});
 
     // A confirmed reset: defaults stored at once, 16 writes, counter +1, the bar
     // shows them.
@@ -509,7 +508,6 @@ TEST(StatusItemSortTest, SaveCancelAndReset) {
     EXPECT_EQ(bar.sortDialog()->ids(), StatusItemManager::defaultOrder());
     EXPECT_TRUE(bar.sortDialog()->canSave());
     bar.sortDialog()->cancel();
-    UiUtil::instance().detachConfirmHost();
     EXPECT_EQ(itemIds(bar), StatusItemManager::defaultOrder()) << "a confirmed reset outlives Cancel";
 }
 

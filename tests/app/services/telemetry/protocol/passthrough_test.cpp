@@ -3,7 +3,7 @@
 #include "models/telemetry_data.h"
 #include "services/telemetry/protocol/ap_custom_telemetry_handler.h"
 #include "translations/app_translations.h"
-#include "utils/toast_sink.h"
+#include "support/ui_recorder.h"
 
 #include <QSignalSpy>
 
@@ -258,11 +258,7 @@ TEST_F(PassthroughTest, MultiPacketFrames) {
 }
 
 TEST_F(PassthroughTest, MissionNoticeShowsOncePerChange) {
-    QStringList toasts;
-    ToastSink::setHandler([&](ToastKind kind, const QString &message) {
-        EXPECT_EQ(kind, ToastKind::info);
-        toasts.append(message);
-    });
+    testsupport::UiRecorder ui;
     AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
     const uint32_t item3at1200 = 3 | at(1, 10) | at(120, 12);
     packet(0x5009, item3at1200);
@@ -270,10 +266,11 @@ TEST_F(PassthroughTest, MissionNoticeShowsOncePerChange) {
     packet(0x5009, 4 | at(1, 10) | at(120, 12));
     AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
     packet(0x5009, 4 | at(1, 10) | at(90, 12));
-    ToastSink::setHandler({});
     AppTranslations::instance().clearLocale();
-    EXPECT_EQ(toasts, (QStringList{QStringLiteral("wpNumber:3,distance:1200"),
-                                   QStringLiteral("wpNumber:4,distance:1200"), QStringLiteral("当前航点:4,距离:900")}));
+    EXPECT_EQ(ui.kinds(), QStringList(3, QStringLiteral("info")));
+    EXPECT_EQ(ui.messages(),
+              (QStringList{QStringLiteral("wpNumber:3,distance:1200"), QStringLiteral("wpNumber:4,distance:1200"),
+                           QStringLiteral("当前航点:4,距离:900")}));
 }
 
 TEST(PassthroughTables, FixTypeNames) {
