@@ -131,7 +131,7 @@ TEST(CompassCalibrationRun, WithoutTelemetryTheStartEndsTheRun) {
     CompassHarness::settle();
     EXPECT_FALSE(r.run->isCalibrating());
     EXPECT_EQ(r.run->calStatus(), CompassCalStatus::failed);
-    EXPECT_EQ(r.h.toastMessages("error").size(), 1);
+    EXPECT_EQ(r.h.ui.messages("error").size(), 1);
     EXPECT_EQ(r.h.count("magStart"), 0);
 }
 
