@@ -1,6 +1,6 @@
 // Decode throughput of CRSF (with passthrough) and MSP v2 streams into the telemetry record,
 // and heap allocations per decoded frame.
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/crc8.h"
 #include "services/telemetry/protocol/crsf_adapter.h"
 #include "services/telemetry/protocol/msp/msp_adapter.h"
@@ -129,8 +129,9 @@ void feedInBlocks(Adapter &adapter, const QByteArray &stream, int blockSize) {
 template <typename Adapter>
 void runDecode(benchmark::State &state, const Stream &input) {
     const QByteArray &stream = input.bytes;
-    TelemetryData record;
-    Adapter adapter(record);
+    TelemetryWriter writer;
+    TelemetryData &record = writer.data();
+    Adapter adapter(writer);
     const int blockSize = static_cast<int>(state.range(0));
     feedInBlocks(adapter, stream, blockSize); // warm up: record fields and caches settle
     const long before = g_allocations.load();

@@ -2,7 +2,7 @@
 // from the current point, then the current point's values), a seek anywhere (binary search over
 // the whole flight), and opening the records list over 1,000 stored flights.
 #include "../database/flight_db_fill.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "services/database/database_service.h"
@@ -83,7 +83,8 @@ void BM_OpenRecordsListOf1000Flights(benchmark::State &state) {
     db.init().waitForFinished();
     benchfill::fill(path, 1000, 1000);
     ConnectionState link;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     FlightRecordService recorder(link, data, db);
     for (auto _ : state) {
         FlightRecordsController page(&recorder, [](const QString &, const QVariant &) {});

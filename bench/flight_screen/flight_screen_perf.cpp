@@ -64,8 +64,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // A flown track of n points, about 2 m apart, spiralling around a point.
-void seedTrack(TelemetryData &data, int n, double lat0, double lon0) {
-    data.updateGpsStatus(12);
+void seedTrack(TelemetryWriter &writer, int n, double lat0, double lon0) {
+    writer.setSatelliteCount(12);
     const double mPerDegLat = 111320.0;
     const double mPerDegLon = 111320.0 * std::cos(lat0 * M_PI / 180.0);
     double angle = 0, radius = 60;
@@ -73,7 +73,7 @@ void seedTrack(TelemetryData &data, int n, double lat0, double lon0) {
         const double step = 2.2 / radius;
         angle += step;
         radius += 0.004;
-        data.updatePosition(
+        writer.updatePosition(
             QGeoCoordinate(lat0 + radius * std::cos(angle) / mPerDegLat, lon0 + radius * std::sin(angle) / mPerDegLon));
     }
 }
@@ -115,6 +115,11 @@ int main(int argc, char **argv) {
     skyvane::appMain(engine);
 
     const int trackPoints = cli.value(track).toInt();
+    // A seeded track is written through the flight screen's record writer: the bench registers the
+    // telemetry service on it before the application does (the first registration of a type stays).
+    TelemetryWriter writer;
+    if (trackPoints > 0)
+        sv::ServiceRegistry::instance().putPermanent(std::make_unique<TelemetryService>(writer));
     const int measureSeconds = cli.value(measure).toInt();
     std::atomic<bool> firstPaintSeen{false};
     double guiCpuAtFirstPaint = 0;
@@ -177,10 +182,8 @@ int main(int argc, char **argv) {
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
-        if (trackPoints > 0) {
-            if (auto *t = sv::ServiceRegistry::instance().find<TelemetryService>())
-                seedTrack(t->telemetryData(), trackPoints, 22.5428, 113.9589);
-        }
+        if (trackPoints > 0)
+            seedTrack(writer, trackPoints, 22.5428, 113.9589);
         // The render thread reports each frame; the GUI thread is blocked while a frame is
         // synchronised, so the items may be looked at then.
         // The GUI thread's CPU time when it last handed a frame over.
@@ -231,5 +234,7 @@ int main(int argc, char **argv) {
 
     if (const int quit = cli.value(quitAfter).toInt(); quit > 0)
         QTimer::singleShot(quit * 1000, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int rc = app.exec();
+    sv::ServiceRegistry::instance().clear(); // the services go before the writer they were given
+    return rc;
 }

@@ -2,7 +2,7 @@
 // parser plus adapter into the telemetry record.
 #include "telemetry_stream.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 
 #include "mavlink/parser.h"
@@ -48,8 +48,9 @@ void BM_ParserAndAdapterIntoRecord(benchmark::State &state) {
     for (size_t pos = 0; pos < s.size(); pos += kBlock)
         blocks.emplace_back(reinterpret_cast<const char *>(s.data() + pos),
                             qsizetype(std::min(kBlock, s.size() - pos)));
-    TelemetryData data;
-    MavlinkAdapter adapter(data);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    MavlinkAdapter adapter(writer);
     adapter.init().waitForFinished();
     for (auto _ : state) {
         for (const QByteArray &b : blocks)

@@ -13,7 +13,7 @@
 // goals: at 10 % loss each way the worst run within 3x the lossless time; at 20 % every run
 // whole. The benchmark's own time is the wall time of the 20 runs.
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 
 #include "reactive/scheduler.h"
@@ -50,19 +50,20 @@ sim::Options vehicleOptions(Reads reads) {
 // Simulated ms from the list request until every parameter is in the record; -1 if it never is.
 int64_t downloadMs(Reads reads, double loss, uint32_t seed) {
     sv::ScopedManualClock time;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     sim::FaultPlan faults;
     faults.dropRateUp = loss;
     faults.dropRateDown = loss;
     faults.seed = seed;
     sim::Vehicle vehicle(vehicleOptions(reads), faults);
     sim::Link link(vehicle);
-    auto adapter = std::make_unique<MavlinkAdapter>(data, LinkSender(
-                                                              [&](const QByteArray &frame, QString &) {
-                                                                  link.sendToVehicle(frame);
-                                                                  return true;
-                                                              },
-                                                              [] { return true; }));
+    auto adapter = std::make_unique<MavlinkAdapter>(writer, LinkSender(
+                                                                [&](const QByteArray &frame, QString &) {
+                                                                    link.sendToVehicle(frame);
+                                                                    return true;
+                                                                },
+                                                                [] { return true; }));
     adapter->init();
     link.setGroundReceiver([&](const QByteArray &bytes) { adapter->handleRawData(bytes); });
     vehicle.start();

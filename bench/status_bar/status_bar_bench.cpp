@@ -24,13 +24,13 @@ public:
 struct LiveBar {
     LiveBar() {
         bar.attach(&telemetry);
-        data().updateGpsStatus(12);
+        writer.setSatelliteCount(12);
     }
-    TelemetryData &data() { return telemetry.telemetryData(); }
 
     std::unique_ptr<AppState> app = AppState::createForTest();
     MemoryStore store;
-    TelemetryService telemetry;
+    TelemetryWriter writer;
+    TelemetryService telemetry{writer};
     StatusBarController bar{app.get(), &store};
 };
 
@@ -46,7 +46,7 @@ BENCHMARK(BM_FixedOneDecimal);
 // One altitude change of the record, with a 10,000-point track behind it.
 void BM_TelemetryChangeToItems(benchmark::State &state) {
     LiveBar live;
-    TelemetryData &d = live.data();
+    TelemetryWriter &d = live.writer;
     for (int i = 0; i < 10000; ++i)
         d.updatePosition(QGeoCoordinate(39.9 + i * 0.0001, 116.4));
     double alt = 100;
@@ -61,7 +61,7 @@ BENCHMARK(BM_TelemetryChangeToItems);
 // One new track point: both distances carried along, not recounted.
 void BM_TrackPointToItems(benchmark::State &state) {
     LiveBar live;
-    TelemetryData &d = live.data();
+    TelemetryWriter &d = live.writer;
     double lat = 39.9;
     for (auto _ : state) {
         lat += 0.0001;

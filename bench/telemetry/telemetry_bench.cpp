@@ -1,7 +1,7 @@
 // Cost of the lists that grow during a flight: track points and parameters.
 // The per-item cost must not grow with the length of the list (no copy of the whole list per
 // item, no scan per parameter).
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +32,9 @@ void BM_TrackFlight100k(benchmark::State &state) {
     double firstNs = 0, lastNs = 0;
     int runs = 0;
     for (auto _ : state) {
-        TelemetryData data;
-        data.updateGpsStatus(12);
+        TelemetryWriter writer;
+        TelemetryData &data = writer.data();
+        writer.setSatelliteCount(12);
         long rows = 0;
         QObject::connect(data.trackPoints().notifier(), &sv::ObservableListSignals::inserted,
                          [&rows](int first, int last) { rows += last - first + 1; });
@@ -41,7 +42,7 @@ void BM_TrackFlight100k(benchmark::State &state) {
         for (int b = 0; b < kFlightPoints / kBucket; ++b) {
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = b * kBucket; i < (b + 1) * kBucket; ++i)
-                data.updatePosition(points[static_cast<size_t>(i)]);
+                writer.updatePosition(points[static_cast<size_t>(i)]);
             const auto t1 = std::chrono::steady_clock::now();
             bucketNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kBucket);
         }
@@ -66,13 +67,14 @@ BENCHMARK(BM_TrackFlight100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_TrackAppendAtLength(benchmark::State &state) {
     const int existing = static_cast<int>(state.range(0));
     const auto points = flightPath(existing + 200'000);
-    TelemetryData data;
-    data.updateGpsStatus(12);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    writer.setSatelliteCount(12);
     for (int i = 0; i < existing; ++i)
-        data.updatePosition(points[static_cast<size_t>(i)]);
+        writer.updatePosition(points[static_cast<size_t>(i)]);
     size_t next = static_cast<size_t>(existing);
     for (auto _ : state) {
-        data.updatePosition(points[next]);
+        writer.updatePosition(points[next]);
         if (++next == points.size()) {
             state.SkipWithError("ran out of prepared points");
             break;
@@ -90,11 +92,12 @@ void BM_ParameterDownload(benchmark::State &state) {
     for (int i = 0; i < count; ++i)
         params.emplace_back(QStringLiteral("PARAM_%1").arg(i), i, QString(), 0, 100, 9);
     for (auto _ : state) {
-        TelemetryData data;
+        TelemetryWriter writer;
+        TelemetryData &data = writer.data();
         for (const Parameter &p : params)
-            data.updateParameter(p);
+            writer.updateParameter(p);
         for (const Parameter &p : params)
-            data.updateParameter(p);
+            writer.updateParameter(p);
         benchmark::DoNotOptimize(data.parameters().size());
     }
     state.SetItemsProcessed(state.iterations() * count * 2);
@@ -103,10 +106,11 @@ BENCHMARK(BM_ParameterDownload)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benc
 
 // Status texts past the cap of 50.
 void BM_StatusText(benchmark::State &state) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     const QString text = QStringLiteral("PreArm: Throttle below failsafe");
     for (auto _ : state)
-        data.updateStatusText(text, 4);
+        writer.updateStatusText(text, 4);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StatusText);

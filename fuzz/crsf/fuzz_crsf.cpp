@@ -1,6 +1,7 @@
 // CRSF adapter: arbitrary bytes, cut into blocks of arbitrary sizes, with the clock moving
 // between blocks so the passthrough window opens and lapses.
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/crsf_adapter.h"
 
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sv::ScopedManualClock clock;
-    TelemetryData record;
-    CrsfAdapter adapter(record);
+    TelemetryWriter writer;
+    CrsfAdapter adapter(writer);
     // Each block is preceded by one control byte: bits 0-6 give the block size (127 stands for
     // a 400-byte burst, longer than the adapter's buffer); bit 7 moves the clock 3 s ahead first.
     // The last block is cut at the input's end.

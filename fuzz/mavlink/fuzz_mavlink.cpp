@@ -8,6 +8,7 @@
 // bytes) and framed with valid checksums first, so every handler of the adapter sees arbitrary
 // field values.
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
 
     sv::ScopedManualClock clock;
-    TelemetryData record;
+    TelemetryWriter writer;
     // A connected link that takes whatever the adapter answers.
-    MavlinkAdapter adapter(record, LinkSender([](const QByteArray &, QString &) { return true; }, [] { return true; }));
+    MavlinkAdapter adapter(writer, LinkSender([](const QByteArray &, QString &) { return true; }, [] { return true; }));
     adapter.init();
     for (size_t pos = 0; pos < size; pos += block)
         adapter.handleRawData(data + pos, block < size - pos ? block : size - pos);

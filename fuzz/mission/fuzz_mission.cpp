@@ -14,6 +14,7 @@
 //   - once the vehicle stays silent long enough, no upload is left running, every upload hands out
 //     its result, and after that nothing more is sent (no retry runs forever).
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "models/waypoint/waypoint.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
@@ -170,8 +171,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sv::ScopedManualClock clock;
     Outgoing out;
-    TelemetryData record;
-    MavlinkAdapter adapter(record, LinkSender(
+    TelemetryWriter writer;
+    const TelemetryData &record = writer.data();
+    MavlinkAdapter adapter(writer, LinkSender(
                                        [&out](const QByteArray &frame, QString &) {
                                            out.take(frame);
                                            return true;

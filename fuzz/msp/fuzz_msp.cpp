@@ -1,6 +1,7 @@
 // MSP v2: the parser and data processor of an adapter take arbitrary bytes in blocks of
 // arbitrary sizes; every packet the serializer writes must parse back to itself.
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/msp/msp_adapter.h"
 #include "services/telemetry/protocol/msp/msp_packet.h"
 #include "services/telemetry/protocol/msp/msp_parser.h"
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    TelemetryData record;
-    MspAdapter adapter(record); // no link: nothing goes out
+    TelemetryWriter writer;
+    MspAdapter adapter(writer); // no link: nothing goes out
     size_t i = 0;
     while (i < size) {
         size_t n = data[i++];

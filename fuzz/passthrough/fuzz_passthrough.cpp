@@ -1,6 +1,7 @@
 // ArduPilot passthrough handler: frames of any length (also beyond what a CRSF frame can hold),
 // so sub-type, packet counts and packet offsets are all tried against the frame's end.
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/ap_custom_telemetry_handler.h"
 
 #include <QtMessageHandler>
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    TelemetryData record;
-    ApCustomTelemetryHandler handler(record);
+    TelemetryWriter writer;
+    ApCustomTelemetryHandler handler(writer);
     // Each frame is preceded by its length byte; the frame is copied to a buffer of exactly that
     // size so that AddressSanitizer sees any read past its end.
     size_t i = 0;

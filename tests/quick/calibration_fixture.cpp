@@ -6,9 +6,10 @@
 #include <QQmlEngine>
 
 CalibrationFixture::CalibrationFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d, const LinkSender &) {
-        return std::make_unique<NullAdapter>(d, name);
-    });
+    m_telemetry =
+        std::make_unique<TelemetryService>(m_writer, [](const QString &name, TelemetryWriter &d, const LinkSender &) {
+            return std::make_unique<NullAdapter>(d, name);
+        });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
 }
 
@@ -42,9 +43,9 @@ void CalibrationFixture::setRcChannels(const QVariantList &values) {
     std::vector<int> channels;
     for (const QVariant &v : values)
         channels.push_back(v.toInt());
-    data()->setRcChannels(std::move(channels));
+    m_writer.setRcChannels(std::move(channels));
 }
 
 void CalibrationFixture::setParameter(const QString &name, double value) {
-    data()->updateParameter(Parameter(name, value, {}, 0, 0, 9));
+    m_writer.updateParameter(Parameter(name, value, {}, 0, 0, 9));
 }

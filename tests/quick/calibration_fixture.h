@@ -35,15 +35,16 @@ public:
     // The vehicle's radio channels (microseconds).
     Q_INVOKABLE void setRcChannels(const QVariantList &values);
     Q_INVOKABLE void setParameter(const QString &name, double value);
-    Q_INVOKABLE void setSpeeds(double ground, double air) { data()->updateSpeed(ground, air); }
+    Q_INVOKABLE void setSpeeds(double ground, double air) { m_writer.updateSpeed(ground, air); }
     // What the vehicle's messages would set.
-    Q_INVOKABLE void setAccelCalPosition(int position) { data()->setAccelCalPosition(position); }
-    Q_INVOKABLE void setStatusText(const QString &text) { data()->setStatusText(text); }
+    Q_INVOKABLE void setAccelCalPosition(int position) { m_writer.setAccelCalPosition(position); }
+    Q_INVOKABLE void setStatusText(const QString &text) { m_writer.setStatusText(text); }
 
 private:
     template <typename T>
     T *fresh(std::unique_ptr<T> &slot);
 
+    TelemetryWriter m_writer;
     std::unique_ptr<TelemetryService> m_telemetry;
     std::unique_ptr<AccelerometerCalibrationController> m_accel;
     std::unique_ptr<LevelCalibrationController> m_level;

@@ -59,30 +59,28 @@ void CompassFixture::progress(int compassId, int percent, int status, int attemp
     for (int i = 0; i < 10; ++i)
         mask << ((1 << std::clamp(filled - i * 8, 0, 8)) - 1);
     const double angle = percent / 15.0;
-    m_harness->telemetry->telemetryData().updateMagCalProgress({{QStringLiteral("compass_id"), compassId},
-                                                                {QStringLiteral("completion_pct"), percent},
-                                                                {QStringLiteral("cal_status"), status},
-                                                                {QStringLiteral("attempt"), attempt},
-                                                                {QStringLiteral("cal_mask"), 3},
-                                                                {QStringLiteral("completion_mask"), mask},
-                                                                {QStringLiteral("direction_x"), qCos(angle)},
-                                                                {QStringLiteral("direction_y"), qSin(angle)},
-                                                                {QStringLiteral("direction_z"), -0.35}});
+    m_harness->writer.setMagCalProgress({{QStringLiteral("compass_id"), compassId},
+                                         {QStringLiteral("completion_pct"), percent},
+                                         {QStringLiteral("cal_status"), status},
+                                         {QStringLiteral("attempt"), attempt},
+                                         {QStringLiteral("cal_mask"), 3},
+                                         {QStringLiteral("completion_mask"), mask},
+                                         {QStringLiteral("direction_x"), qCos(angle)},
+                                         {QStringLiteral("direction_y"), qSin(angle)},
+                                         {QStringLiteral("direction_z"), -0.35}});
 }
 
 void CompassFixture::report(int compassId, int status, int autosaved, double fitness) {
-    m_harness->telemetry->telemetryData().updateMagCalReport({{QStringLiteral("compass_id"), compassId},
-                                                              {QStringLiteral("cal_status"), status},
-                                                              {QStringLiteral("autosaved"), autosaved},
-                                                              {QStringLiteral("fitness"), fitness},
-                                                              {QStringLiteral("ofs_x"), 48.2 - 70 * compassId},
-                                                              {QStringLiteral("ofs_y"), 102.7 - 10 * compassId},
-                                                              {QStringLiteral("ofs_z"), -133.9 + 195 * compassId}});
+    m_harness->writer.setMagCalReport({{QStringLiteral("compass_id"), compassId},
+                                       {QStringLiteral("cal_status"), status},
+                                       {QStringLiteral("autosaved"), autosaved},
+                                       {QStringLiteral("fitness"), fitness},
+                                       {QStringLiteral("ofs_x"), 48.2 - 70 * compassId},
+                                       {QStringLiteral("ofs_y"), 102.7 - 10 * compassId},
+                                       {QStringLiteral("ofs_z"), -133.9 + 195 * compassId}});
 }
 
-void CompassFixture::statusText(const QString &text) {
-    m_harness->telemetry->telemetryData().updateStatusText(text, 6);
-}
+void CompassFixture::statusText(const QString &text) { m_harness->writer.updateStatusText(text, 6); }
 
 void CompassFixture::settle() { compasstest::CompassHarness::settle(); }
 

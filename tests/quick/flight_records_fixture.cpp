@@ -81,8 +81,8 @@ void FlightRecordsFixture::recordOnFullDisk() {
     QCoreApplication::processEvents();
     m_db->simulateFullDisk(true);
     for (int i = 0; i < 20; ++i) {
-        m_data.setSatelliteCount(12);
-        m_data.setPosition(QGeoCoordinate(47.397 + i * 0.0001, 8.545));
+        m_writer.setSatelliteCount(12);
+        m_writer.updatePosition(QGeoCoordinate(47.397 + i * 0.0001, 8.545));
         m_db->waitForIdle();
         QCoreApplication::processEvents();
     }

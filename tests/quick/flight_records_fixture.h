@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "states/connection_state.h"
@@ -62,7 +62,8 @@ private:
 
     QTemporaryDir m_dir;
     ConnectionState m_link;
-    TelemetryData m_data;
+    TelemetryWriter m_writer;
+    TelemetryData &m_data = m_writer.data();
     std::unique_ptr<DatabaseService> m_db;
     std::unique_ptr<FlightRecordService> m_recorder;
     std::unique_ptr<FlightRecordsController> m_records;

@@ -8,9 +8,10 @@
 #include <QQmlEngine>
 
 MainFixture::MainFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d, const LinkSender &) {
-        return std::make_unique<NullAdapter>(d, name);
-    });
+    m_telemetry =
+        std::make_unique<TelemetryService>(m_writer, [](const QString &name, TelemetryWriter &d, const LinkSender &) {
+            return std::make_unique<NullAdapter>(d, name);
+        });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
 }
 
@@ -43,13 +44,10 @@ MainController *MainFixture::controller() {
 void MainFixture::setConnected(bool connected) { m_connection.setIsConnected(connected); }
 
 void MainFixture::setParamProgress(int progress, bool complete) {
-    TelemetryData &d = m_telemetry->telemetryData();
-    d.updateParamProgress(progress);
-    d.updateParameterListComplete(complete);
+    m_writer.setParamProgress(progress);
+    m_writer.setParameterListComplete(complete);
 }
 
-void MainFixture::addStatusText(const QString &text, int severity) {
-    m_telemetry->telemetryData().updateStatusText(text, severity);
-}
+void MainFixture::addStatusText(const QString &text, int severity) { m_writer.updateStatusText(text, severity); }
 
 void MainFixture::clearRecord() { m_telemetry->clearData(); }

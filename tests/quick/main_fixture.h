@@ -36,6 +36,7 @@ private:
     };
     NoKeepAwake m_keepAwake;
     ConnectionState m_connection;
+    TelemetryWriter m_writer;
     std::unique_ptr<TelemetryService> m_telemetry;
     std::unique_ptr<MainController> m_controller;
     std::vector<std::unique_ptr<MainController>> m_previous;

@@ -20,9 +20,10 @@
 #include <cmath>
 
 MissionFixture::MissionFixture(QObject *parent) : QObject(parent) {
-    m_telemetry = std::make_unique<TelemetryService>([](const QString &name, TelemetryData &d, const LinkSender &) {
-        return std::make_unique<NullAdapter>(d, name);
-    });
+    m_telemetry =
+        std::make_unique<TelemetryService>(m_writer, [](const QString &name, TelemetryWriter &d, const LinkSender &) {
+            return std::make_unique<NullAdapter>(d, name);
+        });
     m_telemetry->setAdapter(QStringLiteral("mavlink"));
     m_database = std::make_unique<DatabaseService>(m_dir.filePath(QStringLiteral("databases/flight_records.db")));
 }
@@ -119,7 +120,7 @@ void MissionFixture::seedEveryKind(MissionPlanningController *planner, double la
     };
     // As a download would bring it: the record holds the vehicle's mission and the planner takes
     // it (this adapter transfers nothing, so the planner reads the record at once).
-    m_telemetry->telemetryData().updateWaypoints(mission, static_cast<int>(mission.size()));
+    m_writer.updateWaypoints(mission, static_cast<int>(mission.size()));
     planner->downloadMission();
 }
 
@@ -137,14 +138,14 @@ void MissionFixture::seedWithoutKinds(MissionPlanningController *planner, double
         item(6, 16, lat - 0.001, lon + 0.012, 100, 0, 2),
         badLatitude,
     };
-    m_telemetry->telemetryData().updateWaypoints(mission, static_cast<int>(mission.size()));
+    m_writer.updateWaypoints(mission, static_cast<int>(mission.size()));
     planner->downloadMission();
 }
 
-void MissionFixture::setHeading(double heading) { m_telemetry->telemetryData().setHeading(heading); }
+void MissionFixture::setHeading(double heading) { m_writer.setHeading(heading); }
 
 void MissionFixture::setAircraft(double latitude, double longitude) {
-    m_telemetry->telemetryData().setPosition(QGeoCoordinate(latitude, longitude));
+    m_writer.updatePosition(QGeoCoordinate(latitude, longitude));
 }
 
 void MissionFixture::settleDatabase() {

@@ -54,6 +54,7 @@ public:
 private:
     MissionPlanningController *startPlanner(TelemetryService *telemetry);
     QTemporaryDir m_dir;
+    TelemetryWriter m_writer;
     std::unique_ptr<TelemetryService> m_telemetry;
     std::unique_ptr<DatabaseService> m_database;
     std::vector<std::unique_ptr<MissionPlanningController>> m_planners;

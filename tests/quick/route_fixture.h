@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 
 #include <reactive/router.h>
 #include <reactive/service_registry.h>
@@ -45,13 +45,14 @@ public:
 
     // The record's altitude as C++ sees it, and a write the way an adapter makes it.
     Q_INVOKABLE double recordAltitude() const { return m_record.altitude(); }
-    Q_INVOKABLE void adapterSetsAltitude(double v) { m_record.setAltitude(v); }
+    Q_INVOKABLE void adapterSetsAltitude(double v) { m_writer.setAltitude(v); }
     // The controller the registry holds now (null when none).
     Q_INVOKABLE QObject *registeredProbe();
 
 private:
     sv::ServiceRegistry m_registry;
     sv::Router m_router;
-    TelemetryData m_record;
+    TelemetryWriter m_writer;
+    TelemetryData &m_record = m_writer.data();
     int m_alive = 0;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "services/telemetry/telemetry_service.h"
 
 // What the real adapter of that protocol answers: a fake that stands in for "msp" or "crsf"
 // carries out exactly what the real one does.
 inline bool realAdapterSupports(const QString &protocol, VehicleOperation::Operation operation) {
-    TelemetryData scratch;
+    TelemetryWriter scratch;
     const auto real = TelemetryService::createAdapter(protocol, scratch, LinkSender());
     return real && real->supports(operation);
 }
@@ -17,7 +18,7 @@ inline bool realAdapterSupports(const QString &protocol, VehicleOperation::Opera
 // Tests override what they watch (the do* functions) and, for a narrower link, supports().
 class NullAdapter : public ProtocolAdapter {
 public:
-    NullAdapter(TelemetryData &d, QString name) : ProtocolAdapter(d), m_name(std::move(name)) {}
+    NullAdapter(TelemetryWriter &d, QString name) : ProtocolAdapter(d), m_name(std::move(name)) {}
     QString protocolName() const override { return m_name; }
     void handleRawData(const QByteArray &) override {}
     std::optional<double> batteryVoltage() const override { return std::nullopt; }

@@ -1,4 +1,4 @@
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 
 #include "reactive/scheduler.h"
 
@@ -50,6 +50,24 @@ QGeoCoordinate moved(const QGeoCoordinate &from, double metres) {
 
 const QGeoCoordinate kStart(47.3977, 8.5456);
 
+// The record is read-only to everyone but its writer: a field's setter, an update operation or a
+// reset cannot be reached through it.
+template <typename T>
+concept SetsAField = requires(T &t) {
+    t.setAltitude(1.0);
+};
+template <typename T>
+concept UpdatesTheTrack = requires(T &t) {
+    t.updatePosition(QGeoCoordinate());
+};
+template <typename T>
+concept Resets = requires(T &t) {
+    t.clear();
+    t.clearStatusMessages();
+};
+static_assert(!SetsAField<TelemetryData> && !UpdatesTheTrack<TelemetryData> && !Resets<TelemetryData>);
+static_assert(SetsAField<TelemetryWriter> && UpdatesTheTrack<TelemetryWriter> && Resets<TelemetryWriter>);
+
 TEST(TelemetryTrack, SatelliteCountAndDistanceDecideWhetherAPointIsAdded) {
     struct Case {
         const char *name;
@@ -67,11 +85,12 @@ TEST(TelemetryTrack, SatelliteCountAndDistanceDecideWhetherAPointIsAdded) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData data;
-        data.updateGpsStatus(c.satellites);
+        TelemetryWriter writer;
+        TelemetryData &data = writer.data();
+        writer.setSatelliteCount(c.satellites);
         for (double m : c.stepsMetres) {
             const QGeoCoordinate p = moved(kStart, m);
-            data.updatePosition(p);
+            writer.updatePosition(p);
             EXPECT_EQ(data.position(), p) << "position is set whatever the satellite count";
         }
         EXPECT_EQ(data.trackPoints().size(), c.expectedTrack);
@@ -80,44 +99,47 @@ TEST(TelemetryTrack, SatelliteCountAndDistanceDecideWhetherAPointIsAdded) {
 }
 
 TEST(TelemetryTrack, AnInvalidCoordinateIsShownButNeverBlocksTheTrack) {
-    TelemetryData data;
-    data.updateGpsStatus(10);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    writer.setSatelliteCount(10);
     for (const QGeoCoordinate &bad : {QGeoCoordinate(qQNaN(), 8.0), QGeoCoordinate(91.0, 8.0)}) {
-        data.updatePosition(bad);
+        writer.updatePosition(bad);
         EXPECT_EQ(data.trackPoints().size(), 0);
     }
     EXPECT_FALSE(data.position().isValid()) << "the position itself is still set";
-    data.updatePosition(kStart);
-    data.updatePosition(moved(kStart, 5));
+    writer.updatePosition(kStart);
+    writer.updatePosition(moved(kStart, 5));
     EXPECT_EQ(data.trackPoints().size(), 2);
 }
 
 TEST(TelemetryTrack, EachAppendedPointNotifiesOnceWithItsRow) {
-    TelemetryData data;
-    data.updateGpsStatus(8);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    writer.setSatelliteCount(8);
     SignalRecorder rec(&data);
     std::vector<std::pair<int, int>> rows;
     QObject::connect(data.trackPoints().notifier(), &sv::ObservableListSignals::inserted,
                      [&](int a, int b) { rows.emplace_back(a, b); });
     for (int i = 0; i < 3; ++i)
-        data.updatePosition(moved(kStart, 10.0 * i));
-    data.updatePosition(moved(kStart, 20.5)); // too close: no row
+        writer.updatePosition(moved(kStart, 10.0 * i));
+    writer.updatePosition(moved(kStart, 20.5)); // too close: no row
     EXPECT_EQ(rec.count("trackPoints"), 3);
     EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}));
 }
 
 TEST(TelemetryStatus, HistoryKeepsTheLast50AndNotifiesPerChange) {
     sv::ScopedManualClock time;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     SignalRecorder rec(&data);
     for (int i = 1; i <= 50; ++i)
-        data.updateStatusText(QStringLiteral("text %1").arg(i), i % 8);
+        writer.updateStatusText(QStringLiteral("text %1").arg(i), i % 8);
     EXPECT_EQ(rec.count("statusMessages"), 50) << "one notification per appended text";
     EXPECT_EQ(data.statusMessages().size(), 50);
 
     time.clock.advance(1234);
     rec.names.clear();
-    data.updateStatusText(QStringLiteral("text 51"), 2);
+    writer.updateStatusText(QStringLiteral("text 51"), 2);
     EXPECT_EQ(rec.count("statusMessages"), 2) << "the append, then the drop of the oldest";
 
     ASSERT_EQ(data.statusMessages().size(), 50);
@@ -131,22 +153,24 @@ TEST(TelemetryStatus, HistoryKeepsTheLast50AndNotifiesPerChange) {
 }
 
 TEST(TelemetryStatus, RepeatedTextIsKeptTwiceButNotifiesTheTextOnce) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     SignalRecorder rec(&data);
-    data.updateStatusText(QStringLiteral("PreArm: Gyros inconsistent"), 4);
-    data.updateStatusText(QStringLiteral("PreArm: Gyros inconsistent"), 4);
+    writer.updateStatusText(QStringLiteral("PreArm: Gyros inconsistent"), 4);
+    writer.updateStatusText(QStringLiteral("PreArm: Gyros inconsistent"), 4);
     EXPECT_EQ(data.statusMessages().size(), 2);
     EXPECT_EQ(rec.count("statusText"), 1);
     EXPECT_EQ(rec.count("statusSeverity"), 1);
     EXPECT_EQ(rec.count("statusMessages"), 2);
 
-    data.clearStatusMessages();
+    writer.clearStatusMessages();
     EXPECT_TRUE(data.statusMessages().isEmpty());
     EXPECT_EQ(data.statusText(), "PreArm: Gyros inconsistent") << "the dialog empties only the history";
 }
 
 TEST(TelemetryParameters, ReplaceInPlaceOrAppendWithOneNotificationEach) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     SignalRecorder rec(&data);
     struct Step {
         const char *name;
@@ -163,7 +187,7 @@ TEST(TelemetryParameters, ReplaceInPlaceOrAppendWithOneNotificationEach) {
     int expectedNotifications = 0;
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
-        data.updateParameter(Parameter(QString::fromLatin1(s.name), s.value, QString(), 0, 100, 9));
+        writer.updateParameter(Parameter(QString::fromLatin1(s.name), s.value, QString(), 0, 100, 9));
         EXPECT_EQ(rec.count("parameters"), ++expectedNotifications);
         std::vector<std::string> order;
         for (const Parameter &p : data.parameters())
@@ -175,8 +199,8 @@ TEST(TelemetryParameters, ReplaceInPlaceOrAppendWithOneNotificationEach) {
     EXPECT_EQ(data.parameterIndex("NOPE"), -1);
 
     // After a clear the name index starts over with the list.
-    data.clear();
-    data.updateParameter(Parameter(QStringLiteral("SERIAL1_BAUD"), 115, QString(), 0, 0, 9));
+    writer.clear();
+    writer.updateParameter(Parameter(QStringLiteral("SERIAL1_BAUD"), 115, QString(), 0, 0, 9));
     EXPECT_EQ(data.parameters().size(), 1);
     EXPECT_EQ(data.parameterIndex("SERIAL1_BAUD"), 0);
     EXPECT_EQ(data.parameterIndex("FLTMODE_CH"), -1);
@@ -192,45 +216,45 @@ QVariant prop(const TelemetryData &d, const char *name) {
 TEST(TelemetryUpdates, CompositeOperationsSetEveryNamedField) {
     struct Case {
         const char *name;
-        std::function<void(TelemetryData &)> op;
+        std::function<void(TelemetryWriter &)> op;
         std::map<std::string, QVariant> expected;
         std::vector<std::string> order; // expected signal order
     };
     const std::vector<Case> cases = {
         {"voltage gives a quarter per cell, whatever the real cell count",
-         [](TelemetryData &d) { d.updateBatteryVoltage(16.8); },
+         [](TelemetryWriter &d) { d.updateBatteryVoltage(16.8); },
          {{"batteryVoltage", 16.8}, {"cellVoltage", 4.2}},
          {"batteryVoltage", "cellVoltage"}},
         {"battery: voltage, current, level",
-         [](TelemetryData &d) { d.updateBattery(76, 12.0, 3.5); },
+         [](TelemetryWriter &d) { d.updateBattery(76, 12.0, 3.5); },
          {{"batteryVoltage", 12.0}, {"cellVoltage", 3.0}, {"current", 3.5}, {"batteryLevel", 76}},
          {"batteryVoltage", "cellVoltage", "current", "batteryLevel"}},
         {"attitude: pitch, roll, yaw",
-         [](TelemetryData &d) { d.updateAttitude(1, 2, 3); },
+         [](TelemetryWriter &d) { d.updateAttitude(1, 2, 3); },
          {{"pitch", 1.0}, {"roll", 2.0}, {"yaw", 3.0}},
          {"pitch", "roll", "yaw"}},
         {"rssi is copied to rcSignal",
-         [](TelemetryData &d) { d.updateRssi(70); },
+         [](TelemetryWriter &d) { d.updateRssi(70); },
          {{"rssi", 70}, {"rcSignal", 70}},
          {"rssi", "rcSignal"}},
         {"link quality is copied to signalStrength",
-         [](TelemetryData &d) { d.updateLinkQuality(99); },
+         [](TelemetryWriter &d) { d.updateLinkQuality(99); },
          {{"linkQuality", 99}, {"signalStrength", 99}},
          {"linkQuality", "signalStrength"}},
         {"speed: ground speed (and its copy), then airspeed",
-         [](TelemetryData &d) { d.updateSpeed(54, 60); },
+         [](TelemetryWriter &d) { d.updateSpeed(54, 60); },
          {{"groundSpeed", 54.0}, {"speed", 54.0}, {"airSpeed", 60.0}},
          {"groundSpeed", "speed", "airSpeed"}},
         {"extended battery info writes 0 cycles",
-         [](TelemetryData &d) { d.updateBatteryExtendedInfo(5000, 600, 31.5); },
+         [](TelemetryWriter &d) { d.updateBatteryExtendedInfo(5000, 600, 31.5); },
          {{"batteryTemperature", 31.5}, {"batteryCycles", 0}, {"batteryCapacity", 5000}, {"remainingFlightTime", 600}},
          {"batteryTemperature", "batteryCycles", "batteryCapacity", "remainingFlightTime"}},
         {"system status",
-         [](TelemetryData &d) { d.updateSystemStatus(45, 5.1, 40); },
+         [](TelemetryWriter &d) { d.updateSystemStatus(45, 5.1, 40); },
          {{"cpuLoad", 45}, {"systemVoltage", 5.1}, {"boardTemperature", 40.0}},
          {"cpuLoad", "systemVoltage", "boardTemperature"}},
         {"waypoints and their count",
-         [](TelemetryData &d) {
+         [](TelemetryWriter &d) {
              d.updateWaypoints({Waypoint{}, Waypoint{.seq = 1}}, 2);
          },
          {{"waypointCount", 2}},
@@ -238,9 +262,10 @@ TEST(TelemetryUpdates, CompositeOperationsSetEveryNamedField) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData data;
+        TelemetryWriter writer;
+        TelemetryData &data = writer.data();
         SignalRecorder rec(&data);
-        c.op(data);
+        c.op(writer);
         for (const auto &[field, value] : c.expected)
             EXPECT_EQ(prop(data, field.c_str()), value) << field;
         EXPECT_EQ(rec.names, c.order);
@@ -248,14 +273,15 @@ TEST(TelemetryUpdates, CompositeOperationsSetEveryNamedField) {
 }
 
 TEST(TelemetryUpdates, WholeListsAlwaysNotifyScalarsOnlyOnChange) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     SignalRecorder rec(&data);
-    data.updateRcChannels({1500, 1500});
-    data.updateRcChannels({1500, 1500});
-    data.updateThrottle(40);
-    data.updateThrottle(40);
-    data.updateCurrentWaypoint(Waypoint{.seq = 3});
-    data.updateCurrentWaypoint(Waypoint{.seq = 3});
+    writer.setRcChannels({1500, 1500});
+    writer.setRcChannels({1500, 1500});
+    writer.setThrottle(40);
+    writer.setThrottle(40);
+    writer.setCurrentWaypoint(Waypoint{.seq = 3});
+    writer.setCurrentWaypoint(Waypoint{.seq = 3});
     EXPECT_EQ(rec.count("rcChannels"), 2) << "each message brings a new list";
     EXPECT_EQ(rec.count("throttle"), 1);
     EXPECT_EQ(rec.count("currentWaypoint"), 1);
@@ -264,7 +290,8 @@ TEST(TelemetryUpdates, WholeListsAlwaysNotifyScalarsOnlyOnChange) {
 }
 
 TEST(TelemetryRecord, StartValues) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     EXPECT_EQ(data.firmwareVersion(), "unknown");
     EXPECT_EQ(data.softwareName(), "Unknown");
     EXPECT_EQ(data.vehicleType(), "Unknown");
@@ -288,63 +315,64 @@ TEST(TelemetryRecord, StartValues) {
 }
 
 // Gives every field a value other than its reset value.
-void fillEverything(TelemetryData &d) {
-    d.updateGpsStatus(10);
+void fillEverything(TelemetryWriter &d) {
+    d.setSatelliteCount(10);
     d.updatePosition(kStart);
     d.updatePosition(moved(kStart, 50));
     d.setAltitude(1);
-    d.updateHeading(90);
+    d.setHeading(90);
     d.updateAttitude(1, 2, 3);
     d.updateBattery(50, 12.6, 4.5);
     d.updateRssi(80);
     d.updateLinkQuality(90);
-    d.updateBatteryConsumed(300);
-    d.updateDistance(120);
-    d.updateFlightMode(QStringLiteral("Auto"));
-    d.updateArmed(true);
-    d.updateRelativeAltitude(30);
-    d.updateAbsoluteAltitude(430);
+    d.setUsedMah(300);
+    d.setDistance(120);
+    d.setFlightMode(QStringLiteral("Auto"));
+    d.setArmed(true);
+    d.setRelativeAltitude(30);
+    d.setAbsoluteAltitude(430);
     d.updateSpeed(50, 55);
-    d.updateLandedState(QStringLiteral("IN_AIR"));
+    d.setLandedState(QStringLiteral("IN_AIR"));
     d.setTotalWaypoints(7);
     d.setHomePosition(kStart);
-    d.updateHomeAltitude(400);
+    d.setHomeAltitude(400);
     d.updateWaypoints({Waypoint{}, Waypoint{.seq = 1}}, 2);
-    d.updateCurrentWaypoint(Waypoint{.seq = 1});
+    d.setCurrentWaypoint(Waypoint{.seq = 1});
     d.updateParameter(Parameter(QStringLiteral("FLTMODE_CH"), 8, QString(), 1, 16, 2));
-    d.updateParamProgress(100);
-    d.updateRcChannels({1500, 1600});
-    d.updateVerticalSpeed(1.5);
-    d.updateThrottle(60);
+    d.setParamProgress(100);
+    d.setRcChannels({1500, 1600});
+    d.setVerticalSpeed(1.5);
+    d.setThrottle(60);
     d.updateWind(4, 270);
     d.updateVibration(1, 2, 3);
-    d.updateGpsFixType(QStringLiteral("3D_FIX"));
+    d.setGpsFixType(QStringLiteral("3D_FIX"));
     d.updateGpsAccuracy(0.8, 1.2);
-    d.updateCourseOverGround(45);
+    d.setCourseOverGround(45);
     d.updateBatteryExtendedInfo(5000, 900, 35);
     d.setBatteryCycles(3);
     d.updateSystemStatus(30, 5.0, 42);
-    d.updateSensorHealth({{QStringLiteral("GPS"), true}});
+    d.setSensorHealth({{QStringLiteral("GPS"), true}});
     d.setMaxAltitude(100);
     d.setMaxGroundSpeed(80);
     d.setFlightTime(600);
     d.setTotalDistance(5000);
     d.updateStatusText(QStringLiteral("Mission: 1 WP"), 6);
-    d.updateMagCalProgress({{QStringLiteral("completion_pct"), 40}});
-    d.updateMagCalReport({{QStringLiteral("fitness"), 3.5}});
+    d.setMagCalProgress({{QStringLiteral("completion_pct"), 40}});
+    d.setMagCalReport({{QStringLiteral("fitness"), 3.5}});
     d.setAccelCalPosition(2);
-    d.updateParameterListComplete(true);
-    d.updateFirmwareVersion(QStringLiteral("4.5.7"));
-    d.updateVehicleType(QStringLiteral("ArduPlane"));
-    d.updateAutopilotType(QStringLiteral("ArduPilot"));
-    d.updateSoftwareName(QStringLiteral("ArduPlane"));
+    d.setParameterListComplete(true);
+    d.setFirmwareVersion(QStringLiteral("4.5.7"));
+    d.setVehicleType(QStringLiteral("ArduPlane"));
+    d.setAutopilotType(QStringLiteral("ArduPilot"));
+    d.setSoftwareName(QStringLiteral("ArduPlane"));
 }
 
 TEST(TelemetryClear, ResetsInDeclarationOrderWithTheTrackProgressAndIdentityLast) {
-    TelemetryData data;
-    fillEverything(data);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    fillEverything(writer);
     SignalRecorder rec(&data);
-    data.clear();
+    writer.clear();
 
     const std::vector<std::string> expectedOrder = {"position",
                                                     "altitude",
@@ -435,12 +463,13 @@ TEST(TelemetryClear, ResetsInDeclarationOrderWithTheTrackProgressAndIdentityLast
 }
 
 TEST(TelemetryClear, FirstClearOfAFreshRecordNotifiesEveryResetField) {
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     SignalRecorder rec(&data);
-    data.clear();
+    writer.clear();
     EXPECT_EQ(rec.names.size(), 65u) << "first assignments always notify";
     rec.names.clear();
-    data.clear();
+    writer.clear();
     // A second clear only repeats the in-place empties and the new empty lists.
     EXPECT_EQ(rec.names, (std::vector<std::string>{"waypoints", "parameters", "rcChannels", "sensorHealth",
                                                    "statusMessages", "trackPoints"}));

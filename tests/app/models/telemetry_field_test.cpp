@@ -77,7 +77,12 @@ TEST(TelemetryFieldTable, EveryRowIsTranslatedAndItsReaderFollowsItsSignal) {
 
     // Write each field in turn. A reader may move only when its own signal fires, and must move
     // whenever it does.
-    D data;
+    TelemetryWriter writer;
+    D &data = writer.data();
+    // Every field assigned once first: a field's first assignment notifies even when it keeps its
+    // value, and writes that move several fields together assign the others as they are.
+    for (const TelemetryWrite &w : kTelemetryWrites)
+        w.write(writer, 0);
     std::map<int, int> fired;
     for (const TelemetryWrite &w : kTelemetryWrites)
         QObject::connect(&data, w.signal, &data, [&fired, signal = indexOf(w.signal)] { ++fired[signal]; });
@@ -89,7 +94,7 @@ TEST(TelemetryFieldTable, EveryRowIsTranslatedAndItsReaderFollowsItsSignal) {
             for (const TelemetryField &f : fields)
                 before.push_back(f.read || f.readText ? read(f, data) : Value());
             fired.clear();
-            w.write(data, step);
+            w.write(writer, step);
             ASSERT_EQ(fired[indexOf(w.signal)], 1) << "the write itself moves its field";
             for (const TelemetryField &f : fields) {
                 if (!f.read && !f.readText)

@@ -13,19 +13,26 @@ QFuture<void> ready() { return QtFuture::makeReadyFuture(); }
 QFuture<void> failed(const QString &message) { return QtFuture::makeExceptionalFuture<void>(AdapterError(message)); }
 } // namespace
 
-std::unique_ptr<ProtocolAdapter> TelemetryService::createAdapter(const QString &name, TelemetryData &data,
+std::unique_ptr<ProtocolAdapter> TelemetryService::createAdapter(const QString &name, TelemetryWriter &writer,
                                                                  const LinkSender &link) {
     if (name == QLatin1String("mavlink"))
-        return std::make_unique<MavlinkAdapter>(data, link);
+        return std::make_unique<MavlinkAdapter>(writer, link);
     if (name == QLatin1String("crsf"))
-        return std::make_unique<CrsfAdapter>(data, link);
+        return std::make_unique<CrsfAdapter>(writer, link);
     if (name == QLatin1String("msp"))
-        return std::make_unique<MspAdapter>(data, link);
+        return std::make_unique<MspAdapter>(writer, link);
     return nullptr;
 }
 
 TelemetryService::TelemetryService(AdapterFactory factory)
-    : m_factory(factory ? std::move(factory) : AdapterFactory(&TelemetryService::createAdapter)) {}
+    : TelemetryService(std::make_unique<TelemetryWriter>(), nullptr, std::move(factory)) {}
+
+TelemetryService::TelemetryService(TelemetryWriter &writer, AdapterFactory factory)
+    : TelemetryService(nullptr, &writer, std::move(factory)) {}
+
+TelemetryService::TelemetryService(std::unique_ptr<TelemetryWriter> own, TelemetryWriter *given, AdapterFactory factory)
+    : m_factory(factory ? std::move(factory) : AdapterFactory(&TelemetryService::createAdapter)),
+      m_ownWriter(std::move(own)), m_writer(given ? *given : *m_ownWriter) {}
 
 TelemetryService::~TelemetryService() {
     m_detectionTimer.cancel();
@@ -56,7 +63,7 @@ void TelemetryService::handleRawData(const QByteArray &bytes) {
         return;
     }
     m_adapter->handleRawData(bytes);
-    setPositionValid(m_data.satelliteCount() > 3);
+    setPositionValid(m_writer.data().satelliteCount() > 3);
 }
 
 void TelemetryService::stopPeriodicWork(ProtocolAdapter *adapter) {
@@ -73,8 +80,8 @@ QFuture<void> TelemetryService::startProtocolDetection() {
     setDetecting(true);
     auto make = [this](const char *name) {
         Candidate c;
-        c.data = std::make_unique<TelemetryData>();
-        c.adapter = m_factory(QLatin1String(name), *c.data, m_link);
+        c.writer = std::make_unique<TelemetryWriter>();
+        c.adapter = m_factory(QLatin1String(name), *c.writer, m_link);
         return c;
     };
     m_mavlinkCandidate = make("mavlink");
@@ -121,7 +128,7 @@ void TelemetryService::stopDetection(const QString &name) {
         // Dropped later: this may run inside the candidate's own call chain.
         if (c->adapter)
             c->adapter.release()->deleteLater();
-        c->data.reset();
+        c->writer.reset();
     }
     setAdapter(name);
     requestParametersInit();
@@ -132,7 +139,7 @@ void TelemetryService::setAdapter(const QString &name) {
     const QString lower = name.toLower();
     std::unique_ptr<ProtocolAdapter> adapter;
     if (lower == QLatin1String("mavlink") || lower == QLatin1String("crsf") || lower == QLatin1String("msp"))
-        adapter = m_factory(lower, m_data, m_link);
+        adapter = m_factory(lower, m_writer, m_link);
     if (!adapter)
         throw AdapterError(QStringLiteral("不支持的协议: ") + name);
     replaceAdapter(std::move(adapter));
@@ -154,7 +161,7 @@ void TelemetryService::replaceAdapter(std::unique_ptr<ProtocolAdapter> adapter) 
 
 ProtocolAdapter *TelemetryService::protocolAdapter() {
     if (!m_adapter) {
-        replaceAdapter(m_factory(QStringLiteral("mavlink"), m_data, m_link));
+        replaceAdapter(m_factory(QStringLiteral("mavlink"), m_writer, m_link));
         if (m_adapter) {
             m_adapter->init();
         }
@@ -162,9 +169,11 @@ ProtocolAdapter *TelemetryService::protocolAdapter() {
     return m_adapter.get();
 }
 
+void TelemetryService::clearStatusMessages() { m_writer.clearStatusMessages(); }
+
 void TelemetryService::clearData() {
     setPositionValid(false);
-    m_data.clear();
+    m_writer.clear();
 }
 
 QFuture<void> TelemetryService::requestParametersInit() { return requestParameters(); }
@@ -192,7 +201,7 @@ QFuture<bool> TelemetryService::uploadMission(const std::vector<Waypoint> &waypo
     }
     const int count = static_cast<int>(waypoints.size());
     m_adapter->prepareMissionUpload(waypoints);
-    m_data.updateWaypoints(waypoints, count);
+    m_writer.updateWaypoints(waypoints, count);
     LogUtil::d(QStringLiteral("准备上传 %1 个航点").arg(count));
     return m_adapter->uploadMission().onFailed([](const std::exception &e) -> bool {
         LogUtil::d(QStringLiteral("上传航点任务失败: ") + QString::fromUtf8(e.what()));
@@ -284,6 +293,9 @@ QFuture<void> TelemetryService::cancelCompassCalibration() {
     return forward([](ProtocolAdapter &a) { return a.cancelMagCalibration(); });
 }
 QFuture<void> TelemetryService::startAccelerometerCalibration() {
+    // A new run: the vehicle's first position request must be seen as a change even when the
+    // last run ended on the same position.
+    m_writer.setAccelCalPosition(0);
     return forward([](ProtocolAdapter &a) { return a.startAccelerometerCalibration(); });
 }
 QFuture<void> TelemetryService::sendAccelCalPosition(int position) {

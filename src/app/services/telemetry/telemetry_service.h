@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 
 #include <reactive/observable.h>
@@ -21,6 +22,8 @@ struct Waypoint;
 // races a MAVLink, a CRSF and an MSP trial adapter (each on a scratch record) against the
 // incoming bytes; the first to hold a battery voltage for 5 blocks wins, MAVLink after 15 s.
 // The winner is installed on the one shared TelemetryData and the parameter list is requested.
+// The service holds that record's TelemetryWriter and hands it to the adapter it installs; the
+// record it shows everyone else is read-only.
 class TelemetryService : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,12 +40,16 @@ public:
     static constexpr int kDetectionTimeoutMs = 15000;
     static constexpr int kVotesToWin = 5;
 
-    // Creates an adapter by lower-case protocol name ("mavlink", "crsf", "msp") on a record,
-    // sending through the link.
-    using AdapterFactory = std::function<std::unique_ptr<ProtocolAdapter>(const QString &name, TelemetryData &data,
+    // Creates an adapter by lower-case protocol name ("mavlink", "crsf", "msp") writing a record
+    // and sending through the link.
+    using AdapterFactory = std::function<std::unique_ptr<ProtocolAdapter>(const QString &name, TelemetryWriter &writer,
                                                                           const LinkSender &link)>;
 
+    // The service owns its record and the record's writer.
     explicit TelemetryService(AdapterFactory factory = {});
+    // The service writes the record of `writer`, which outlives it (tests drive the record
+    // through the same writer).
+    explicit TelemetryService(TelemetryWriter &writer, AdapterFactory factory = {});
     ~TelemetryService() override;
 
     // Subscribes to the ground device's compass heading where the platform has one.
@@ -53,8 +60,8 @@ public:
     void setLinkSender(LinkSender link);
     const LinkSender &linkSender() const { return m_link; }
 
-    TelemetryData &telemetryData() { return m_data; }
-    TelemetryData *telemetryDataPtr() { return &m_data; }
+    TelemetryData &telemetryData() { return m_writer.data(); }
+    TelemetryData *telemetryDataPtr() { return &m_writer.data(); }
     bool isPositionValid() const { return m_isPositionValid; }
     double deviceHeading() const { return m_deviceHeading; }
     QString currentProtocol() const { return m_currentProtocol; }
@@ -78,6 +85,8 @@ public:
     int adapterRevision() const { return m_adapterRevision; }
     // Clears the record and the position-valid flag (link lost).
     Q_INVOKABLE void clearData();
+    // Empties the record's status history in place (the status messages dialog's "Clear All").
+    Q_INVOKABLE void clearStatusMessages();
 
     // The vehicle operations go to the current adapter, which carries them out or refuses them
     // with an UnimplementedOperation (ProtocolAdapter::supports). Without an adapter an operation
@@ -108,7 +117,7 @@ public:
     QFuture<void> startBoardLevelCalibration();
 
     // The real adapters of this build.
-    static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryData &data,
+    static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryWriter &writer,
                                                           const LinkSender &link);
 
 signals:
@@ -121,6 +130,7 @@ signals:
     void adapterChanged();
 
 private:
+    TelemetryService(std::unique_ptr<TelemetryWriter> own, TelemetryWriter *given, AdapterFactory factory);
     void handleDetectionData(const QByteArray &bytes);
     void stopDetection(const QString &name);
     void stopPeriodicWork(ProtocolAdapter *adapter);
@@ -134,7 +144,8 @@ private:
 
     AdapterFactory m_factory;
     LinkSender m_link;
-    TelemetryData m_data;
+    std::unique_ptr<TelemetryWriter> m_ownWriter;
+    TelemetryWriter &m_writer;
     std::unique_ptr<ProtocolAdapter> m_adapter;
     sv::Observable<bool> m_isPositionValid{false};
     sv::Observable<double> m_deviceHeading{0.0};
@@ -146,7 +157,7 @@ private:
     int m_adapterRevision = 0;
     sv::TimerHandle m_detectionTimer;
     struct Candidate {
-        std::unique_ptr<TelemetryData> data;
+        std::unique_ptr<TelemetryWriter> writer;
         std::unique_ptr<ProtocolAdapter> adapter;
     };
     Candidate m_mavlinkCandidate, m_crsfCandidate, m_mspCandidate;

@@ -11,8 +11,8 @@ class AccelTest : public ::testing::Test {
 protected:
     AccelTest() { ctl.onStart(); }
     ~AccelTest() override { ctl.onClose(); }
-    void ask(int position) { h.data().setAccelCalPosition(position); }
-    void status(const char *text) { h.data().setStatusText(QString::fromUtf8(text)); }
+    void ask(int position) { h.writer.setAccelCalPosition(position); }
+    void status(const char *text) { h.writer.setStatusText(QString::fromUtf8(text)); }
     void next() {
         ctl.nextStep();
         h.settle();

@@ -55,24 +55,24 @@ TEST_F(AirspeedTest, TimestampIsLocalHourMinuteSecondWithLeadingZeros) {
 TEST_F(AirspeedTest, LogOrderForSuccessFinishAndCancel) {
     Harness h;
     AirspeedCalibrationController c(h.telemetry.get());
-    h.data().setStatusText(QStringLiteral("before open")); // not logged: the page was not open
-    h.data().updateSpeed(36.0, 18.0);
+    h.writer.setStatusText(QStringLiteral("before open")); // not logged: the page was not open
+    h.writer.updateSpeed(36.0, 18.0);
     c.onStart();
     // A steady flight sends no change: the page shows what the record holds at opening.
     EXPECT_EQ(c.airspeed(), 18.0);
     EXPECT_EQ(c.groundspeed(), 36.0);
-    h.data().updateSpeed(40.0, 20.0);
+    h.writer.updateSpeed(40.0, 20.0);
     EXPECT_EQ(c.airspeed(), 20.0);
     EXPECT_EQ(c.groundspeed(), 40.0);
 
     c.startCalibration();
     h.settle();
     EXPECT_EQ(h.calls, QStringList{"airspeed"});
-    h.data().setStatusText(QStringLiteral("Airspeed 1 calibrated"));
-    h.data().setStatusText(QStringLiteral("Airspeed 1 calibrated")); // same text: delivered once
-    h.data().setStatusText(QString());                               // empty: not logged
+    h.writer.setStatusText(QStringLiteral("Airspeed 1 calibrated"));
+    h.writer.setStatusText(QStringLiteral("Airspeed 1 calibrated")); // same text: delivered once
+    h.writer.setStatusText(QString());                               // empty: not logged
     c.completeCalibration();
-    h.data().setStatusText(QStringLiteral("after finish"));
+    h.writer.setStatusText(QStringLiteral("after finish"));
     EXPECT_TRUE(c.isCompleted());
     EXPECT_FALSE(c.isCalibrating());
     EXPECT_EQ(messages(c), (QStringList{"Waiting to start airspeed calibration...", "Starting airspeed calibration",
@@ -102,13 +102,13 @@ TEST_F(AirspeedTest, CrsfLinkArmedVehicleAndCancel) {
         Harness h;
         AirspeedCalibrationController c(h.telemetry.get());
         c.onStart();
-        h.data().setArmed(true);
+        h.writer.setArmed(true);
         c.startCalibration();
         h.settle();
         EXPECT_EQ(c.statusLogCount(), 1);
         EXPECT_TRUE(h.calls.isEmpty());
         EXPECT_EQ(h.ui.messages(QStringLiteral("error")), QStringList{"Cannot calibrate while armed"});
-        h.data().setArmed(false);
+        h.writer.setArmed(false);
         c.startCalibration();
         c.cancelCalibration();
         h.settle(); // the start's answer after Cancel adds nothing

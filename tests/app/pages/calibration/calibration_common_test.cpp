@@ -126,7 +126,7 @@ TEST(CalibrationCommonTest, ArmingRefusalShowsOnlyTheToast) {
     Harness h;
     EXPECT_FALSE(refuseWhileArmed(h.data()));
     EXPECT_TRUE(h.ui.toasts.isEmpty());
-    h.data().setArmed(true);
+    h.writer.setArmed(true);
     EXPECT_TRUE(refuseWhileArmed(h.data()));
     ASSERT_EQ(h.ui.toasts.size(), 1);
     EXPECT_EQ(h.ui.toasts.first().kind, QStringLiteral("error"));

@@ -7,7 +7,7 @@
 #include "support/fake_adapter.h"
 #include "support/qt_printers.h"
 #include "support/ui_recorder.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
 
@@ -22,7 +22,7 @@ namespace caltest {
 // Records "name" or "name:argument" per call; operations named in failing finish with an error.
 class RecordingAdapter : public NullAdapter {
 public:
-    RecordingAdapter(TelemetryData &d, QString name, QStringList *calls, const QSet<QString> *failing)
+    RecordingAdapter(TelemetryWriter &d, QString name, QStringList *calls, const QSet<QString> *failing)
         : NullAdapter(d, std::move(name)), m_calls(calls), m_failing(failing) {}
     bool supports(Operation op) const override { return realAdapterSupports(m_name, op); }
 
@@ -65,8 +65,8 @@ class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry =
-            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+        telemetry = std::make_unique<TelemetryService>(
+            writer, [this](const QString &name, TelemetryWriter &d, const LinkSender &) {
                 return std::make_unique<RecordingAdapter>(d, name, &calls, &failing);
             });
         if (!protocol.isEmpty())
@@ -93,6 +93,8 @@ public:
     QSet<QString> failing;
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
     QObject ctx;
+    // The one writer of the service's record: the test plays the vehicle through it.
+    TelemetryWriter writer;
     std::unique_ptr<TelemetryService> telemetry;
 };
 

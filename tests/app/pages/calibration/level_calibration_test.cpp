@@ -19,7 +19,7 @@ protected:
         ctl.startCalibration();
         h.settle();
     }
-    void status(const char *text) { h.data().setStatusText(QString::fromUtf8(text)); }
+    void status(const char *text) { h.writer.setStatusText(QString::fromUtf8(text)); }
     void ack(int command, int result) { emit h.telemetry->commandAcknowledged(command, result); }
 
     sv::ScopedManualClock clock;
@@ -68,7 +68,7 @@ TEST_F(LevelTest, ConfirmationByStatusTextOrAck) {
         l.startCalibration();
         h2.settle();
         if (c.text)
-            h2.data().setStatusText(QString::fromUtf8(c.text));
+            h2.writer.setStatusText(QString::fromUtf8(c.text));
         else
             emit h2.telemetry->commandAcknowledged(c.ackCommand, c.ackResult);
         EXPECT_EQ(l.outcome(), c.outcome);
@@ -114,7 +114,7 @@ TEST_F(LevelTest, TrimNumbersThatAreNoNumbersReadZero) {
 }
 
 TEST_F(LevelTest, ArmedVehicleIsRefusedAndNothingIsSent) {
-    h.data().setArmed(true);
+    h.writer.setArmed(true);
     start();
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_FALSE(ctl.isCalibrating());

@@ -19,9 +19,9 @@ protected:
         if (ctl)
             ctl->onClose();
     }
-    void channels(std::vector<int> v) { h.data().setRcChannels(std::move(v)); }
+    void channels(std::vector<int> v) { h.writer.setRcChannels(std::move(v)); }
     void param(const char *name, double value) {
-        h.data().updateParameter(Parameter(QString::fromLatin1(name), value, {}, 0, 0, 9));
+        h.writer.updateParameter(Parameter(QString::fromLatin1(name), value, {}, 0, 0, 9));
     }
     // Start confirmed and the instruction dialog closed: measuring.
     void startRun() {
@@ -181,7 +181,7 @@ TEST_F(RcTest, ProgressAndBadMappingValue) {
 
 TEST_F(RcTest, DeclinedStartChangesNothingAndStatusTextsShowOnlyInARun) {
     open();
-    h.data().setStatusText(QStringLiteral("outside"));
+    h.writer.setStatusText(QStringLiteral("outside"));
     EXPECT_TRUE(ctl->statusMessage().isEmpty());
     ctl->startCalibration();
     h.settle();
@@ -189,7 +189,7 @@ TEST_F(RcTest, DeclinedStartChangesNothingAndStatusTextsShowOnlyInARun) {
     EXPECT_FALSE(ctl->isCalibrating());
     EXPECT_EQ(ctl->currentStep(), Step::idle);
     startRun();
-    h.data().setStatusText(QStringLiteral("RC ok"));
+    h.writer.setStatusText(QStringLiteral("RC ok"));
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("RC ok"));
     ctl->stopCalibration();
     EXPECT_EQ(ctl->statusMessage(), QStringLiteral("Calibration stopped"));

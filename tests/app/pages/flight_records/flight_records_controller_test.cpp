@@ -1,4 +1,4 @@
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "services/database/database_service.h"
@@ -55,7 +55,8 @@ protected:
     QObject ctx;
     QTemporaryDir dir;
     ConnectionState link;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     std::unique_ptr<DatabaseService> db;
     std::unique_ptr<FlightRecordService> recorder;
     std::unique_ptr<FlightRecordsController> controller;

@@ -31,7 +31,7 @@ TEST(MainControllerTest, LinkDropClearsTheRecord) {
     h.link(QStringLiteral("mavlink"));
     for (int round = 0; round < 2; ++round) {
         h.satellites(12);
-        h.data().updateFlightMode(QStringLiteral("FBWA"));
+        h.writer.setFlightMode(QStringLiteral("FBWA"));
         ASSERT_TRUE(h.telemetry.isPositionValid());
 
         h.connection.setIsConnected(false);
@@ -40,7 +40,7 @@ TEST(MainControllerTest, LinkDropClearsTheRecord) {
         EXPECT_EQ(h.data().flightMode(), QStringLiteral("UNKNOWN")) << round;
         EXPECT_FALSE(h.data().parameterListComplete()) << round;
 
-        h.data().updateGpsStatus(9);
+        h.writer.setSatelliteCount(9);
         h.connection.setIsConnected(true);
         EXPECT_EQ(h.data().satelliteCount(), 9) << "a new link clears nothing";
     }
@@ -59,21 +59,21 @@ TEST(MainControllerTest, ParameterListCompleteRequestsOnMavlinkOnly) {
         SCOPED_TRACE(row.protocol);
         Harness h;
         h.link(QString::fromLatin1(row.protocol));
-        h.data().updateParameterListComplete(true);
+        h.writer.setParameterListComplete(true);
         EXPECT_EQ(h.sent.commandCount(kCmdSetMessageInterval), row.expected);
         EXPECT_EQ(h.sent.commandCount(kCmdRequestMessage), row.expected);
         EXPECT_EQ(h.mspFrames, 0);
 
         // Completing again without a change sends nothing; a change to false neither.
-        h.data().updateParameterListComplete(true);
-        h.data().updateParameterListComplete(false);
+        h.writer.setParameterListComplete(true);
+        h.writer.setParameterListComplete(false);
         EXPECT_EQ(h.sent.commandCount(kCmdSetMessageInterval), row.expected);
 
         // Drop, new link, next completed download: both requests again.
-        h.data().updateParameterListComplete(true);
+        h.writer.setParameterListComplete(true);
         h.connection.setIsConnected(false);
         h.link(QString::fromLatin1(row.protocol));
-        h.data().updateParameterListComplete(true);
+        h.writer.setParameterListComplete(true);
         EXPECT_EQ(h.sent.commandCount(kCmdSetMessageInterval), 3 * row.expected);
         EXPECT_EQ(h.sent.commandCount(kCmdRequestMessage), 3 * row.expected);
     }
@@ -102,11 +102,11 @@ TEST(MainControllerTest, AutoModeRequestsTheMissionOnce) {
         if (row.missionLoaded) {
             Waypoint home, first;
             first.seq = 1;
-            h.data().updateWaypoints({home, first}, 2);
+            h.writer.updateWaypoints({home, first}, 2);
         }
         testsupport::LogCapture log;
         for (const QString &mode : row.modes)
-            h.data().updateFlightMode(mode);
+            h.writer.setFlightMode(mode);
         EXPECT_EQ(h.sent.count(kMissionRequestList), row.requests);
         EXPECT_EQ(log.records.filter(QStringLiteral("正在请求航点列表")).size(), row.requests);
         if (row.missionLoaded)
@@ -128,8 +128,8 @@ TEST(MainControllerTest, FailingSettingsLoadInstallsNoReactions) {
 
     h.link(QStringLiteral("mavlink"));
     h.satellites(12);
-    h.data().updateParameterListComplete(true);
-    h.data().updateFlightMode(QStringLiteral("AUTO"));
+    h.writer.setParameterListComplete(true);
+    h.writer.setFlightMode(QStringLiteral("AUTO"));
     h.connection.setIsConnected(false);
     EXPECT_EQ(h.data().satelliteCount(), 12) << "no clear on drop";
     EXPECT_TRUE(h.sent.messageIds.empty());
@@ -143,25 +143,25 @@ TEST(MainControllerTest, ParameterBannerTruthTable) {
     auto shown = [&] { return h.controller->paramBannerVisible(); };
 
     EXPECT_FALSE(shown()) << "no download";
-    h.data().updateParamProgress(0);
+    h.writer.setParamProgress(0);
     EXPECT_FALSE(shown()) << "0 % shows nothing";
-    h.data().updateParamProgress(37);
+    h.writer.setParamProgress(37);
     EXPECT_TRUE(shown()) << "37 %";
     EXPECT_EQ(h.controller->paramProgress(), 37);
     EXPECT_GT(notifications, 0);
-    h.data().updateParameterListComplete(true);
+    h.writer.setParameterListComplete(true);
     EXPECT_FALSE(shown()) << "complete";
 
     // The user closes the banner during a download; later downloads stay hidden.
-    h.data().updateParameterListComplete(false);
-    h.data().updateParamProgress(12);
+    h.writer.setParameterListComplete(false);
+    h.writer.setParamProgress(12);
     ASSERT_TRUE(shown());
     h.controller->closeParamProgress();
     EXPECT_FALSE(shown()) << "closed";
     EXPECT_FALSE(h.controller->showParamProgress());
     h.connection.setIsConnected(true);
     h.connection.setIsConnected(false);
-    h.data().updateParamProgress(37);
+    h.writer.setParamProgress(37);
     EXPECT_FALSE(shown()) << "closed, then a new download";
 }
 

@@ -198,10 +198,10 @@ public:
     }
     // Satellites in the record; the position-valid flag follows with the next received block.
     void satellites(int n) {
-        data().updateGpsStatus(n);
+        writer.setSatelliteCount(n);
         telemetry.handleRawData(QByteArray());
     }
-    void position(double latitude, double longitude) { data().updatePosition(QGeoCoordinate(latitude, longitude)); }
+    void position(double latitude, double longitude) { writer.updatePosition(QGeoCoordinate(latitude, longitude)); }
     // Lets queued work (future continuations) run.
     static void settle() {
         for (int i = 0; i < 3; ++i)
@@ -211,7 +211,9 @@ public:
     sv::ScopedManualClock clock;
     QObject context;
     ConnectionState connection;
-    TelemetryService telemetry;
+    // The one writer of the service's record: the test plays the vehicle through it.
+    TelemetryWriter writer;
+    TelemetryService telemetry{writer};
     std::unique_ptr<AppState> app = AppState::createForTest();
     FakeKeepAwake keepAwake;
     MemoryStatusItemStore statusItems;

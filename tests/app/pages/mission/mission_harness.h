@@ -8,7 +8,7 @@
 #include "mission_items.h"
 #include "support/qt_printers.h"
 #include "support/ui_recorder.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/main/map/map_camera.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "services/database/database_service.h"
@@ -28,7 +28,7 @@ namespace missiontest {
 
 class MissionAdapter : public NullAdapter {
 public:
-    MissionAdapter(TelemetryData &d, QString name, std::vector<Waypoint> *sent, bool *accept, QString *refusal)
+    MissionAdapter(TelemetryWriter &d, QString name, std::vector<Waypoint> *sent, bool *accept, QString *refusal)
         : NullAdapter(d, std::move(name)), m_sent(sent), m_accept(accept), m_refusal(refusal) {}
     bool supports(VehicleOperation::Operation op) const override {
         return m_name == QLatin1String("mavlink") &&
@@ -83,8 +83,8 @@ class Harness {
 public:
     explicit Harness(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry =
-            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+        telemetry = std::make_unique<TelemetryService>(
+            writer, [this](const QString &name, TelemetryWriter &d, const LinkSender &) {
                 return std::make_unique<MissionAdapter>(d, name, &sent, &accept, &refusal);
             });
         if (!protocol.isEmpty())
@@ -159,6 +159,8 @@ public:
     QString permission = QStringLiteral("granted");
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
     QObject ctx;
+    // The one writer of the service's record: the test plays the vehicle through it.
+    TelemetryWriter writer;
     std::unique_ptr<TelemetryService> telemetry;
     std::unique_ptr<DatabaseService> database;
     FakeCamera *camera = nullptr;

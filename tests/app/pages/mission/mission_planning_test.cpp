@@ -136,9 +136,9 @@ TEST(MissionPlanner, UploadSendsHomeThenThePlanUnchanged) {
     for (const bool armed : {true, false}) {
         SCOPED_TRACE(armed);
         Harness h;
-        h.data().setArmed(armed);
-        h.data().setHomePosition(QGeoCoordinate(-35.36, 149.16));
-        h.data().setHomeAltitude(584);
+        h.writer.setArmed(armed);
+        h.writer.setHomePosition(QGeoCoordinate(-35.36, 149.16));
+        h.writer.setHomeAltitude(584);
         h.planner->addWaypoint(QGeoCoordinate(-35.361, 149.16), 16);
         h.planner->addWaypoint(QGeoCoordinate(-35.362, 149.16), 19);
         h.planner->addWaypoint(QGeoCoordinate(-35.363, 149.16), 21);
@@ -203,7 +203,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         Harness h;
         h.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
         h.planner->downloadMission();
-        h.data().updateWaypoints({item(0, 16, 5, 5, 500, 0, 0, 0, 0, 0)}, 1);
+        h.writer.updateWaypoints({item(0, 16, 5, 5, 500, 0, 0, 0, 0, 0)}, 1);
         EXPECT_EQ(h.planner->waypointCount(), 0);
         EXPECT_EQ(h.ui.messages("warning"), QStringList{Harness::tr("mission.download.no_waypoints")});
     }
@@ -213,7 +213,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         h.planner->addWaypoint(QGeoCoordinate(1, 1), 16);
         h.planner->downloadMission();
         h.clock.clock.advance(10000);
-        h.data().updateWaypoints({item(0, 16, 5, 5, 500, 0, 0, 0, 0, 0), item(1, 178, 5, 5, 0, 1, 22, -1, 0, 2),
+        h.writer.updateWaypoints({item(0, 16, 5, 5, 500, 0, 0, 0, 0, 0), item(1, 178, 5, 5, 0, 1, 22, -1, 0, 2),
                                   item(2, 19, 5.1, 5, 650, 30, 1, 80, 1, 0), item(3, 21, 5.2, 5, 0, 5, 2, 0, 90, 3)},
                                  4);
         EXPECT_TRUE(h.planner->busyText().isEmpty());
@@ -228,7 +228,7 @@ TEST(MissionPlanner, DownloadWaitsForTheTransfer) {
         EXPECT_EQ(h.planner->waypoints().at(1).frame, 0); // a sea-level item keeps its reference
         EXPECT_EQ(h.ui.messages("success"), QStringList{Harness::tr("mission.download.success")});
         // A later record change (an upload) does not touch the plan.
-        h.data().updateWaypoints({}, 0);
+        h.writer.updateWaypoints({}, 0);
         EXPECT_EQ(h.planner->waypointCount(), 3);
         // The unmodelled item is not opened in the editor (it would come back as a plain waypoint).
         h.planner->editWaypoint(0);
@@ -278,9 +278,9 @@ TEST(MissionPlanner, ApproachLinesFollowTheHeading) {
     QObject::connect(h.planner.get(), &MissionPlanningController::approachLinesChanged, &h.ctx, [&] { ++rebuilt; });
     h.planner->addWaypoint(QGeoCoordinate(0, 0), 16);
     rebuilt = 0;
-    h.data().setHeading(10);
+    h.writer.setHeading(10);
     EXPECT_EQ(rebuilt, 0);
-    h.data().setHeading(0);
+    h.writer.setHeading(0);
     h.planner->addWaypoint(QGeoCoordinate(0, 0), 21);
     QVariantList lines = h.planner->approachLines();
     ASSERT_EQ(lines.size(), 3);
@@ -288,7 +288,7 @@ TEST(MissionPlanner, ApproachLinesFollowTheHeading) {
     EXPECT_NEAR(end.latitude(), -300 / 111111.0, 1e-12);
     EXPECT_NEAR(end.longitude(), 0, 1e-12);
     rebuilt = 0;
-    h.data().setHeading(90);
+    h.writer.setHeading(90);
     EXPECT_EQ(rebuilt, 1);
     end = h.planner->approachLines()[0].toMap()[QStringLiteral("path")].toList()[1].value<QGeoCoordinate>();
     EXPECT_NEAR(end.longitude(), -300 / 111111.0, 1e-12);
@@ -336,7 +336,7 @@ TEST(MissionPlanner, ItemsWithoutAValidPositionAreNeitherDrawnNorCounted) {
                                         badLatitude};
     Harness h;
     h.planner->downloadMission();
-    h.data().updateWaypoints(mission, int(mission.size()));
+    h.writer.updateWaypoints(mission, int(mission.size()));
     ASSERT_EQ(h.planner->waypointCount(), 7); // every item kept
     const QVariantList route = h.planner->routePath();
     QList<QGeoCoordinate> routePoints;
@@ -382,7 +382,7 @@ TEST(MissionPlanner, SavedSetsSaveLoadAndDeleteKeepEveryValue) {
     h.planner->addWaypoint(QGeoCoordinate(47.1, 8.1), 16); // a plain waypoint's yaw is NaN... unless set
     h.planner->addWaypoint(QGeoCoordinate(47.2, 8.2), 85);
     h.planner->downloadMission();
-    h.data().updateWaypoints({item(0, 16, 47, 8, 500, 0, 0, 0, 0, 0), item(1, 16, 47.1, 8.1, 80, 5, 2, 0, kNaN),
+    h.writer.updateWaypoints({item(0, 16, 47, 8, 500, 0, 0, 0, 0, 0), item(1, 16, 47.1, 8.1, 80, 5, 2, 0, kNaN),
                               item(2, 178, 47.2, 8.2, 0, 1, 22, -1, 0), item(3, 85, 47.3, 8.3, 40, 2, 0, kNaN, 45)},
                              4);
     ASSERT_EQ(h.planner->waypointCount(), 3);
@@ -445,7 +445,7 @@ TEST(MissionPlanner, SaveRefusesWhatASetCannotKeep) {
     EXPECT_EQ(h.ui.messages("error"), QStringList{Harness::tr("mission.waypoint.save.empty")});
     // A terrain-relative item cannot be stored above home: the database's refusal is shown.
     h.planner->downloadMission();
-    h.data().updateWaypoints({item(0, 16, 47, 8, 500, 0, 0, 0, 0, 0), item(1, 16, 47.1, 8.1, 80, 0, 0, 0, 0, 10)}, 2);
+    h.writer.updateWaypoints({item(0, 16, 47, 8, 500, 0, 0, 0, 0, 0), item(1, 16, 47.1, 8.1, 80, 0, 0, 0, 0, 10)}, 2);
     h.planner->saveWaypoints(QStringLiteral("terrain"));
     h.settleDb();
     ASSERT_EQ(h.ui.messages("error").size(), 2);

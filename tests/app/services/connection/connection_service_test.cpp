@@ -31,8 +31,8 @@ protected:
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         state.onStart();
-        telemetry =
-            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+        telemetry = std::make_unique<TelemetryService>(
+            writer, [this](const QString &name, TelemetryWriter &d, const LinkSender &) {
                 ++adaptersCreated;
                 return std::make_unique<NullAdapter>(d, name);
             });
@@ -71,6 +71,8 @@ protected:
     QTemporaryDir dir;
     QObject ctx;
     ConnectionState state;
+    // The one writer of the service's record: the test plays the vehicle through it.
+    TelemetryWriter writer;
     std::unique_ptr<TelemetryService> telemetry;
     std::unique_ptr<ConnectionService> service;
     FakeTransport *last = nullptr;
@@ -193,7 +195,7 @@ TEST_F(ConnectionServiceTest, EachServiceSendsThroughItsOwnTransportOnly) {
     ConnectionState otherState;
     otherState.setTcpHost(QStringLiteral("127.0.0.1"));
     otherState.setTcpPort(QStringLiteral("5761"));
-    TelemetryService otherTelemetry([](const QString &name, TelemetryData &d, const LinkSender &) {
+    TelemetryService otherTelemetry([](const QString &name, TelemetryWriter &d, const LinkSender &) {
         return std::make_unique<NullAdapter>(d, name);
     });
     auto other = std::make_unique<ConnectionService>(otherState, [&] { return &otherTelemetry; });

@@ -1,4 +1,4 @@
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
 #include "states/connection_state.h"
@@ -71,8 +71,8 @@ protected:
         }
     }
     void sample(double lat, double lon, int satellites = 10) {
-        data.setSatelliteCount(satellites);
-        data.setPosition(QGeoCoordinate(lat, lon));
+        writer.setSatelliteCount(satellites);
+        writer.updatePosition(QGeoCoordinate(lat, lon));
     }
     FlightRecord stored(const QString &id) {
         const auto r = settle(recorder->loadFullRecord(id)).result();
@@ -90,7 +90,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<DatabaseService> db;
     ConnectionState link;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     std::unique_ptr<FlightRecordService> recorder;
 };
 
@@ -115,8 +116,8 @@ TEST_F(RecorderTest, RefusedSamplesLeaveNoPointAndNoTraceInTheStatistics) {
     for (const Case &c : refused) {
         SCOPED_TRACE(c.what);
         // Values a refused sample must not leave behind.
-        data.setGroundSpeed(500);
-        data.setRelativeAltitude(900);
+        writer.updateGroundSpeed(500);
+        writer.setRelativeAltitude(900);
         advance(5'000);
         sample(c.lat, c.lon, c.satellites);
         EXPECT_EQ(storedPointCount(id), 1);
@@ -154,9 +155,9 @@ TEST_F(RecorderTest, DistanceIsTheSumOfTheUnroundedLegsAndTheRecordHoldsEverySam
             expected += geodesic(track[i - 1], track[i]);
             roundedLegs += std::round(geodesic(track[i - 1], track[i]));
         }
-        data.setGroundSpeed(20 + i);
-        data.setRelativeAltitude(100 - i);
-        data.setAbsoluteAltitude(600 - i);
+        writer.updateGroundSpeed(20 + i);
+        writer.setRelativeAltitude(100 - i);
+        writer.setAbsoluteAltitude(600 - i);
         sample(track[i].latitude(), track[i].longitude());
         advance(100);
     }
@@ -270,7 +271,7 @@ TEST_F(RecorderTest, AFlightWithoutSamplesIsRemovedAtTheNextStart) {
 // A quantity the vehicle sends as NaN or an infinity costs neither the point nor the flight's
 // statistics: every sample is stored, the quantity read back as missing (NaN).
 TEST_F(RecorderTest, EveryRecordedQuantityMayBeMissing) {
-    using Setter = void (TelemetryData::*)(double);
+    using Setter = void (TelemetryWriter::*)(double);
     struct Quantity {
         const char *name;
         Setter set;
@@ -278,33 +279,33 @@ TEST_F(RecorderTest, EveryRecordedQuantityMayBeMissing) {
         double normal;
     };
     const Quantity quantities[] = {
-        {"altitude", &TelemetryData::setAbsoluteAltitude, &FlightDataPoint::altitude, 500},
-        {"relative altitude", &TelemetryData::setRelativeAltitude, &FlightDataPoint::relativeAltitude, 50},
-        {"ground speed", &TelemetryData::setGroundSpeed, &FlightDataPoint::groundSpeed, 60},
-        {"air speed", &TelemetryData::setAirSpeed, &FlightDataPoint::airSpeed, 62},
-        {"heading", &TelemetryData::setHeading, &FlightDataPoint::heading, 90},
-        {"pitch", &TelemetryData::setPitch, &FlightDataPoint::pitch, -2},
-        {"roll", &TelemetryData::setRoll, &FlightDataPoint::roll, 5},
-        {"yaw", &TelemetryData::setYaw, &FlightDataPoint::yaw, 91},
-        {"battery voltage", &TelemetryData::setBatteryVoltage, &FlightDataPoint::batteryVoltage, 16.2},
-        {"battery current", &TelemetryData::setCurrent, &FlightDataPoint::batteryCurrent, 10.5},
-        {"vertical speed", &TelemetryData::setVerticalSpeed, &FlightDataPoint::verticalSpeed, 0.5},
-        {"distance from home", &TelemetryData::setDistance, &FlightDataPoint::distanceFromHome, 1000},
+        {"altitude", &TelemetryWriter::setAbsoluteAltitude, &FlightDataPoint::altitude, 500},
+        {"relative altitude", &TelemetryWriter::setRelativeAltitude, &FlightDataPoint::relativeAltitude, 50},
+        {"ground speed", &TelemetryWriter::updateGroundSpeed, &FlightDataPoint::groundSpeed, 60},
+        {"air speed", &TelemetryWriter::setAirSpeed, &FlightDataPoint::airSpeed, 62},
+        {"heading", &TelemetryWriter::setHeading, &FlightDataPoint::heading, 90},
+        {"pitch", &TelemetryWriter::setPitch, &FlightDataPoint::pitch, -2},
+        {"roll", &TelemetryWriter::setRoll, &FlightDataPoint::roll, 5},
+        {"yaw", &TelemetryWriter::setYaw, &FlightDataPoint::yaw, 91},
+        {"battery voltage", &TelemetryWriter::updateBatteryVoltage, &FlightDataPoint::batteryVoltage, 16.2},
+        {"battery current", &TelemetryWriter::setCurrent, &FlightDataPoint::batteryCurrent, 10.5},
+        {"vertical speed", &TelemetryWriter::setVerticalSpeed, &FlightDataPoint::verticalSpeed, 0.5},
+        {"distance from home", &TelemetryWriter::setDistance, &FlightDataPoint::distanceFromHome, 1000},
     };
     const double missing[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity()};
     for (const Quantity &q : quantities)
-        (data.*q.set)(q.normal);
+        (writer.*q.set)(q.normal);
     linkUp();
     const QString id = recorder->activeFlight()->id;
     int n = 0;
     for (const Quantity &q : quantities) {
         for (double value : missing) {
-            (data.*q.set)(value);
+            (writer.*q.set)(value);
             advance(100);
             sample(47.0 + n * 1e-5, 8.0);
             ++n;
-            (data.*q.set)(q.normal);
+            (writer.*q.set)(q.normal);
         }
     }
     const ActiveFlightMeta meta = *recorder->activeFlight();

@@ -181,7 +181,7 @@ TEST_P(AdapterRefusal, AnUnsupportedOperationFailsAndSendsNothing) {
     int supportedCount = 0;
     for (Op op : VehicleOperation::kAll) {
         SCOPED_TRACE(std::string(names.valueToKey(op)) + " on " + GetParam().toStdString());
-        TelemetryData record;
+        TelemetryWriter record;
         const auto adapter = TelemetryService::createAdapter(GetParam(), record, counting());
         ASSERT_NE(adapter, nullptr);
         adapter->init();

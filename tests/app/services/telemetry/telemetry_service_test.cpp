@@ -30,7 +30,7 @@ LinkSender capture(QList<QByteArray> &frames) {
 // operation out, or, with realPolicy, what the real adapter of its protocol carries out.
 class ScriptedAdapter : public NullAdapter {
 public:
-    ScriptedAdapter(TelemetryData &d, QString name, std::map<QString, QStringList> &calls, bool realPolicy)
+    ScriptedAdapter(TelemetryWriter &d, QString name, std::map<QString, QStringList> &calls, bool realPolicy)
         : NullAdapter(d, std::move(name)), m_calls(calls), m_realPolicy(realPolicy) {}
     void handleRawData(const QByteArray &bytes) override {
         onCall(QStringLiteral("data"));
@@ -38,7 +38,7 @@ public:
         if (!bytes.isEmpty() && QChar(bytes.at(0)).toUpper() == QLatin1Char(marker) && bytes.contains("V"))
             m_voltage = 12.0;
         if (bytes.contains("SAT"))
-            m_data.setSatelliteCount(bytes.count('+'));
+            m_writer.setSatelliteCount(bytes.count('+'));
     }
     void dispose() override { onCall(QStringLiteral("dispose")); }
     bool supports(Operation op) const override { return !m_realPolicy || realAdapterSupports(m_name, op); }
@@ -60,9 +60,10 @@ class TelemetryServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        service = std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
-            return std::make_unique<ScriptedAdapter>(d, name, calls, realPolicy);
-        });
+        service =
+            std::make_unique<TelemetryService>([this](const QString &name, TelemetryWriter &d, const LinkSender &) {
+                return std::make_unique<ScriptedAdapter>(d, name, calls, realPolicy);
+            });
     }
     void TearDown() override {
         service.reset();

@@ -1,4 +1,4 @@
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/voice/voice_service.h"
 #include "states/app_state.h"
 #include "support/log_capture.h"
@@ -62,7 +62,8 @@ protected:
     sv::ScopedManualClock clock;
     QTemporaryDir dir;
     std::unique_ptr<AppState> appState;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     std::unique_ptr<VoiceService> service;
     sv::FakeSpeechEngine *engine = nullptr;
 };
@@ -95,27 +96,27 @@ TEST_F(VoiceTest, SpeechLanguageFollowsTheSettingOrTheInterface) {
 
 TEST_F(VoiceTest, ModeAndArmingAnnouncements) {
     start();
-    data.updateFlightMode(QStringLiteral("AUTO"));
-    data.updateFlightMode(QStringLiteral("AUTO")); // reported again unchanged: not news
-    data.updateArmed(true);
-    data.updateArmed(false);
+    writer.setFlightMode(QStringLiteral("AUTO"));
+    writer.setFlightMode(QStringLiteral("AUTO")); // reported again unchanged: not news
+    writer.setArmed(true);
+    writer.setArmed(false);
     EXPECT_EQ(engine->spoken(), (QStringList{"AUTO mode", "Aircraft armed", "Aircraft disarmed"}));
 
     // Translated at the moment of speaking.
     engine->clear();
     AppTranslations::instance().setLocaleName(QStringLiteral("zh_CN"));
-    data.updateFlightMode(QStringLiteral("RTL"));
-    data.updateArmed(true);
+    writer.setFlightMode(QStringLiteral("RTL"));
+    writer.setArmed(true);
     EXPECT_EQ(engine->spoken(), (QStringList{QStringLiteral("RTL模式"), QStringLiteral("已解锁")}));
 
     engine->clear();
     appState->updateModeAnnounceEnabled(false);
     appState->updateArmStateAnnounceEnabled(false);
-    data.updateFlightMode(QStringLiteral("LOITER"));
-    data.updateArmed(false);
+    writer.setFlightMode(QStringLiteral("LOITER"));
+    writer.setArmed(false);
     appState->updateModeAnnounceEnabled(true);
     appState->updateTtsEnabled(false);
-    data.updateFlightMode(QStringLiteral("AUTO"));
+    writer.setFlightMode(QStringLiteral("AUTO"));
     EXPECT_TRUE(engine->spoken().isEmpty());
 }
 
@@ -123,16 +124,16 @@ TEST_F(VoiceTest, LinkDropSpeaksNothing) {
     appState->addCustomAlert(makeAlert(QStringLiteral("low"), QStringLiteral("CELL"), CustomAlertType::lessThan, 3.5));
     appState->updateAlertInterval(0);
     start();
-    data.updateCellVoltage(3.9);
-    data.updateFlightMode(QStringLiteral("AUTO"));
-    data.updateArmed(true);
+    writer.setCellVoltage(3.9);
+    writer.setFlightMode(QStringLiteral("AUTO"));
+    writer.setArmed(true);
     engine->clear();
-    data.clear(); // armed -> false, mode -> UNKNOWN, cell voltage -> 0
+    writer.clear(); // armed -> false, mode -> UNKNOWN, cell voltage -> 0
     EXPECT_TRUE(engine->spoken().isEmpty()) << engine->spoken().join('|').toStdString();
     EXPECT_FALSE(data.isClearing());
     // The next link's news is spoken again.
-    data.updateFlightMode(QStringLiteral("MANUAL"));
-    data.updateCellVoltage(3.4);
+    writer.setFlightMode(QStringLiteral("MANUAL"));
+    writer.setCellVoltage(3.4);
     EXPECT_EQ(engine->spoken(), (QStringList{"MANUAL mode", "CELL 3.4"}));
 }
 
@@ -141,30 +142,30 @@ TEST_F(VoiceTest, AlertGate) {
     start();
 
     // A condition that has just become true is spoken at once, though it was examined just before.
-    data.updateBatteryCurrent(10);
+    writer.setCurrent(10);
     advanceSeconds(1);
-    data.updateBatteryCurrent(21);
+    writer.setCurrent(21);
     EXPECT_EQ(engine->spoken(), QStringList{"CUR 21.0"});
     // Within the interval (whole seconds, fraction dropped) it stays quiet...
     advanceSeconds(29.9);
-    data.updateBatteryCurrent(22);
+    writer.setCurrent(22);
     EXPECT_EQ(engine->spoken().size(), 1);
     // ...and speaks again once 30 whole seconds have passed since it spoke.
     advanceSeconds(0.1);
-    data.updateBatteryCurrent(23);
+    writer.setCurrent(23);
     EXPECT_EQ(engine->spoken(), (QStringList{"CUR 21.0", "CUR 23.0"}));
 
     // Interval 0: every change of a watched value speaks.
     engine->clear();
     appState->updateAlertInterval(0);
-    data.updateBatteryCurrent(24);
-    data.updateRelativeAltitude(5);
+    writer.setCurrent(24);
+    writer.setRelativeAltitude(5);
     EXPECT_EQ(engine->spoken(), (QStringList{"CUR 24.0", "CUR 24.0"}));
 
     // Disabled alerts are skipped.
     engine->clear();
     appState->updateCustomAlertEnabled(0, false);
-    data.updateBatteryCurrent(25);
+    writer.setCurrent(25);
     EXPECT_TRUE(engine->spoken().isEmpty());
 }
 
@@ -172,11 +173,11 @@ TEST_F(VoiceTest, SpeechOffRecordsNoTimes) {
     appState->addCustomAlert(makeAlert(QStringLiteral("cur"), QStringLiteral("CUR"), CustomAlertType::greaterThan, 20));
     start();
     appState->updateTtsEnabled(false);
-    data.updateBatteryCurrent(21);
+    writer.setCurrent(21);
     EXPECT_TRUE(engine->spoken().isEmpty());
     EXPECT_TRUE(service->canAlert(QStringLiteral("custom_cur")));
     appState->updateTtsEnabled(true);
-    data.updateBatteryCurrent(22); // the next evaluation lets it through
+    writer.setCurrent(22); // the next evaluation lets it through
     EXPECT_EQ(engine->spoken(), QStringList{"CUR 22.0"});
     EXPECT_FALSE(service->canAlert(QStringLiteral("custom_cur")));
 }
@@ -189,11 +190,11 @@ TEST_F(VoiceTest, AlertsWithOneNameShareAGate) {
         makeAlert(name, QStringLiteral("RSSI"), CustomAlertType::lessThan, 50, QStringLiteral("second")));
     start();
     // Only the second holds: it speaks, and closes the shared gate.
-    data.updateBatteryCurrent(5);
+    writer.setCurrent(5);
     EXPECT_EQ(engine->spoken(), QStringList{"second"});
     advanceSeconds(31);
     // Both hold: the first in list order speaks, the second finds the gate closed.
-    data.updateBatteryCurrent(25);
+    writer.setCurrent(25);
     EXPECT_EQ(engine->spoken(), (QStringList{"second", "first"}));
 }
 
@@ -205,7 +206,7 @@ TEST_F(VoiceTest, SeveralAlertsOfOnePassAreAllHandedOverInOrder) {
     appState->addCustomAlert(
         makeAlert(QStringLiteral("c"), QStringLiteral("Unknown value"), CustomAlertType::lessThan, 10));
     start();
-    data.updateGpsStatus(4);
+    writer.setSatelliteCount(4);
     EXPECT_EQ(engine->spoken(), (QStringList{"Satellites 4.0", "Relative Altitude 0.0"}));
     EXPECT_TRUE(service->canAlert(QStringLiteral("custom_c"))); // matched nothing: no time recorded
 }
@@ -216,7 +217,7 @@ TEST_F(VoiceTest, AlertMadeInChineseFiresAfterSwitchingToEnglish) {
                                        20, QStringLiteral("{parameter}过大 {value}")));
     start();
     AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-    data.updateBatteryCurrent(30);
+    writer.setCurrent(30);
     EXPECT_EQ(engine->spoken(), QStringList{QStringLiteral("电流过大 30.0")});
     // Stored format unchanged: the parameter stays the Chinese display name.
     EXPECT_EQ(appState->customAlerts().at(0).parameter, QStringLiteral("电流"));
@@ -287,8 +288,8 @@ TEST_F(VoiceTest, NoSpeechEngineSpeaksNothingAndLogsOnce) {
     QSignalSpy states(&service->tts(), &sv::SpeechEngine::stateChanged);
     ASSERT_TRUE(states.wait(5000));
     EXPECT_EQ(service->tts().state(), sv::SpeechEngine::State::Unavailable);
-    data.updateFlightMode(QStringLiteral("AUTO"));
-    data.updateArmed(true);
+    writer.setFlightMode(QStringLiteral("AUTO"));
+    writer.setArmed(true);
     appState->updateTtsVolume(0.5);
     QCoreApplication::processEvents();
     ASSERT_EQ(log.records.size(), 1) << log.records.join('|').toStdString();

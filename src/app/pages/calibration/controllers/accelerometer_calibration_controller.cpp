@@ -71,8 +71,6 @@ void AccelerometerCalibrationController::startCalibration() {
     setCompleted(false);
     setCanProceed(false);
     m_lastPosition = 0;
-    // The vehicle's first request must be seen as a change even when the last run ended on it.
-    m_telemetry->telemetryData().setAccelCalPosition(0);
     LogUtil::d(QStringLiteral("所有校准状态已重置"));
     const int run = ++m_run;
     whenFinished(CalibrationCommon::send(*m_telemetry, CalibrationCommand::accelerometerStart), this,

@@ -14,7 +14,7 @@ Popup {
 
     required property MainController controller
     readonly property StatusMessagesController messages: StatusMessagesController {
-        telemetry: dialog.controller ? dialog.controller.telemetry : null
+        telemetryService: dialog.controller ? dialog.controller.telemetryService : null
     }
     readonly property real windowWidth: parent ? parent.width : 0
     readonly property real windowHeight: parent ? parent.height : 0

@@ -1,6 +1,6 @@
 #include "status_messages_controller.h"
 
-#include "models/telemetry_data.h"
+#include "services/telemetry/telemetry_service.h"
 #include "theme/app_theme.h"
 
 #include <QDateTime>
@@ -37,7 +37,7 @@ QString StatusMessagesController::timeText(qint64 epochMs, const QTimeZone &zone
     return QDateTime::fromMSecsSinceEpoch(epochMs, zone).time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-void StatusMessagesController::setTelemetry(TelemetryData *telemetry) {
+void StatusMessagesController::setTelemetryService(TelemetryService *telemetry) {
     if (telemetry == m_telemetry && (m_rows || !telemetry))
         return;
     if (m_rows)
@@ -47,14 +47,14 @@ void StatusMessagesController::setTelemetry(TelemetryData *telemetry) {
     if (telemetry) {
         const QTimeZone zone = m_zone;
         m_rows = new sv::ObservableListModel<StatusMessage>(
-            telemetry->statusMessages(), this,
+            telemetry->telemetryData().statusMessages(), this,
             {{"icon", [](const StatusMessage &m) { return QVariant(severityStyle(m.severity).icon); }},
              {"color", [](const StatusMessage &m) { return QVariant(severityStyle(m.severity).color); }},
              {"time", [zone](const StatusMessage &m) { return QVariant(timeText(m.timestamp, zone)); }}},
             sv::ListOrder::Reversed);
         connect(m_rows, &sv::ObservableListModelBase::countChanged, this, &StatusMessagesController::countChanged);
     }
-    emit telemetryChanged();
+    emit telemetryServiceChanged();
     emit countChanged();
 }
 

@@ -12,20 +12,22 @@
 #include <QtQml/qqmlregistration.h>
 
 class QAbstractItemModel;
-class TelemetryData;
+class TelemetryService;
 
 // The status-messages dialog: the status texts the vehicle sent, as the record keeps them (the
 // last 50), newest first, each with the time it arrived and the icon and colour of its severity;
-// and "Clear All", which empties the record's list in place. It keeps nothing of its own: rows
-// and count follow the record while the dialog is open, a reset of the record included.
+// and "Clear All", which asks the telemetry service to empty the record's list in place. It keeps
+// nothing of its own: rows and count follow the service's record while the dialog is open, a reset
+// of the record included.
 class StatusMessagesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("models/telemetry_data.h")
-    Q_PROPERTY(TelemetryData *telemetry READ telemetry WRITE setTelemetry NOTIFY telemetryChanged)
+    Q_MOC_INCLUDE("services/telemetry/telemetry_service.h")
+    Q_PROPERTY(TelemetryService *telemetryService READ telemetryService WRITE setTelemetryService NOTIFY
+                   telemetryServiceChanged)
     // The rows, newest first (row 0 is the last text received). Roles: text, severity, timestamp,
     // icon, color and time.
-    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY telemetryChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY telemetryServiceChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -47,8 +49,8 @@ public:
     // two digits each: "09:05:03". Fractions of a second are cut, not rounded.
     static QString timeText(qint64 epochMs, const QTimeZone &zone);
 
-    TelemetryData *telemetry() const { return m_telemetry; }
-    void setTelemetry(TelemetryData *telemetry);
+    TelemetryService *telemetryService() const { return m_telemetry; }
+    void setTelemetryService(TelemetryService *telemetry);
     QAbstractItemModel *rows() const;
     int count() const;
     // The row model itself (C++ callers and tests).
@@ -59,11 +61,11 @@ public:
     Q_INVOKABLE void clearAll();
 
 signals:
-    void telemetryChanged();
+    void telemetryServiceChanged();
     void countChanged();
 
 private:
     QTimeZone m_zone;
-    QPointer<TelemetryData> m_telemetry;
+    QPointer<TelemetryService> m_telemetry;
     QPointer<sv::ObservableListModel<StatusMessage>> m_rows;
 };

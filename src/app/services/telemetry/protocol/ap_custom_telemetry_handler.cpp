@@ -1,6 +1,6 @@
 #include "ap_custom_telemetry_handler.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "translations/app_translations.h"
 #include "utils/battery_util.h"
@@ -109,7 +109,7 @@ void ApCustomTelemetryHandler::processApCustomTelemetryFrame(const uint8_t *fram
             const auto *end = static_cast<const char *>(std::memchr(text, 0, size - 3));
             const qsizetype length = end ? end - text : static_cast<qsizetype>(size - 3);
             if (length > 0)
-                m_data.updateStatusText(QString::fromLatin1(text, length), frame[2]);
+                m_writer.updateStatusText(QString::fromLatin1(text, length), frame[2]);
             break;
         }
         case kMultiPacket: {
@@ -160,21 +160,21 @@ void ApCustomTelemetryHandler::processMessagesData(uint32_t data) {
         return;
     if (m_pendingLength > 0) {
         const int severity = (bit(data, 23) ? 4 : 0) + (bit(data, 15) ? 2 : 0) + (bit(data, 7) ? 1 : 0);
-        m_data.updateStatusText(QString::fromLatin1(m_pendingText, m_pendingLength), severity);
+        m_writer.updateStatusText(QString::fromLatin1(m_pendingText, m_pendingLength), severity);
     }
     m_pendingLength = 0;
 }
 
 void ApCustomTelemetryHandler::processApStatusData(uint32_t data) {
-    m_data.updateFlightMode(flightModeName(static_cast<int>(bits(data, 0, 4))));
-    m_data.updateArmed(bit(data, 8));
+    m_writer.setFlightMode(flightModeName(static_cast<int>(bits(data, 0, 4))));
+    m_writer.setArmed(bit(data, 8));
     const int throttle = static_cast<int>(std::round(bits(data, 19, 24) * 1.58));
-    m_data.updateThrottle(bit(data, 25) ? -throttle : throttle);
-    m_data.updateSystemStatus(0, 0, static_cast<double>(bits(data, 26, 31) + 19));
+    m_writer.setThrottle(bit(data, 25) ? -throttle : throttle);
+    m_writer.updateSystemStatus(0, 0, static_cast<double>(bits(data, 26, 31) + 19));
     // ArduPilot sets bit 7 while it is flying (its "flying" flag), not when it has landed.
     static const QString kInAir = QStringLiteral("IN_AIR");
     static const QString kOnGround = QStringLiteral("ON_GROUND");
-    m_data.updateLandedState(bit(data, 7) ? kInAir : kOnGround);
+    m_writer.setLandedState(bit(data, 7) ? kInAir : kOnGround);
 }
 
 void ApCustomTelemetryHandler::processGpsStatusData(uint32_t data) {
@@ -182,13 +182,13 @@ void ApCustomTelemetryHandler::processGpsStatusData(uint32_t data) {
     // frame while it arrives.
     const bool gpsFrame = fresh(m_lastGpsFrame);
     if (!gpsFrame)
-        m_data.updateGpsStatus(static_cast<int>(bits(data, 0, 3)));
-    m_data.updateGpsAccuracy(scaled(bits(data, 7, 13), bits(data, 6, 6)) / 10.0, 0);
+        m_writer.setSatelliteCount(static_cast<int>(bits(data, 0, 3)));
+    m_writer.updateGpsAccuracy(scaled(bits(data, 7, 13), bits(data, 6, 6)) / 10.0, 0);
     if (!gpsFrame) {
         const double altitude = scaled(bits(data, 24, 30), bits(data, 22, 23)) * 0.1;
-        m_data.updateAbsoluteAltitude(bit(data, 31) ? -altitude : altitude);
+        m_writer.setAbsoluteAltitude(bit(data, 31) ? -altitude : altitude);
     }
-    m_data.updateGpsFixType(gpsFixTypeName(static_cast<int>(bits(data, 4, 5) + bits(data, 14, 15))));
+    m_writer.setGpsFixType(gpsFixTypeName(static_cast<int>(bits(data, 4, 5) + bits(data, 14, 15))));
 }
 
 void ApCustomTelemetryHandler::processBatt1Data(uint32_t data) {
@@ -196,25 +196,25 @@ void ApCustomTelemetryHandler::processBatt1Data(uint32_t data) {
     m_battery1Voltage = voltage;
     if (fresh(m_lastBatteryFrame))
         return; // the battery frame, every second or so, carries all of it and its level
-    m_data.updateBatteryVoltage(voltage);
-    m_data.updateBatteryCurrent(scaled(bits(data, 10, 16), bits(data, 9, 9)) / 10.0);
+    m_writer.updateBatteryVoltage(voltage);
+    m_writer.setCurrent(scaled(bits(data, 10, 16), bits(data, 9, 9)) / 10.0);
     const int consumed = static_cast<int>(bits(data, 17, 31));
-    m_data.updateBatteryConsumed(consumed);
-    const int capacity = m_data.batteryCapacity();
+    m_writer.setUsedMah(consumed);
+    const int capacity = m_writer.data().batteryCapacity();
     if (capacity > 0)
-        m_data.updateBatteryLevel(levelFromConsumption(capacity, consumed));
+        m_writer.setBatteryLevel(levelFromConsumption(capacity, consumed));
     updateTimeLeft();
 }
 
 void ApCustomTelemetryHandler::updateTimeLeft() {
-    m_data.updateRemainingFlightTime(
-        BatteryUtil::remainingSeconds(m_data.batteryCapacity(), m_data.usedMah(), m_data.current()));
+    m_writer.setRemainingFlightTime(BatteryUtil::remainingSeconds(
+        m_writer.data().batteryCapacity(), m_writer.data().usedMah(), m_writer.data().current()));
 }
 
 void ApCustomTelemetryHandler::processHomeData(uint32_t data) {
-    m_data.updateDistance(scaled(bits(data, 2, 11), bits(data, 0, 1)));
+    m_writer.setDistance(scaled(bits(data, 2, 11), bits(data, 0, 1)));
     const double altitude = scaled(bits(data, 14, 23), bits(data, 12, 13)) * 0.1;
-    m_data.updateHomeAltitude(bit(data, 24) ? -altitude : altitude);
+    m_writer.setHomeAltitude(bit(data, 24) ? -altitude : altitude);
 }
 
 void ApCustomTelemetryHandler::processRollPitchData(uint32_t data) {
@@ -222,17 +222,17 @@ void ApCustomTelemetryHandler::processRollPitchData(uint32_t data) {
     // packets several times as often, so the newest attitude beats the finer one.
     const int roll = std::min<int>(static_cast<int>(bits(data, 0, 10)), 1800);
     const int pitch = std::min<int>(static_cast<int>(bits(data, 11, 20)), 900);
-    m_data.updateRoll((roll - 900) * 0.2);
-    m_data.updatePitch((pitch - 450) * 0.2);
+    m_writer.setRoll((roll - 900) * 0.2);
+    m_writer.setPitch((pitch - 450) * 0.2);
 }
 
 void ApCustomTelemetryHandler::processParamsData(uint32_t data) {
     const int value = static_cast<int>(bits(data, 0, 23));
     switch (bits(data, 24, 27)) {
         case 4: // battery capacity, mAh
-            m_data.setBatteryCapacity(value);
-            if (value > 0 && m_data.usedMah() > 0 && !fresh(m_lastBatteryFrame))
-                m_data.updateBatteryLevel(levelFromConsumption(value, m_data.usedMah()));
+            m_writer.setBatteryCapacity(value);
+            if (value > 0 && m_writer.data().usedMah() > 0 && !fresh(m_lastBatteryFrame))
+                m_writer.setBatteryLevel(levelFromConsumption(value, m_writer.data().usedMah()));
             updateTimeLeft();
             break;
         // 6 is ArduPilot's telemetry feature flags, not the mission size: totalWaypoints stays.
@@ -254,14 +254,14 @@ void ApCustomTelemetryHandler::processWaypointsData(uint32_t data) {
 }
 
 void ApCustomTelemetryHandler::processWindData(uint32_t data) {
-    m_data.updateWind(scaled(bits(data, 8, 14), bits(data, 7, 7)) / 10.0, bits(data, 0, 6) * 3.0);
+    m_writer.updateWind(scaled(bits(data, 8, 14), bits(data, 7, 7)) / 10.0, bits(data, 0, 6) * 3.0);
 }
 
 void ApCustomTelemetryHandler::processVfrData(uint32_t data) {
-    m_data.updateAirSpeed(dmsToKmh(scaled(bits(data, 1, 7), bits(data, 0, 0))));
-    m_data.updateThrottle(static_cast<int>(bits(data, 8, 14)));
+    m_writer.setAirSpeed(dmsToKmh(scaled(bits(data, 1, 7), bits(data, 0, 0))));
+    m_writer.setThrottle(static_cast<int>(bits(data, 8, 14)));
     const double altitude = scaled(bits(data, 17, 26), bits(data, 15, 16)) * 0.1;
-    m_data.updateRelativeAltitude(bit(data, 27) ? -altitude : altitude);
+    m_writer.setRelativeAltitude(bit(data, 27) ? -altitude : altitude);
 }
 
 void ApCustomTelemetryHandler::processVelocityYawData(uint32_t data) {
@@ -269,15 +269,15 @@ void ApCustomTelemetryHandler::processVelocityYawData(uint32_t data) {
     // carries it in cm/s and comes more often.
     if (!fresh(m_lastVarioFrame)) {
         const double climb = scaled(bits(data, 1, 7), bits(data, 0, 0)) / 10.0;
-        m_data.updateVerticalSpeed(bit(data, 8) ? -climb : climb);
+        m_writer.setVerticalSpeed(bit(data, 8) ? -climb : climb);
     }
     // Horizontal speed in dm/s: exponent bit 9, mantissa bits 10-16. ArduPilot puts its air speed
     // estimate here when it has one; when told to alternate, bit 28 marks the air speed packets.
     const bool airspeedFlag = bit(data, 28);
     m_speedFlagSeen = m_speedFlagSeen || airspeedFlag;
     if (airspeedFlag || !m_speedFlagSeen)
-        m_data.updateAirSpeed(dmsToKmh(scaled(bits(data, 10, 16), bits(data, 9, 9))));
+        m_writer.setAirSpeed(dmsToKmh(scaled(bits(data, 10, 16), bits(data, 9, 9))));
     // Yaw in 0.2 degree steps, 0 to 360; the newest of it and the attitude frame's, like roll
     // and pitch.
-    m_data.updateYaw(bits(data, 17, 27) * 0.2);
+    m_writer.setYaw(bits(data, 17, 27) * 0.2);
 }

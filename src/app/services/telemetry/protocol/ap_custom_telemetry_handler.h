@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-class TelemetryData;
+class TelemetryWriter;
 
 // Decoder of ArduPilot passthrough frames (CRSF frame type 0x80): 32-bit data words tagged with
 // a 16-bit application id, each packing several values as bit fields. Writes the record of the
@@ -28,7 +28,7 @@ public:
     static constexpr int kMaxPendingText = 256;
     static constexpr int64_t kStandardFrameFreshMs = 3000;
 
-    explicit ApCustomTelemetryHandler(TelemetryData &data) : m_data(data) {}
+    explicit ApCustomTelemetryHandler(TelemetryWriter &writer) : m_writer(writer) {}
 
     // One frame, type byte (0x80) at offset 0, multi-byte values little-endian.
     void processApCustomTelemetryFrame(const uint8_t *frame, size_t size);
@@ -63,7 +63,7 @@ private:
     void processVelocityYawData(uint32_t data);
     bool fresh(const std::optional<int64_t> &lastMs) const;
 
-    TelemetryData &m_data;
+    TelemetryWriter &m_writer;
     std::optional<double> m_battery1Voltage;
     char m_pendingText[kMaxPendingText] = {};
     int m_pendingLength = 0;

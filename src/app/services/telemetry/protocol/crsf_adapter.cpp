@@ -3,7 +3,7 @@
 #include "crc8.h"
 
 #include "models/flight_mode.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "utils/log_util.h"
 
@@ -41,8 +41,8 @@ int fixedFrameLength(uint8_t type) {
 
 } // namespace
 
-CrsfAdapter::CrsfAdapter(TelemetryData &data, LinkSender link)
-    : ProtocolAdapter(data, std::move(link)), m_apCustomHandler(data) {}
+CrsfAdapter::CrsfAdapter(TelemetryWriter &writer, LinkSender link)
+    : ProtocolAdapter(writer, std::move(link)), m_apCustomHandler(writer) {}
 
 std::optional<double> CrsfAdapter::batteryVoltage() const {
     if (auto v = m_apCustomHandler.battery1Voltage())
@@ -156,35 +156,35 @@ void CrsfAdapter::processFrame(const uint8_t *frame, int size) {
 
 void CrsfAdapter::decodeGps(const uint8_t *f) {
     // Satellites first, so the track rule sees them with this position.
-    m_data.updateGpsStatus(f[15]);
+    m_writer.setSatelliteCount(f[15]);
     const double latitude = be32s(f + 1) / 1e7;
     const double longitude = be32s(f + 5) / 1e7;
     if (latitude < -90 || latitude > 90 || longitude < -180 || longitude > 180 || latitude == 0 || longitude == 0)
         return; // no fix: the speed, course and altitude beside it mean nothing either
-    m_data.updatePosition(QGeoCoordinate(latitude, longitude));
-    m_data.updateGroundSpeed(be16u(f + 9) / 10.0); // 0.1 km/h
-    const double course = be16u(f + 11) / 100.0;   // centidegrees
-    m_data.updateHeading(course);
-    m_data.updateCourseOverGround(course);
-    m_data.updateAbsoluteAltitude(be16u(f + 13) - 1000.0); // metres + 1000
+    m_writer.updatePosition(QGeoCoordinate(latitude, longitude));
+    m_writer.updateGroundSpeed(be16u(f + 9) / 10.0); // 0.1 km/h
+    const double course = be16u(f + 11) / 100.0;     // centidegrees
+    m_writer.setHeading(course);
+    m_writer.setCourseOverGround(course);
+    m_writer.setAbsoluteAltitude(be16u(f + 13) - 1000.0); // metres + 1000
 }
 
-void CrsfAdapter::decodeVario(const uint8_t *f) { m_data.updateVerticalSpeed(be16s(f + 1) / 100.0); }
+void CrsfAdapter::decodeVario(const uint8_t *f) { m_writer.setVerticalSpeed(be16s(f + 1) / 100.0); }
 
 void CrsfAdapter::decodeBattery(const uint8_t *f) {
     const double voltage = be16s(f + 1) / 10.0;
     const double current = be16s(f + 3) / 10.0;
     const int consumed = (f[5] << 16) | (f[6] << 8) | f[7];
     m_crsfBatteryVoltage = voltage;
-    m_data.updateBatteryConsumed(consumed);
-    m_data.updateBattery(f[8], voltage, current);
+    m_writer.setUsedMah(consumed);
+    m_writer.updateBattery(f[8], voltage, current);
     m_apCustomHandler.updateTimeLeft(); // with the capacity the passthrough packets gave, if any
 }
 
 void CrsfAdapter::decodeBaroAltitude(const uint8_t *f) {
     const uint16_t packed = be16u(f + 1);
     const int decimetres = (packed & 0x8000) ? (packed & 0x7FFF) * 10 : packed - 10000;
-    m_data.updateRelativeAltitude(decimetres / 10.0);
+    m_writer.setRelativeAltitude(decimetres / 10.0);
 
     const int p = static_cast<int8_t>(f[3]);
     double cmPerSecond = 0;
@@ -193,10 +193,10 @@ void CrsfAdapter::decodeBaroAltitude(const uint8_t *f) {
         if (p < 0)
             cmPerSecond = -cmPerSecond;
     }
-    m_data.updateVerticalSpeed(cmPerSecond / 100);
+    m_writer.setVerticalSpeed(cmPerSecond / 100);
 }
 
-void CrsfAdapter::decodeAirspeed(const uint8_t *f) { m_data.updateAirSpeed(be16u(f + 1) / 10.0); } // 0.1 km/h
+void CrsfAdapter::decodeAirspeed(const uint8_t *f) { m_writer.setAirSpeed(be16u(f + 1) / 10.0); } // 0.1 km/h
 
 int CrsfAdapter::convertRssiToPercentage(int dbm) {
     if (dbm >= -30)
@@ -208,8 +208,8 @@ int CrsfAdapter::convertRssiToPercentage(int dbm) {
 
 void CrsfAdapter::decodeLinkStatistics(const uint8_t *f) {
     const int rssiByte = f[5] == 1 ? f[2] : f[1];
-    m_data.updateRssi(convertRssiToPercentage(-rssiByte));
-    m_data.updateLinkQuality(f[3]);
+    m_writer.updateRssi(convertRssiToPercentage(-rssiByte));
+    m_writer.updateLinkQuality(f[3]);
 }
 
 void CrsfAdapter::decodeAttitude(const uint8_t *f) {
@@ -218,7 +218,7 @@ void CrsfAdapter::decodeAttitude(const uint8_t *f) {
     double yaw = be16s(f + 5) * kToDegrees;
     if (yaw < 0)
         yaw += 360;
-    m_data.updateAttitude(be16s(f + 1) * kToDegrees, be16s(f + 3) * kToDegrees, yaw);
+    m_writer.updateAttitude(be16s(f + 1) * kToDegrees, be16s(f + 3) * kToDegrees, yaw);
 }
 
 void CrsfAdapter::decodeFlightMode(const uint8_t *f, int size) {
@@ -232,8 +232,8 @@ void CrsfAdapter::decodeFlightMode(const uint8_t *f, int size) {
         std::memcpy(m_lastModeText.data(), text, static_cast<size_t>(length));
         m_lastModeLength = length;
     }
-    m_data.updateFlightMode(m_lastModeName);
-    m_data.updateArmed(false);
+    m_writer.setFlightMode(m_lastModeName);
+    m_writer.setArmed(false);
 }
 
 QString CrsfAdapter::refusalNote(Operation operation) const {

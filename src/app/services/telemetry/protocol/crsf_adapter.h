@@ -37,7 +37,7 @@ public:
         passthrough = 0x80,
     };
 
-    explicit CrsfAdapter(TelemetryData &data, LinkSender link = {});
+    explicit CrsfAdapter(TelemetryWriter &writer, LinkSender link = {});
 
     void handleRawData(const QByteArray &bytes) override;
     void handleRawData(const uint8_t *data, size_t size);

@@ -1,7 +1,7 @@
 #include "mavlink_adapter.h"
 
 #include "models/flight_mode.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
 #include "utils/battery_util.h"
@@ -75,10 +75,10 @@ QFuture<void> asFuture(F &&step) {
 
 } // namespace
 
-MavlinkAdapter::MavlinkAdapter(TelemetryData &data, LinkSender link)
-    : ProtocolAdapter(data, link), m_commands(std::move(link)),
-      m_parameters(std::make_unique<MavlinkParameterProtocol>(data, m_commands)),
-      m_missions(std::make_unique<MavlinkMissionProtocol>(data, m_commands)) {}
+MavlinkAdapter::MavlinkAdapter(TelemetryWriter &writer, LinkSender link)
+    : ProtocolAdapter(writer, link), m_commands(std::move(link)),
+      m_parameters(std::make_unique<MavlinkParameterProtocol>(writer, m_commands)),
+      m_missions(std::make_unique<MavlinkMissionProtocol>(writer, m_commands)) {}
 
 MavlinkAdapter::~MavlinkAdapter() = default;
 
@@ -190,12 +190,12 @@ void MavlinkAdapter::handleHeartbeat(const mavlink::Heartbeat &m) {
         return;
     try {
         const QString vehicle = FormatUtil::formatVehicleType(m.type);
-        if (m_data.vehicleType() == QLatin1String("Unknown") || m_data.vehicleType() != vehicle) {
+        if (m_writer.data().vehicleType() == QLatin1String("Unknown") || m_writer.data().vehicleType() != vehicle) {
             const QString autopilot = FormatUtil::formatAutopilotType(m.autopilot);
             const QString software = FormatUtil::getSimpleSoftwareName(m.type, m.autopilot);
-            m_data.updateVehicleType(vehicle);
-            m_data.updateAutopilotType(autopilot);
-            m_data.updateSoftwareName(software);
+            m_writer.setVehicleType(vehicle);
+            m_writer.setAutopilotType(autopilot);
+            m_writer.setSoftwareName(software);
             LogUtil::d(QStringLiteral("=== 飞控软件信息 ==="));
             LogUtil::d(QStringLiteral("载具类型: %1 (类型码: %2)").arg(vehicle).arg(int(m.type)));
             LogUtil::d(QStringLiteral("飞控类型: %1 (类型码: %2)").arg(autopilot).arg(int(m.autopilot)));
@@ -215,9 +215,9 @@ void MavlinkAdapter::handleHeartbeat(const mavlink::Heartbeat &m) {
                            .arg(m.custom_mode));
         }
         m_lastFlightMode = mode;
-        m_data.updateFlightMode(mode);
-        m_data.updateArmed((m.base_mode & mavlink::kModeFlagSafetyArmed) != 0);
-        m_data.updateLandedState(m_landedStateName.value_or(kUnknown));
+        m_writer.setFlightMode(mode);
+        m_writer.setArmed((m.base_mode & mavlink::kModeFlagSafetyArmed) != 0);
+        m_writer.setLandedState(m_landedStateName.value_or(kUnknown));
     } catch (const std::exception &e) {
         LogUtil::d(QStringLiteral("Error handling heartbeat: ") + QString::fromUtf8(e.what()));
     }
@@ -238,20 +238,20 @@ void MavlinkAdapter::handleSysStatus(const mavlink::SysStatus &m) {
     // The GPS receiver's own health bit (MAV_SYS_STATUS_SENSOR_GPS) of the same field.
     m_healthFlags.insert(QStringLiteral("GPS"), (health & 0x20) != 0);
 
-    m_data.updateBattery(m.battery_remaining, *m_batteryVoltage, *m_batteryCurrent);
-    m_data.updateSystemStatus(load, *m_batteryVoltage, 0);
-    m_data.updateSensorHealth(m_healthFlags);
+    m_writer.updateBattery(m.battery_remaining, *m_batteryVoltage, *m_batteryCurrent);
+    m_writer.updateSystemStatus(load, *m_batteryVoltage, 0);
+    m_writer.setSensorHealth(m_healthFlags);
 }
 
 void MavlinkAdapter::handleGpsRawInt(const mavlink::GpsRawInt &m) {
     if (m.cog != 0)
         m_lastCourseOverGround = m.cog / 100.0;
-    m_data.updateAbsoluteAltitude(m.alt / 1000.0);
-    m_data.updateGpsStatus(m.satellites_visible);
-    m_data.updateGpsFixType(gpsFixName(m.fix_type));
-    m_data.updateGpsAccuracy(m.eph / 100.0, m.epv / 100.0);
+    m_writer.setAbsoluteAltitude(m.alt / 1000.0);
+    m_writer.setSatelliteCount(m.satellites_visible);
+    m_writer.setGpsFixType(gpsFixName(m.fix_type));
+    m_writer.updateGpsAccuracy(m.eph / 100.0, m.epv / 100.0);
     if (m_lastCourseOverGround)
-        m_data.updateCourseOverGround(*m_lastCourseOverGround);
+        m_writer.setCourseOverGround(*m_lastCourseOverGround);
     if (m.fix_type >= 3)
         askForHomeIfUnknown();
 }
@@ -271,17 +271,17 @@ void MavlinkAdapter::askForHomeIfUnknown() {
 void MavlinkAdapter::handleAttitude(const mavlink::Attitude &m) {
     const double pitch = double(m.pitch) * 180 / kPi;
     const double roll = double(m.roll) * 180 / kPi;
-    m_data.updateAttitude(pitch, roll, m_data.heading());
+    m_writer.updateAttitude(pitch, roll, m_writer.data().heading());
 }
 
 void MavlinkAdapter::handleGlobalPositionInt(const mavlink::GlobalPositionInt &m) {
     const double latitude = m.lat / 1e7;
     const double longitude = m.lon / 1e7;
     if (latitude != 0 && longitude != 0) {
-        m_data.updatePosition(QGeoCoordinate(latitude, longitude));
+        m_writer.updatePosition(QGeoCoordinate(latitude, longitude));
         updateDistanceToHome();
     }
-    m_data.updateRelativeAltitude(m.relative_alt / 1000.0);
+    m_writer.setRelativeAltitude(m.relative_alt / 1000.0);
 }
 
 void MavlinkAdapter::handleHomePosition(const mavlink::HomePosition &m) {
@@ -291,17 +291,17 @@ void MavlinkAdapter::handleHomePosition(const mavlink::HomePosition &m) {
     if ((latitude == 0 && longitude == 0) || std::abs(latitude) > 90 || std::abs(longitude) > 180)
         return; // no home yet
     m_home = QGeoCoordinate(latitude, longitude);
-    m_data.updateHomePosition(*m_home);
-    m_data.updateHomeAltitude(m.altitude / 1000.0);
+    m_writer.setHomePosition(*m_home);
+    m_writer.setHomeAltitude(m.altitude / 1000.0);
     updateDistanceToHome();
 }
 
 void MavlinkAdapter::updateDistanceToHome() {
-    const QGeoCoordinate &position = m_data.position();
+    const QGeoCoordinate &position = m_writer.data().position();
     if (!m_home || (position.latitude() == 0 && position.longitude() == 0))
         return;
-    m_data.updateDistance(MapUtil::distanceMetres({m_home->latitude(), m_home->longitude()},
-                                                  {position.latitude(), position.longitude()}));
+    m_writer.setDistance(MapUtil::distanceMetres({m_home->latitude(), m_home->longitude()},
+                                                 {position.latitude(), position.longitude()}));
 }
 
 void MavlinkAdapter::handleRcChannelsRaw(const mavlink::RcChannelsRaw &m) {
@@ -311,62 +311,62 @@ void MavlinkAdapter::handleRcChannelsRaw(const mavlink::RcChannelsRaw &m) {
         if (c > 2100 || c < 800)
             c = 0;
     channels.resize(kRcChannelCount, 0);
-    m_data.updateRcChannels(std::move(channels));
+    m_writer.setRcChannels(std::move(channels));
     if (const auto rssi = rssiPercent(m.rssi))
-        m_data.updateRssi(*rssi);
+        m_writer.updateRssi(*rssi);
 }
 
 void MavlinkAdapter::handleRcChannels(const mavlink::RcChannels &m) {
-    m_data.updateRcChannels({m.chan1_raw, m.chan2_raw, m.chan3_raw, m.chan4_raw, m.chan5_raw, m.chan6_raw, m.chan7_raw,
-                             m.chan8_raw, m.chan9_raw, m.chan10_raw, m.chan11_raw, m.chan12_raw, m.chan13_raw,
-                             m.chan14_raw, m.chan15_raw, m.chan16_raw});
+    m_writer.setRcChannels({m.chan1_raw, m.chan2_raw, m.chan3_raw, m.chan4_raw, m.chan5_raw, m.chan6_raw, m.chan7_raw,
+                            m.chan8_raw, m.chan9_raw, m.chan10_raw, m.chan11_raw, m.chan12_raw, m.chan13_raw,
+                            m.chan14_raw, m.chan15_raw, m.chan16_raw});
     if (const auto rssi = rssiPercent(m.rssi))
-        m_data.updateRssi(*rssi);
+        m_writer.updateRssi(*rssi);
 }
 
 void MavlinkAdapter::handleVfrHud(const mavlink::VfrHud &m) {
-    m_data.updateHeading(m.heading);
-    m_data.updateSpeed(double(m.groundspeed) * 3.6, double(m.airspeed) * 3.6);
-    m_data.updateVerticalSpeed(m.climb);
-    m_data.updateThrottle(m.throttle);
+    m_writer.setHeading(m.heading);
+    m_writer.updateSpeed(double(m.groundspeed) * 3.6, double(m.airspeed) * 3.6);
+    m_writer.setVerticalSpeed(m.climb);
+    m_writer.setThrottle(m.throttle);
 }
 
 void MavlinkAdapter::handleRadioStatus(const mavlink::RadioStatus &m) {
     if (m.remrssi > 0)
-        m_data.updateRssi(m.rssi * 100 / 254);
+        m_writer.updateRssi(m.rssi * 100 / 254);
     const int total = m.rxerrors + m.fixed;
-    m_data.updateLinkQuality(total < 1 ? 0 : m.fixed * 100 / total);
+    m_writer.updateLinkQuality(total < 1 ? 0 : m.fixed * 100 / total);
 }
 
 void MavlinkAdapter::handleBatteryStatus(const mavlink::BatteryStatus &m) {
-    m_data.setUsedMah(m.current_consumed);
+    m_writer.setUsedMah(m.current_consumed);
     // Time left: what remains of the pack's capacity (the vehicle's BATT_CAPACITY, once the
     // parameter list brought it) at the present current; -1 marks what the vehicle does not measure.
     const double current = m.current_battery >= 0 ? m.current_battery / 100.0 : m_batteryCurrent.value_or(0);
-    const std::optional<Parameter> capacity = m_data.parameter(QStringLiteral("BATT_CAPACITY"));
+    const std::optional<Parameter> capacity = m_writer.data().parameter(QStringLiteral("BATT_CAPACITY"));
     m_lastRemainingTime = m.current_consumed < 0 || !capacity
                               ? std::nullopt
                               : BatteryUtil::remainingSeconds(capacity->value(), m.current_consumed, current);
     if (m.battery_remaining >= 0)
         m_batteryRemaining = m.battery_remaining;
-    m_data.updateBatteryExtendedInfo(m.current_consumed, m_lastRemainingTime.value_or(TelemetryData::kNoEstimate),
-                                     m.temperature / 100.0);
+    m_writer.updateBatteryExtendedInfo(m.current_consumed, m_lastRemainingTime.value_or(TelemetryData::kNoEstimate),
+                                       m.temperature / 100.0);
 }
 
 void MavlinkAdapter::handleExtendedSysState(const mavlink::ExtendedSysState &m) {
     const QString name = landedStateFor(m.landed_state);
     m_landedStateName = name;
-    m_data.updateLandedState(name);
+    m_writer.setLandedState(name);
 }
 
 void MavlinkAdapter::handleWindCov(const mavlink::WindCov &m) {
     const double x = m.wind_x;
     const double y = m.wind_y;
-    m_data.updateWind(std::sqrt(x * x + y * y), std::atan2(y, x) * 180 / kPi);
+    m_writer.updateWind(std::sqrt(x * x + y * y), std::atan2(y, x) * 180 / kPi);
 }
 
 void MavlinkAdapter::handleVibration(const mavlink::Vibration &m) {
-    m_data.updateVibration(m.vibration_x, m.vibration_y, m.vibration_z);
+    m_writer.updateVibration(m.vibration_x, m.vibration_y, m.vibration_z);
 }
 
 void MavlinkAdapter::handleStatustext(const mavlink::Statustext &m) {
@@ -378,7 +378,7 @@ void MavlinkAdapter::handleStatustext(const mavlink::Statustext &m) {
         text = text.trimmed();
         if (text.isEmpty())
             return;
-        m_data.updateStatusText(text, m.severity);
+        m_writer.updateStatusText(text, m.severity);
         LogUtil::d(QStringLiteral("StatusText: severity=%1, text=%2").arg(int(m.severity)).arg(text));
     } catch (const std::exception &e) {
         LogUtil::d(QStringLiteral("Error handling status text: ") + QString::fromUtf8(e.what()));
@@ -390,7 +390,7 @@ void MavlinkAdapter::handleCommandLong(const mavlink::CommandLong &m) {
         return;
     const int position = toIntChecked(std::trunc(double(m.param1)));
     LogUtil::d(QStringLiteral("收到加速度计校准位置命令: position=") + QString::number(position));
-    m_data.setAccelCalPosition(position);
+    m_writer.setAccelCalPosition(position);
     LogUtil::d(QStringLiteral("已更新加速度计校准位置: ") + QString::number(position));
 }
 
@@ -430,7 +430,7 @@ void MavlinkAdapter::handleMagCalProgress(const mavlink::MagCalProgress &m) {
                        .arg(double(m.direction_y), 0, 'f', 2)
                        .arg(double(m.direction_z), 0, 'f', 2));
     }
-    m_data.updateMagCalProgress(progress);
+    m_writer.setMagCalProgress(progress);
 }
 
 void MavlinkAdapter::handleMagCalReport(const mavlink::MagCalReport &m) {
@@ -444,7 +444,7 @@ void MavlinkAdapter::handleMagCalReport(const mavlink::MagCalReport &m) {
     report.insert(QStringLiteral("autosaved"), int(m.autosaved));
     report.insert(QStringLiteral("orientation_confidence"), double(m.orientation_confidence));
     report.insert(QStringLiteral("new_orientation"), int(m.new_orientation));
-    m_data.updateMagCalReport(report);
+    m_writer.setMagCalReport(report);
 }
 
 void MavlinkAdapter::handleAutopilotVersion(const mavlink::AutopilotVersion &m) {
@@ -468,9 +468,9 @@ void MavlinkAdapter::handleAutopilotVersion(const mavlink::AutopilotVersion &m) 
         LogUtil::d(QStringLiteral("协议能力位图: ") + QString::number(m.capabilities));
         LogUtil::d(QStringLiteral("========================"));
 
-        m_data.updateStatusText(QStringLiteral("飞控版本: 固件:%1 硬件:%2 Git:%3").arg(firmware, hardware, git),
-                                mavlink::kSeverityInfo);
-        m_data.updateFirmwareVersion(firmware);
+        m_writer.updateStatusText(QStringLiteral("飞控版本: 固件:%1 硬件:%2 Git:%3").arg(firmware, hardware, git),
+                                  mavlink::kSeverityInfo);
+        m_writer.setFirmwareVersion(firmware);
     } catch (const std::exception &e) {
         LogUtil::d(QStringLiteral("处理飞控版本信息时发生错误: ") + QString::fromUtf8(e.what()));
     }
@@ -517,7 +517,7 @@ QFuture<void> MavlinkAdapter::doRequestMissionList() {
 // ---- Commands
 
 QFuture<void> MavlinkAdapter::doGoLocation(const QGeoCoordinate &coordinate) {
-    m_commands.goLocation(coordinate, m_data.relativeAltitude());
+    m_commands.goLocation(coordinate, m_writer.data().relativeAltitude());
     return done();
 }
 

@@ -54,14 +54,14 @@ struct Statustext;
 // The adapter of flight controllers that speak MAVLink (ArduPilot dialect). Received bytes go
 // through the MAVLink frame parser; frames from the vehicle's autopilot component (component 1)
 // set the target system of everything this adapter sends and are dispatched by message id to a
-// handler that writes the TelemetryData. Frames of other components (gimbals, cameras, other
-// ground stations) are ignored. Commands go out through the adapter's own MavlinkCommandSender,
-// to the adapter's link.
+// handler that writes the record. Frames of other components (gimbals, cameras, other ground
+// stations) are ignored. Commands go out through the adapter's own MavlinkCommandSender, to the
+// adapter's link.
 class MavlinkAdapter : public ProtocolAdapter {
 public:
     static constexpr int64_t kHomeRequestIntervalMs = 5000;
 
-    explicit MavlinkAdapter(TelemetryData &data, LinkSender link = {});
+    explicit MavlinkAdapter(TelemetryWriter &writer, LinkSender link = {});
     ~MavlinkAdapter() override;
 
     QString protocolName() const override { return QStringLiteral("mavlink"); }

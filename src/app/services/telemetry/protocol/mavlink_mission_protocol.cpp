@@ -1,6 +1,6 @@
 #include "mavlink_mission_protocol.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_command_sender.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "translations/app_translations.h"
@@ -151,9 +151,9 @@ void MavlinkMissionProtocol::SilenceRetry::arm() {
     });
 }
 
-MavlinkMissionProtocol::MavlinkMissionProtocol(TelemetryData &data, const MavlinkCommandSender &commands,
+MavlinkMissionProtocol::MavlinkMissionProtocol(TelemetryWriter &writer, const MavlinkCommandSender &commands,
                                                QObject *parent)
-    : QObject(parent), m_data(data), m_commands(commands), m_uploadCompleter(std::make_shared<QPromise<bool>>()) {}
+    : QObject(parent), m_writer(writer), m_commands(commands), m_uploadCompleter(std::make_shared<QPromise<bool>>()) {}
 
 MavlinkMissionProtocol::~MavlinkMissionProtocol() {
     dispose();
@@ -229,7 +229,7 @@ void MavlinkMissionProtocol::completeDownload() {
                        .arg(w.position.longitude(), 0, 'g', 10);
     if (!bad.isEmpty())
         LogUtil::w(QStringLiteral("航点位置无效: ") + bad.join(QStringLiteral(", ")));
-    m_data.updateWaypoints(m_missionItems, m_missionCount);
+    m_writer.updateWaypoints(m_missionItems, m_missionCount);
     m_commands.sendMissionAck(); // logs its own failures
 }
 
@@ -279,7 +279,7 @@ void MavlinkMissionProtocol::handleMissionCurrent(const mavlink::MissionCurrent 
     m_currentMissionSeq = message.seq;
     for (const Waypoint &w : m_missionItems) {
         if (w.seq == m_currentMissionSeq) {
-            m_data.updateCurrentWaypoint(w);
+            m_writer.setCurrentWaypoint(w);
             return;
         }
     }

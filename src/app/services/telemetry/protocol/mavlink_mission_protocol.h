@@ -13,7 +13,7 @@
 #include <vector>
 
 class MavlinkCommandSender;
-class TelemetryData;
+class TelemetryWriter;
 template <typename T>
 class QPromise;
 
@@ -75,7 +75,7 @@ public:
     static constexpr int kMaxRetries = 5;
     static constexpr int kFrameGlobalRelativeAlt = 3;
 
-    MavlinkMissionProtocol(TelemetryData &data, const MavlinkCommandSender &commands, QObject *parent = nullptr);
+    MavlinkMissionProtocol(TelemetryWriter &writer, const MavlinkCommandSender &commands, QObject *parent = nullptr);
     ~MavlinkMissionProtocol() override;
 
     // MISSION_REQUEST_LIST. Asked again after 1.5 s without MISSION_COUNT, up to 5 times.
@@ -121,7 +121,7 @@ private:
     // Ends the download without touching the record (a frame could not be sent).
     void failDownload(const std::exception &e);
 
-    TelemetryData &m_data;
+    TelemetryWriter &m_writer;
     const MavlinkCommandSender &m_commands;
 
     std::vector<Waypoint> m_missionItems;

@@ -1,7 +1,7 @@
 #include "mavlink_parameter_protocol.h"
 
 #include "data/parameter_metadata.h"
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_command_sender.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "utils/log_util.h"
@@ -44,9 +44,9 @@ bool isSerialPortSetting(const QString &name) {
 
 } // namespace
 
-MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryData &data, const MavlinkCommandSender &commands,
+MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryWriter &writer, const MavlinkCommandSender &commands,
                                                    QObject *parent)
-    : QObject(parent), m_data(data), m_commands(commands) {}
+    : QObject(parent), m_writer(writer), m_commands(commands) {}
 
 MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_parameterTimer.cancel();
@@ -75,7 +75,7 @@ bool MavlinkParameterProtocol::sameParameterValue(double written, double receive
 QFuture<void> MavlinkParameterProtocol::requestParameters() {
     try {
         m_parameterTypes.clear();
-        m_data.updateParameterListComplete(false);
+        m_writer.setParameterListComplete(false);
         m_isLoadingParameters = true;
 
         m_parameterTimer.cancel();
@@ -95,7 +95,7 @@ QFuture<void> MavlinkParameterProtocol::requestParameters() {
         return QtFuture::makeReadyFuture();
     } catch (const std::exception &e) {
         m_isLoadingParameters = false;
-        m_data.updateParameterListComplete(false);
+        m_writer.setParameterListComplete(false);
         m_tracking = false;
         m_fillTimer.cancel();
         LogUtil::d(QStringLiteral("请求参数列表失败: ") + errorText(e));
@@ -108,8 +108,8 @@ void MavlinkParameterProtocol::onDownloadTimeout() {
         return;
     LogUtil::d(QStringLiteral("参数加载超时，强制完成加载"));
     m_isLoadingParameters = false;
-    if (m_data.parameterCount() > 0)
-        m_data.updateParameterListComplete(true);
+    if (m_writer.data().parameterCount() > 0)
+        m_writer.setParameterListComplete(true);
     m_parameterTimer.cancel();
 }
 
@@ -120,7 +120,7 @@ void MavlinkParameterProtocol::handleParamValue(const mavlink::ParamValue &messa
         const QString description = ParameterMetadata::description(name);
         const Parameter parameter(name, double(message.param_value), description, 0, 0, message.param_type);
         m_parameterTypes.insert(name, message.param_type);
-        m_data.updateParameter(parameter);
+        m_writer.updateParameter(parameter);
         updateCompletion(message);
     } catch (const std::exception &e) {
         LogUtil::d(QStringLiteral("Error handling parameter value: ") + errorText(e));
@@ -135,19 +135,19 @@ void MavlinkParameterProtocol::handleParamValue(const mavlink::ParamValue &messa
 void MavlinkParameterProtocol::updateCompletion(const mavlink::ParamValue &message) {
     // Progress counts every distinct parameter the record holds, however it came: in the
     // download, in answers to single reads, or before the download was tracked at all.
-    const int loaded = m_data.parameterCount();
+    const int loaded = m_writer.data().parameterCount();
     const int count = message.param_count;
     if (count == 0)
         throw std::domain_error("param_count is 0: progress is not a number");
-    m_data.updateParamProgress(int(std::lround(std::min(1.0, double(loaded) / double(count)) * 100.0)));
-    if (m_data.parameterListComplete())
+    m_writer.setParamProgress(int(std::lround(std::min(1.0, double(loaded) / double(count)) * 100.0)));
+    if (m_writer.data().parameterListComplete())
         return;
     if (loaded + kCompletionSlack >= count) {
         LogUtil::d(QStringLiteral("参数加载完成，总参数=") + QString::number(count) + QStringLiteral(",已加载=") +
                    QString::number(loaded));
         m_isLoadingParameters = false;
         m_parameterTimer.cancel();
-        m_data.updateParameterListComplete(true);
+        m_writer.setParameterListComplete(true);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 class MavlinkCommandSender;
-class TelemetryData;
+class TelemetryWriter;
 
 namespace mavlink {
 struct ParamValue;
@@ -97,7 +97,7 @@ public:
     static constexpr int64_t kFillTickMs = 20;
     static constexpr int kDefaultParamType = 9; // MAV_PARAM_TYPE_REAL32
 
-    MavlinkParameterProtocol(TelemetryData &data, const MavlinkCommandSender &commands, QObject *parent = nullptr);
+    MavlinkParameterProtocol(TelemetryWriter &writer, const MavlinkCommandSender &commands, QObject *parent = nullptr);
     ~MavlinkParameterProtocol() override;
 
     // Starts the full download; completes once the request is handed over. A failure while
@@ -142,7 +142,7 @@ private:
     void noteWriteAnswer(const QString &name, double value);
     void finishWrite(const std::shared_ptr<PendingWrite> &write);
 
-    TelemetryData &m_data;
+    TelemetryWriter &m_writer;
     const MavlinkCommandSender &m_commands;
 
     // The state the download shares with the screens' completion rule.

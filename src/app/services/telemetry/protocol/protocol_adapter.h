@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class TelemetryData;
+class TelemetryWriter;
 
 // Failure of an adapter operation, carrying its text (callers show or log it).
 class AdapterError : public QException {
@@ -49,8 +49,9 @@ public:
 };
 
 // The common operations of the MAVLink, CRSF and MSP adapters. An adapter decodes received
-// blocks into the TelemetryData it was given and sends what the screens ask for through the
-// LinkSender it was given, and through nothing else.
+// blocks into the record through the TelemetryWriter it was given (its only way to change the
+// record) and sends what the screens ask for through the LinkSender it was given, and through
+// nothing else.
 //
 // Each adapter answers which operations its protocol carries out (supports) and that answer is
 // the whole policy: an operation it does not support is refused here, before the adapter sees
@@ -65,11 +66,10 @@ public:
     using Operation = VehicleOperation::Operation;
     using ProgressCallback = std::function<void(int received, int total)>;
 
-    explicit ProtocolAdapter(TelemetryData &data, LinkSender link = {}, QObject *parent = nullptr)
-        : QObject(parent), m_data(data), m_link(std::move(link)) {}
+    explicit ProtocolAdapter(TelemetryWriter &writer, LinkSender link = {}, QObject *parent = nullptr)
+        : QObject(parent), m_writer(writer), m_link(std::move(link)) {}
     ~ProtocolAdapter() override = default;
 
-    TelemetryData &telemetryData() const { return m_data; }
     // The link this adapter sends through.
     const LinkSender &link() const { return m_link; }
     // "mavlink", "crsf" or "msp".
@@ -157,7 +157,7 @@ protected:
         return QtFuture::makeExceptionalFuture<T>(UnimplementedOperation(operationName(operation)));
     }
 
-    TelemetryData &m_data;
+    TelemetryWriter &m_writer;
 
 private:
     void logRefusal(Operation operation) const;

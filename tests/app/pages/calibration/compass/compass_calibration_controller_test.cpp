@@ -120,19 +120,19 @@ TEST(CompassSettings, StatusTextLandsOnTheCompassItNames) {
     CompassHarness h;
     h.setTwoCompassVehicle();
     auto &c = h.start();
-    h.telemetry->telemetryData().updateStatusText(QStringLiteral("Compass #1: id 97539, external healthy, ok"), 6);
+    h.writer.updateStatusText(QStringLiteral("Compass #1: id 97539, external healthy, ok"), 6);
     EXPECT_TRUE(c.detectedCompasses()[0].hasStatusTextInfo);
     EXPECT_EQ(c.detectedCompasses()[0].statusTextInfo, QStringLiteral("external healthy"));
     EXPECT_TRUE(c.detectedCompasses()[0].confirmedExternal);
     EXPECT_TRUE(c.detectedCompasses()[0].statusTextHealthy);
     EXPECT_FALSE(c.detectedCompasses()[1].hasStatusTextInfo);
 
-    h.telemetry->telemetryData().updateStatusText(QStringLiteral("Compass #2: id 131874, External"), 6);
+    h.writer.updateStatusText(QStringLiteral("Compass #2: id 131874, External"), 6);
     EXPECT_TRUE(c.detectedCompasses()[1].hasStatusTextInfo);
     EXPECT_FALSE(c.detectedCompasses()[1].confirmedExternal);
     // No record for compass 3, and compass 0 does not exist.
-    h.telemetry->telemetryData().updateStatusText(QStringLiteral("Compass #3: id 1, external"), 6);
-    h.telemetry->telemetryData().updateStatusText(QStringLiteral("Compass #0: id 1, external"), 6);
+    h.writer.updateStatusText(QStringLiteral("Compass #3: id 1, external"), 6);
+    h.writer.updateStatusText(QStringLiteral("Compass #0: id 1, external"), 6);
     EXPECT_EQ(c.detectedCompasses().size(), 2);
 }
 

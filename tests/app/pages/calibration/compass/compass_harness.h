@@ -34,7 +34,7 @@ struct Call {
 
 class RecordingAdapter : public NullAdapter {
 public:
-    RecordingAdapter(TelemetryData &d, QString name, QList<Call> &calls, QHash<QString, QString> &failures)
+    RecordingAdapter(TelemetryWriter &d, QString name, QList<Call> &calls, QHash<QString, QString> &failures)
         : NullAdapter(d, std::move(name)), m_calls(calls), m_failures(failures) {}
     bool supports(Operation op) const override { return realAdapterSupports(m_name, op); }
     QFuture<void> doSetParameter(const QString &name, double value) override {
@@ -73,12 +73,12 @@ public:
     CompassHarness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        telemetry =
-            std::make_unique<TelemetryService>([this](const QString &name, TelemetryData &d, const LinkSender &) {
+        telemetry = std::make_unique<TelemetryService>(
+            writer, [this](const QString &name, TelemetryWriter &d, const LinkSender &) {
                 return std::make_unique<RecordingAdapter>(d, name, calls, failures);
             });
         telemetry->setAdapter(QStringLiteral("mavlink"));
-        telemetry->telemetryData().setAutopilotType(QStringLiteral("ArduPilot"));
+        writer.setAutopilotType(QStringLiteral("ArduPilot"));
     }
     ~CompassHarness() {
         controller.reset();
@@ -88,7 +88,7 @@ public:
     }
 
     void setParam(const QString &name, double value) {
-        telemetry->telemetryData().updateParameter(Parameter(name, value, QString(), 0, 0, 9));
+        writer.updateParameter(Parameter(name, value, QString(), 0, 0, 9));
     }
     void setParams(const std::vector<std::pair<const char *, double>> &params) {
         for (const auto &[name, value] : params)
@@ -175,6 +175,8 @@ public:
     sv::ScopedManualClock clock;
     QList<Call> calls;
     QHash<QString, QString> failures;
+    // The one writer of the service's record: the test plays the vehicle through it.
+    TelemetryWriter writer;
     std::unique_ptr<TelemetryService> telemetry;
     std::unique_ptr<CompassCalibrationController> controller;
     bool linkUp = true;

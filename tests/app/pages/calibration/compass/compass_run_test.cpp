@@ -29,6 +29,7 @@ protected:
         return c;
     }
     TelemetryData &data() { return h.telemetry->telemetryData(); }
+    TelemetryWriter &writer() { return h.writer; }
     CompassHarness h;
 };
 
@@ -101,44 +102,44 @@ TEST_F(CompassRun, ProgressFormulaAndStepTwo) {
     // figure already spans both).
     h.setParam(QStringLiteral("COMPASS_USE2"), 0);
     auto &c = started();
-    data().updateMagCalProgress(progress(0, 50));
+    writer().setMagCalProgress(progress(0, 50));
     EXPECT_EQ(c.compass1Progress(), 50);
     EXPECT_DOUBLE_EQ(c.calibrationProgress(), 50.0);
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 50.0%"));
-    data().updateMagCalProgress(progress(0, 100));
+    writer().setMagCalProgress(progress(0, 100));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepTwo);
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration step two: Fine calibrating"));
-    data().updateMagCalProgress(progress(0, 50));
+    writer().setMagCalProgress(progress(0, 50));
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 50.0%"));
     // No way back to step one.
-    data().updateMagCalProgress(progress(0, 100, {{QStringLiteral("attempt"), 2}}));
+    writer().setMagCalProgress(progress(0, 100, {{QStringLiteral("attempt"), 2}}));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepTwo);
 }
 
 TEST_F(CompassRun, TwoCompassesAverageAndUnknownIdsOnlyAddLines) {
     auto &c = started();
     // Bars of 86 % and 77 %: the overall figure lies between them.
-    data().updateMagCalProgress(progress(0, 86));
-    data().updateMagCalProgress(progress(1, 77));
+    writer().setMagCalProgress(progress(0, 86));
+    writer().setMagCalProgress(progress(1, 77));
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration progress: 81.5%"));
-    data().updateMagCalProgress(progress(1, 40));
-    data().updateMagCalProgress(progress(0, 100));
+    writer().setMagCalProgress(progress(1, 40));
+    writer().setMagCalProgress(progress(0, 100));
     EXPECT_DOUBLE_EQ(c.calibrationProgress(), 70.0);
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration step two: Fine calibrating"));
     const int lines = c.calibrationResults().size();
-    data().updateMagCalProgress(progress(3, 10));
+    writer().setMagCalProgress(progress(3, 10));
     EXPECT_EQ(c.compass1Progress(), 100);
     EXPECT_EQ(c.compass2Progress(), 40);
     EXPECT_GT(c.calibrationResults().size(), lines);
     // A map without its compass id is logged and changes nothing else.
     const int before = c.calibrationResults().size();
-    data().updateMagCalProgress({{QStringLiteral("completion_pct"), 5}});
+    writer().setMagCalProgress({{QStringLiteral("completion_pct"), 5}});
     EXPECT_EQ(c.calibrationResults().size(), before);
 }
 
 TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
     auto &c = started();
-    data().updateMagCalProgress(
+    writer().setMagCalProgress(
         progress(0, 20,
                  {{QStringLiteral("cal_status"), 2},
                   {QStringLiteral("attempt"), 1},
@@ -167,12 +168,12 @@ TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
     EXPECT_EQ(QStringList(c.calibrationResults().begin(), c.calibrationResults().end()), expected);
 
     c.clearCalibrationResults();
-    data().updateMagCalProgress(progress(1, 20,
-                                         {{QStringLiteral("cal_mask"), 511},
-                                          {QStringLiteral("completion_mask"), QVariantList{1, 0, 0}},
-                                          {QStringLiteral("direction_x"), 0.05},
-                                          {QStringLiteral("direction_y"), 0.05},
-                                          {QStringLiteral("direction_z"), 0.05}}));
+    writer().setMagCalProgress(progress(1, 20,
+                                        {{QStringLiteral("cal_mask"), 511},
+                                         {QStringLiteral("completion_mask"), QVariantList{1, 0, 0}},
+                                         {QStringLiteral("direction_x"), 0.05},
+                                         {QStringLiteral("direction_y"), 0.05},
+                                         {QStringLiteral("direction_z"), 0.05}}));
     const QStringList second(c.calibrationResults().begin(), c.calibrationResults().end());
     EXPECT_TRUE(second.contains(QStringLiteral("Pending Directions: Back, Right")));
     EXPECT_FALSE(second.join(QLatin1Char('\n')).contains(QStringLiteral("Vector")));
@@ -181,11 +182,11 @@ TEST_F(CompassRun, SamplingMaskAndDirectionLines) {
 
 TEST_F(CompassRun, AcceptableWhenEveryEnabledCompassAutosaved) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 4, 1));
+    writer().setMagCalReport(report(0, 4, 1));
     EXPECT_FALSE(c.showAcceptButton()); // compass 2 has not reported yet
-    data().updateMagCalReport(report(1, 4, 0));
+    writer().setMagCalReport(report(1, 4, 0));
     EXPECT_FALSE(c.showAcceptButton()); // not saved by the vehicle
-    data().updateMagCalReport(report(1, 4, 1, 4.5));
+    writer().setMagCalReport(report(1, 4, 1, 4.5));
     EXPECT_TRUE(c.showAcceptButton());
     EXPECT_EQ(c.statusMessage(), QStringLiteral("Calibration complete, please review results and accept"));
     EXPECT_EQ(c.calStatus(), CompassCalStatus::runningStepOne);
@@ -213,7 +214,7 @@ TEST_F(CompassRun, AcceptableWhenEveryEnabledCompassAutosaved) {
 
 TEST_F(CompassRun, StatusTextMakesItAcceptableAndLaterSkipsTheReboot) {
     auto &c = started();
-    data().updateStatusText(QStringLiteral("Compass calibration complete"), 6);
+    writer().updateStatusText(QStringLiteral("Compass calibration complete"), 6);
     EXPECT_TRUE(c.showAcceptButton());
     c.acceptCalibration();
     h.settle();
@@ -226,7 +227,7 @@ TEST_F(CompassRun, StatusTextMakesItAcceptableAndLaterSkipsTheReboot) {
 
 TEST_F(CompassRun, AFailedAcceptKeepsTheRun) {
     auto &c = started();
-    data().updateStatusText(QStringLiteral("Compass calibration complete"), 6);
+    writer().updateStatusText(QStringLiteral("Compass calibration complete"), 6);
     h.failures.insert(QStringLiteral("magAccept"), QStringLiteral("no route"));
     c.acceptCalibration();
     h.settle();
@@ -238,7 +239,7 @@ TEST_F(CompassRun, AFailedAcceptKeepsTheRun) {
 
 TEST_F(CompassRun, FailedReportCancelsAfterTwoSeconds) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 5, 0));
+    writer().setMagCalReport(report(0, 5, 0));
     const QStringList lines(c.calibrationResults().begin(), c.calibrationResults().end());
     EXPECT_EQ(
         lines.last(),
@@ -255,7 +256,7 @@ TEST_F(CompassRun, FailedReportCancelsAfterTwoSeconds) {
 
 TEST_F(CompassRun, BadOrientationAdvisesAndGoesOn) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 6, 0));
+    writer().setMagCalReport(report(0, 6, 0));
     h.clock.clock.advance(5000);
     EXPECT_TRUE(c.isCalibrating());
     EXPECT_TRUE(c.calibrationResults().last().startsWith(QStringLiteral("Suggestion: Ensure the aircraft")));
@@ -263,8 +264,8 @@ TEST_F(CompassRun, BadOrientationAdvisesAndGoesOn) {
 
 TEST_F(CompassRun, FailedReportThenFailureTextCancelsTwice) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 5, 0));
-    data().updateStatusText(QStringLiteral("Compass calibration failed"), 3);
+    writer().setMagCalReport(report(0, 5, 0));
+    writer().updateStatusText(QStringLiteral("Compass calibration failed"), 3);
     EXPECT_FALSE(c.isCalibrating());
     h.clock.clock.advance(2000);
     h.settle();
@@ -274,7 +275,7 @@ TEST_F(CompassRun, FailedReportThenFailureTextCancelsTwice) {
 
 TEST_F(CompassRun, DeferredCancelLeavesANewerRunAlone) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 5, 0));
+    writer().setMagCalReport(report(0, 5, 0));
     c.cancelCalibration();
     c.startCalibration();
     h.settle();
@@ -284,7 +285,7 @@ TEST_F(CompassRun, DeferredCancelLeavesANewerRunAlone) {
 
 TEST_F(CompassRun, DeferredCancelStillReachesTheVehicleAfterThePageClosed) {
     auto &c = started();
-    data().updateMagCalReport(report(0, 5, 0));
+    writer().setMagCalReport(report(0, 5, 0));
     c.onClose();
     h.controller.reset();
     h.clock.clock.advance(2000);
@@ -293,7 +294,7 @@ TEST_F(CompassRun, DeferredCancelStillReachesTheVehicleAfterThePageClosed) {
 
 TEST_F(CompassRun, TimeLimitCancels) {
     auto &c = started();
-    data().updateMagCalProgress(progress(0, 30));
+    writer().setMagCalProgress(progress(0, 30));
     h.clock.clock.advance(CompassCalibrationController::kCalibrationLimitMs - 1);
     EXPECT_TRUE(c.isCalibrating());
     h.clock.clock.advance(1);
@@ -311,14 +312,14 @@ TEST_F(CompassRun, ClosingThePageStopsTheLimitButSendsNothing) {
     h.clock.clock.advance(CompassCalibrationController::kCalibrationLimitMs);
     EXPECT_EQ(h.count("magCancel"), 0);
     // Feedback after close is not followed.
-    data().updateMagCalProgress(progress(0, 30));
+    writer().setMagCalProgress(progress(0, 30));
     EXPECT_EQ(c.compass1Progress(), 0);
 }
 
 TEST_F(CompassRun, FeedbackOutsideARunIsIgnoredAndBadReportsLeaveALine) {
     auto &c = h.start();
-    data().updateMagCalProgress(progress(0, 30));
-    data().updateMagCalReport(report(0, 4, 1));
+    writer().setMagCalProgress(progress(0, 30));
+    writer().setMagCalReport(report(0, 4, 1));
     EXPECT_EQ(c.compass1Progress(), 0);
     EXPECT_TRUE(c.calibrationResults().isEmpty());
 
@@ -326,7 +327,7 @@ TEST_F(CompassRun, FeedbackOutsideARunIsIgnoredAndBadReportsLeaveALine) {
     h.settle();
     QVariantMap bad = report(0, 4, 1);
     bad.remove(QStringLiteral("fitness"));
-    data().updateMagCalReport(bad);
+    writer().setMagCalReport(bad);
     EXPECT_TRUE(c.calibrationResults().last().startsWith(QStringLiteral("Could not read a calibration report: ")));
     EXPECT_TRUE(c.isCalibrating());
 }

@@ -78,10 +78,11 @@ TEST(StatusMessagesTest, TimeChipInTheGivenZone) {
     // A text received at that moment, in a dialog showing UTC+8.
     sv::ScopedManualClock clock;
     clock.clock.advance(at - clock.clock.nowMs());
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryService service(writer);
     StatusMessagesController dialog(QTimeZone(8 * 3600));
-    dialog.setTelemetry(&data);
-    data.updateStatusText(QStringLiteral("EKF3 IMU0 is using GPS"), 6);
+    dialog.setTelemetryService(&service);
+    writer.updateStatusText(QStringLiteral("EKF3 IMU0 is using GPS"), 6);
     ASSERT_EQ(rowsOf(dialog).size(), 1u);
     EXPECT_EQ(rowsOf(dialog)[0].time, "09:05:03");
 }
@@ -90,14 +91,15 @@ TEST(StatusMessagesTest, TimeChipInTheGivenZone) {
 // record while the dialog is open, up to the record's 50.
 TEST(StatusMessagesTest, RowsFollowTheRecordNewestFirst) {
     sv::ScopedManualClock clock;
-    TelemetryData data;
-    data.updateStatusText(QStringLiteral("Crash: Disarming"), 0);
-    data.updateStatusText(QStringLiteral("GPS 1: detected u-blox"), 4);
-    data.updateStatusText(QStringLiteral("Ready to fly"), 6);
+    TelemetryWriter writer;
+    TelemetryService service(writer);
+    writer.updateStatusText(QStringLiteral("Crash: Disarming"), 0);
+    writer.updateStatusText(QStringLiteral("GPS 1: detected u-blox"), 4);
+    writer.updateStatusText(QStringLiteral("Ready to fly"), 6);
 
     StatusMessagesController dialog(QTimeZone(0));
     EXPECT_EQ(dialog.count(), 0) << "no record, no rows";
-    dialog.setTelemetry(&data);
+    dialog.setTelemetryService(&service);
     QSignalSpy counts(&dialog, &StatusMessagesController::countChanged);
     auto rows = rowsOf(dialog);
     ASSERT_EQ(rows.size(), 3u);
@@ -110,7 +112,7 @@ TEST(StatusMessagesTest, RowsFollowTheRecordNewestFirst) {
     EXPECT_EQ(rows[2].color.rgba(), 0xFFF44336);
 
     clock.clock.advance(1500);
-    data.updateStatusText(QStringLiteral("Mode RTL"), 5);
+    writer.updateStatusText(QStringLiteral("Mode RTL"), 5);
     rows = rowsOf(dialog);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].text, "Mode RTL");
@@ -119,7 +121,7 @@ TEST(StatusMessagesTest, RowsFollowTheRecordNewestFirst) {
     EXPECT_EQ(counts.size(), 1);
 
     for (int i = 0; i < 60; ++i)
-        data.updateStatusText(QStringLiteral("line %1").arg(i), 7);
+        writer.updateStatusText(QStringLiteral("line %1").arg(i), 7);
     rows = rowsOf(dialog);
     EXPECT_EQ(dialog.count(), TelemetryData::kMaxStatusMessages);
     ASSERT_EQ(rows.size(), size_t(TelemetryData::kMaxStatusMessages));
@@ -133,12 +135,12 @@ TEST(StatusMessagesTest, ClearAndResetEmptyTheOpenDialog) {
     Harness h;
     h.link(QStringLiteral("mavlink"));
     StatusMessagesController dialog;
-    dialog.setTelemetry(h.controller->telemetry());
+    dialog.setTelemetryService(h.controller->telemetryService());
     QSignalSpy shown(h.controller.get(), &MainController::hasStatusMessagesChanged);
     EXPECT_FALSE(h.controller->hasStatusMessages());
 
-    h.data().updateStatusText(QStringLiteral("PreArm: Throttle below failsafe"), 3);
-    h.data().updateStatusText(QStringLiteral("Throttle armed"), 6);
+    h.writer.updateStatusText(QStringLiteral("PreArm: Throttle below failsafe"), 3);
+    h.writer.updateStatusText(QStringLiteral("Throttle armed"), 6);
     EXPECT_TRUE(h.controller->hasStatusMessages());
     EXPECT_EQ(dialog.count(), 2);
 
@@ -151,7 +153,7 @@ TEST(StatusMessagesTest, ClearAndResetEmptyTheOpenDialog) {
     EXPECT_EQ(h.data().statusText(), "Throttle armed");
     EXPECT_EQ(h.data().statusSeverity(), 6);
 
-    h.data().updateStatusText(QStringLiteral("<b>Mode</b> & FBWA"), 2);
+    h.writer.updateStatusText(QStringLiteral("<b>Mode</b> & FBWA"), 2);
     EXPECT_TRUE(h.controller->hasStatusMessages());
     ASSERT_EQ(dialog.count(), 1);
     EXPECT_EQ(rowsOf(dialog)[0].text, "<b>Mode</b> & FBWA") << "the text reaches the view as received";
@@ -163,7 +165,7 @@ TEST(StatusMessagesTest, ClearAndResetEmptyTheOpenDialog) {
     EXPECT_FALSE(h.controller->hasStatusMessages());
     EXPECT_GE(counts.size(), 1);
 
-    h.data().updateStatusText(QStringLiteral("after the reset"), 6);
+    h.writer.updateStatusText(QStringLiteral("after the reset"), 6);
     EXPECT_EQ(dialog.count(), 1) << "the open dialog keeps following the same record";
 }
 

@@ -116,17 +116,17 @@ TEST(MapViewControllerTest, VehicleHomeBecomesTheMapsHome) {
     h.map().onMapReady();
     MapState &s = h.mapState();
     h.link(QStringLiteral("mavlink"));
-    h.data().updateHomePosition(QGeoCoordinate(22.5428, 113.9589));
+    h.writer.setHomePosition(QGeoCoordinate(22.5428, 113.9589));
     EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.5428, 113.9589));
     EXPECT_TRUE(s.initialPositionSet());
     EXPECT_EQ(h.camera->moves, QStringList{QStringLiteral("fly 22.5428,113.9589 z15")});
 
     // The vehicle moves its home: the marker follows, the camera stays.
-    h.data().updateHomePosition(QGeoCoordinate(22.55, 113.96));
+    h.writer.setHomePosition(QGeoCoordinate(22.55, 113.96));
     EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.55, 113.96));
     EXPECT_EQ(h.camera->moves.size(), 1);
 
-    h.data().clear();
+    h.writer.clear();
     EXPECT_EQ(s.homePosition(), QGeoCoordinate(22.55, 113.96));
 }
 
@@ -269,7 +269,7 @@ TEST(MapViewControllerTest, LongPressGuardTable) {
         if (row.protocol)
             h.telemetry.setAdapter(QString::fromLatin1(row.protocol));
         h.connection.setIsConnected(row.connected);
-        h.data().updateArmed(row.armed);
+        h.writer.setArmed(row.armed);
         h.satellites(row.satellites);
         h.map().onMapLongPress(QGeoCoordinate(22.6, 113.95));
         Harness::settle();
@@ -343,8 +343,8 @@ TEST(MapViewControllerTest, MissionLayerTable) {
         Harness h;
         int changes = 0;
         QObject::connect(&h.map(), &MapViewController::missionVisibleChanged, &h.context, [&] { ++changes; });
-        h.data().updateWaypoints(row.mission, int(row.mission.size()));
-        h.data().updateFlightMode(QString::fromLatin1(row.mode));
+        h.writer.updateWaypoints(row.mission, int(row.mission.size()));
+        h.writer.setFlightMode(QString::fromLatin1(row.mode));
         EXPECT_GT(changes, 0);
         EXPECT_EQ(h.map().missionVisible(), row.visible);
         EXPECT_EQ(h.map().missionPins()->rowCount(), row.pins);
@@ -354,7 +354,7 @@ TEST(MapViewControllerTest, MissionLayerTable) {
     }
 
     Harness h;
-    h.data().updateWaypoints({item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.52, 113.91, true)}, 3);
+    h.writer.updateWaypoints({item(0, 22.5, 113.9), item(1, 22.51, 113.9), item(2, 22.52, 113.91, true)}, 3);
     MissionPinModel &pins = *h.map().missionPins();
     EXPECT_EQ(pins.path(), (QList<QGeoCoordinate>{QGeoCoordinate(22.51, 113.9), QGeoCoordinate(22.52, 113.91)}));
     const QModelIndex second = pins.index(1);
@@ -369,11 +369,11 @@ TEST(MapViewControllerTest, MissionLineSkipsItemsWithoutAValidPosition) {
     Harness h;
     Waypoint badLatitude = item(7, 22.53, 113.9);
     badLatitude.position.setLatitude(91);
-    h.data().updateWaypoints({item(0, 22.5, 113.9), item(1, 22.505, 113.9, false, 22), item(2, 22.51, 113.9),
+    h.writer.updateWaypoints({item(0, 22.5, 113.9), item(1, 22.505, 113.9, false, 22), item(2, 22.51, 113.9),
                               item(3, 0, 0, false, 178), item(4, 22.52, 113.91), item(5, 0, 0, false, 177),
                               item(6, 22.53, 113.92), badLatitude},
                              8);
-    h.data().updateFlightMode(QStringLiteral("AUTO"));
+    h.writer.setFlightMode(QStringLiteral("AUTO"));
     MissionPinModel &pins = *h.map().missionPins();
     EXPECT_EQ(pins.path(), (QList<QGeoCoordinate>{QGeoCoordinate(22.505, 113.9), QGeoCoordinate(22.51, 113.9),
                                                   QGeoCoordinate(22.52, 113.91), QGeoCoordinate(22.53, 113.92)}));

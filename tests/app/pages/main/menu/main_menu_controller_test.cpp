@@ -37,7 +37,8 @@ struct Menu {
 
     QObject context;
     ConnectionState state;
-    TelemetryService telemetry;
+    TelemetryWriter writer;
+    TelemetryService telemetry{writer};
     ConnectionService connection{state, [this] { return &telemetry; }};
     QStringList routes;
     testsupport::UiRecorder ui;
@@ -97,7 +98,7 @@ TEST(MainMenuController, GatedTilesWaitForTheParameterList) {
     // The flag flipping while the menu is open un-dims the tiles at once.
     ASSERT_TRUE(menu->open());
     QSignalSpy changed(menu.get(), &MainMenuController::parametersCompleteChanged);
-    m.telemetry.telemetryData().updateParameterListComplete(true);
+    m.writer.setParameterListComplete(true);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(menu->parametersComplete());
     menu->activate(Tile::FcSettings);
@@ -106,7 +107,7 @@ TEST(MainMenuController, GatedTilesWaitForTheParameterList) {
 
 TEST(MainMenuController, EachTileOpensItsScreenAlsoWithoutALink) {
     Menu m;
-    m.telemetry.telemetryData().updateParameterListComplete(true);
+    m.writer.setParameterListComplete(true);
     auto menu = m.make();
     const std::pair<Tile, const char *> table[] = {
         {Tile::Connection, "/settings/connection"}, {Tile::Settings, "/settings"},

@@ -1,6 +1,6 @@
 // The flight totals the more-data dialog shows: counted from the record since the link came up,
 // on the manual clock, and back to 0 when the link goes down.
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/main/more_data/flight_totals.h"
 #include "pages/main/more_data/more_data_controller.h"
 #include "states/connection_state.h"
@@ -19,17 +19,18 @@ struct Flight {
     Flight() {
         AppTranslations::instance().setLocale(QLocale(QStringLiteral("en_US")));
         totals.attach(&record, &link);
-        record.updateGpsStatus(10);
+        writer.setSatelliteCount(10);
     }
     // What the link-lost reaction of the flight screen does.
     void linkDown() {
         link.setIsConnected(false);
-        record.clear();
+        writer.clear();
     }
 
     sv::ScopedManualClock time;
     ConnectionState link;
-    TelemetryData record;
+    TelemetryWriter writer;
+    TelemetryData &record = writer.data();
     FlightTotals totals;
 };
 
@@ -40,7 +41,7 @@ double metres(const QGeoCoordinate &a, const QGeoCoordinate &b) {
 TEST(FlightTotals, CountFromLinkUpAndGoBackToZeroWhenItGoesDown) {
     Flight f;
     // Nothing is counted before the link is up.
-    f.record.updateRelativeAltitude(99);
+    f.writer.setRelativeAltitude(99);
     f.time.clock.advance(5000);
     EXPECT_EQ(f.totals.maxAltitude(), 0.0);
     EXPECT_EQ(f.totals.flightTime(), 0);
@@ -48,9 +49,9 @@ TEST(FlightTotals, CountFromLinkUpAndGoBackToZeroWhenItGoesDown) {
     f.link.setIsConnected(true);
     EXPECT_EQ(f.totals.maxAltitude(), 99.0); // the height at link-up counts
     for (double h : {10.0, 120.5, -3.0, 80.0})
-        f.record.updateRelativeAltitude(h);
+        f.writer.setRelativeAltitude(h);
     for (double v : {20.0, 63.4, 12.0})
-        f.record.updateGroundSpeed(v);
+        f.writer.updateGroundSpeed(v);
     EXPECT_DOUBLE_EQ(f.totals.maxAltitude(), 120.5);
     EXPECT_DOUBLE_EQ(f.totals.maxGroundSpeed(), 63.4);
 
@@ -81,17 +82,17 @@ TEST(FlightTotals, DistanceIsTheLengthOfTheRecordsTrack) {
     f.link.setIsConnected(true);
     const QGeoCoordinate a(22.5, 113.9), b(22.501, 113.9), c(22.501, 113.902);
     QSignalSpy changed(&f.totals, &FlightTotals::totalDistanceChanged);
-    f.record.updatePosition(a);
+    f.writer.updatePosition(a);
     EXPECT_EQ(f.totals.totalDistance(), 0.0);
-    f.record.updatePosition(b);
-    f.record.updatePosition(b); // no new track point
-    f.record.updatePosition(c);
+    f.writer.updatePosition(b);
+    f.writer.updatePosition(b); // no new track point
+    f.writer.updatePosition(c);
     const double expected = (metres(a, b) + metres(b, c)) / 1000.0;
     EXPECT_NEAR(f.totals.totalDistance(), expected, 1e-12);
     EXPECT_EQ(changed.count(), 2);
     // A position without enough satellites is not on the track.
-    f.record.updateGpsStatus(3);
-    f.record.updatePosition(a);
+    f.writer.setSatelliteCount(3);
+    f.writer.updatePosition(a);
     EXPECT_NEAR(f.totals.totalDistance(), expected, 1e-12);
 
     f.linkDown();
@@ -102,11 +103,12 @@ TEST(FlightTotals, AttachedWhileTheLinkIsUpCountsFromThen) {
     sv::ScopedManualClock time;
     ConnectionState link;
     link.setIsConnected(true);
-    TelemetryData record;
-    record.updateGpsStatus(10);
-    record.updatePosition(QGeoCoordinate(1, 1));
-    record.updatePosition(QGeoCoordinate(1, 1.001));
-    record.updateGroundSpeed(30);
+    TelemetryWriter writer;
+    TelemetryData &record = writer.data();
+    writer.setSatelliteCount(10);
+    writer.updatePosition(QGeoCoordinate(1, 1));
+    writer.updatePosition(QGeoCoordinate(1, 1.001));
+    writer.updateGroundSpeed(30);
     FlightTotals totals;
     totals.attach(&record, &link);
     EXPECT_DOUBLE_EQ(totals.maxGroundSpeed(), 30);
@@ -121,10 +123,10 @@ TEST(FlightTotals, ThePerformanceCardShowsThem) {
     dialog.setTelemetry(&f.record);
     dialog.setTotals(&f.totals);
     f.link.setIsConnected(true);
-    f.record.updateRelativeAltitude(152.34);
-    f.record.updateGroundSpeed(87.25);
-    f.record.updatePosition(QGeoCoordinate(0, 0.001));
-    f.record.updatePosition(QGeoCoordinate(0, 0.011)); // about 1113 m along the equator
+    f.writer.setRelativeAltitude(152.34);
+    f.writer.updateGroundSpeed(87.25);
+    f.writer.updatePosition(QGeoCoordinate(0, 0.001));
+    f.writer.updatePosition(QGeoCoordinate(0, 0.011)); // about 1113 m along the equator
     f.time.clock.advance(150'000);
     const auto value = [&dialog](int row) {
         return dialog.section(MoreDataController::Performance)->rows().at(static_cast<size_t>(row)).value;

@@ -1,7 +1,7 @@
 // The more-data dialog's controller on a real telemetry record: the colour limits at their
 // boundaries, the coordinate shown and copied, the sensor chips, the texts of both languages and
 // the cards following the record while the dialog is open.
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "pages/main/more_data/flight_totals.h"
 #include "pages/main/more_data/more_data_controller.h"
 #include "states/connection_state.h"
@@ -36,70 +36,71 @@ struct Dialog {
     }
 
     sv::ScopedManualClock time;
-    TelemetryData record;
+    TelemetryWriter writer;
+    TelemetryData &record = writer.data();
     MoreDataController controller;
 };
 
 TEST(MoreDataController, ColourLimitsAtTheirBoundaries) {
     struct Case {
         const char *what;
-        std::function<void(TelemetryData &)> set;
+        std::function<void(TelemetryWriter &)> set;
         int section;
         int row;
         QString text;
         C::Level level;
     };
     const Case cases[] = {
-        {"battery 50", [](TelemetryData &t) { t.updateBatteryLevel(50); }, C::Battery, 2, "50%", C::Caution},
-        {"battery 51", [](TelemetryData &t) { t.updateBatteryLevel(51); }, C::Battery, 2, "51%", C::Good},
-        {"battery 20", [](TelemetryData &t) { t.updateBatteryLevel(20); }, C::Battery, 2, "20%", C::Bad},
-        {"battery 21", [](TelemetryData &t) { t.updateBatteryLevel(21); }, C::Battery, 2, "21%", C::Caution},
+        {"battery 50", [](TelemetryWriter &t) { t.setBatteryLevel(50); }, C::Battery, 2, "50%", C::Caution},
+        {"battery 51", [](TelemetryWriter &t) { t.setBatteryLevel(51); }, C::Battery, 2, "51%", C::Good},
+        {"battery 20", [](TelemetryWriter &t) { t.setBatteryLevel(20); }, C::Battery, 2, "20%", C::Bad},
+        {"battery 21", [](TelemetryWriter &t) { t.setBatteryLevel(21); }, C::Battery, 2, "21%", C::Caution},
         // Both read 10.0 min; the colour goes by the unrounded minutes.
-        {"time 600 s", [](TelemetryData &t) { t.updateBatteryExtendedInfo(0, 600, 0); }, C::Battery, 4, "10.0min",
+        {"time 600 s", [](TelemetryWriter &t) { t.updateBatteryExtendedInfo(0, 600, 0); }, C::Battery, 4, "10.0min",
          C::Caution},
-        {"time 601 s", [](TelemetryData &t) { t.updateBatteryExtendedInfo(0, 601, 0); }, C::Battery, 4, "10.0min",
+        {"time 601 s", [](TelemetryWriter &t) { t.updateBatteryExtendedInfo(0, 601, 0); }, C::Battery, 4, "10.0min",
          C::Good},
-        {"time 300 s", [](TelemetryData &t) { t.updateBatteryExtendedInfo(0, 300, 0); }, C::Battery, 4, "5.0min",
+        {"time 300 s", [](TelemetryWriter &t) { t.updateBatteryExtendedInfo(0, 300, 0); }, C::Battery, 4, "5.0min",
          C::Bad},
         // No estimate (a new record, or one without capacity or current) is no time at all, not 0.
-        {"no estimate yet", [](TelemetryData &) {}, C::Battery, 4, "--", C::Plain},
+        {"no estimate yet", [](TelemetryWriter &) {}, C::Battery, 4, "--", C::Plain},
         {"estimate lost",
-         [](TelemetryData &t) {
-             t.updateRemainingFlightTime(916);
-             t.updateRemainingFlightTime(std::nullopt);
+         [](TelemetryWriter &t) {
+             t.setRemainingFlightTime(916);
+             t.setRemainingFlightTime(std::nullopt);
          },
          C::Battery, 4, "--", C::Plain},
         {"after a lost link",
-         [](TelemetryData &t) {
-             t.updateRemainingFlightTime(916);
+         [](TelemetryWriter &t) {
+             t.setRemainingFlightTime(916);
              t.clear();
          },
          C::Battery, 4, "--", C::Plain},
-        {"3,300 mAh, 500 used, 11 A", [](TelemetryData &t) { t.updateRemainingFlightTime(916); }, C::Battery, 4,
+        {"3,300 mAh, 500 used, 11 A", [](TelemetryWriter &t) { t.setRemainingFlightTime(916); }, C::Battery, 4,
          "15.3min", C::Good},
-        {"empty pack", [](TelemetryData &t) { t.updateRemainingFlightTime(0); }, C::Battery, 4, "0.0min", C::Bad},
-        {"cpu 69", [](TelemetryData &t) { t.updateSystemStatus(69, 5, 30); }, C::System, 0, "69%", C::Good},
-        {"cpu 70", [](TelemetryData &t) { t.updateSystemStatus(70, 5, 30); }, C::System, 0, "70%", C::Caution},
-        {"cpu 90", [](TelemetryData &t) { t.updateSystemStatus(90, 5, 30); }, C::System, 0, "90%", C::Bad},
-        {"temp 59.9", [](TelemetryData &t) { t.updateSystemStatus(0, 5, 59.9); }, C::System, 2, "59.9°C", C::Good},
-        {"temp 60", [](TelemetryData &t) { t.updateSystemStatus(0, 5, 60.0); }, C::System, 2, "60.0°C", C::Caution},
-        {"temp 80", [](TelemetryData &t) { t.updateSystemStatus(0, 5, 80.0); }, C::System, 2, "80.0°C", C::Bad},
-        {"rssi 80", [](TelemetryData &t) { t.updateRssi(80); }, C::System, 3, "80%", C::Caution},
-        {"rssi 81", [](TelemetryData &t) { t.updateRssi(81); }, C::System, 3, "81%", C::Good},
-        {"rssi 50", [](TelemetryData &t) { t.updateRssi(50); }, C::System, 3, "50%", C::Bad},
-        {"lq 81", [](TelemetryData &t) { t.updateLinkQuality(81); }, C::System, 4, "81%", C::Good},
-        {"lq 50", [](TelemetryData &t) { t.updateLinkQuality(50); }, C::System, 4, "50%", C::Bad},
+        {"empty pack", [](TelemetryWriter &t) { t.setRemainingFlightTime(0); }, C::Battery, 4, "0.0min", C::Bad},
+        {"cpu 69", [](TelemetryWriter &t) { t.updateSystemStatus(69, 5, 30); }, C::System, 0, "69%", C::Good},
+        {"cpu 70", [](TelemetryWriter &t) { t.updateSystemStatus(70, 5, 30); }, C::System, 0, "70%", C::Caution},
+        {"cpu 90", [](TelemetryWriter &t) { t.updateSystemStatus(90, 5, 30); }, C::System, 0, "90%", C::Bad},
+        {"temp 59.9", [](TelemetryWriter &t) { t.updateSystemStatus(0, 5, 59.9); }, C::System, 2, "59.9°C", C::Good},
+        {"temp 60", [](TelemetryWriter &t) { t.updateSystemStatus(0, 5, 60.0); }, C::System, 2, "60.0°C", C::Caution},
+        {"temp 80", [](TelemetryWriter &t) { t.updateSystemStatus(0, 5, 80.0); }, C::System, 2, "80.0°C", C::Bad},
+        {"rssi 80", [](TelemetryWriter &t) { t.updateRssi(80); }, C::System, 3, "80%", C::Caution},
+        {"rssi 81", [](TelemetryWriter &t) { t.updateRssi(81); }, C::System, 3, "81%", C::Good},
+        {"rssi 50", [](TelemetryWriter &t) { t.updateRssi(50); }, C::System, 3, "50%", C::Bad},
+        {"lq 81", [](TelemetryWriter &t) { t.updateLinkQuality(81); }, C::System, 4, "81%", C::Good},
+        {"lq 50", [](TelemetryWriter &t) { t.updateLinkQuality(50); }, C::System, 4, "50%", C::Bad},
         // Both read 1.00; the colour goes by the unrounded value.
-        {"vibration 0.999", [](TelemetryData &t) { t.updateVibration(0.999, 0, 0); }, C::Environment, 2, "1.00m/s²",
+        {"vibration 0.999", [](TelemetryWriter &t) { t.updateVibration(0.999, 0, 0); }, C::Environment, 2, "1.00m/s²",
          C::Good},
-        {"vibration 1.0", [](TelemetryData &t) { t.updateVibration(1.0, 0, 0); }, C::Environment, 2, "1.00m/s²",
+        {"vibration 1.0", [](TelemetryWriter &t) { t.updateVibration(1.0, 0, 0); }, C::Environment, 2, "1.00m/s²",
          C::Caution},
-        {"vibration z 2.0", [](TelemetryData &t) { t.updateVibration(0, 0, 2.0); }, C::Environment, 4, "2.00m/s²",
+        {"vibration z 2.0", [](TelemetryWriter &t) { t.updateVibration(0, 0, 2.0); }, C::Environment, 4, "2.00m/s²",
          C::Bad},
     };
     for (const Case &c : cases) {
         Dialog d;
-        c.set(d.record);
+        c.set(d.writer);
         const auto &r = d.row(c.section, c.row);
         EXPECT_EQ(r.value, c.text) << c.what;
         EXPECT_EQ(r.level, c.level) << c.what;
@@ -108,13 +109,13 @@ TEST(MoreDataController, ColourLimitsAtTheirBoundaries) {
 
 TEST(MoreDataController, ValuesWithoutALimitStayPlainAndFollowTheirFormats) {
     Dialog d;
-    d.record.updateBattery(80, 12.346, 7.25);
-    d.record.updateBatteryExtendedInfo(5000, 1200, 20);
-    d.record.updateVerticalSpeed(-1.25);
-    d.record.updateThrottle(42);
-    d.record.updateWind(3.45, 271.06);
-    d.record.updateGpsAccuracy(0.84, 1.26);
-    d.record.updateCourseOverGround(359.96);
+    d.writer.updateBattery(80, 12.346, 7.25);
+    d.writer.updateBatteryExtendedInfo(5000, 1200, 20);
+    d.writer.setVerticalSpeed(-1.25);
+    d.writer.setThrottle(42);
+    d.writer.updateWind(3.45, 271.06);
+    d.writer.updateGpsAccuracy(0.84, 1.26);
+    d.writer.setCourseOverGround(359.96);
     EXPECT_EQ(d.row(C::Battery, 0).value, "12.35V");
     EXPECT_EQ(d.row(C::Battery, 0).level, C::Plain);
     EXPECT_EQ(d.row(C::Battery, 1).value, "7.3A");
@@ -134,7 +135,7 @@ TEST(MoreDataController, ValuesWithoutALimitStayPlainAndFollowTheirFormats) {
 
 TEST(MoreDataController, CopyGivesTheFullCoordinateWhileTheCardShowsSixDecimals) {
     Dialog d;
-    d.record.updatePosition(QGeoCoordinate(22.543123456789, 113.9412345678901));
+    d.writer.updatePosition(QGeoCoordinate(22.543123456789, 113.9412345678901));
     const auto &latitude = d.row(C::Position, 1);
     EXPECT_EQ(latitude.value, "22.543123°");
     EXPECT_EQ(latitude.copyValue, "22.543123456789");
@@ -187,7 +188,7 @@ TEST(MoreDataController, SensorChipsReadTheHealthMapAndCountMissingOnesUnhealthy
     EXPECT_TRUE(d.controller.section(C::Sensors)->sensors());
     EXPECT_EQ(chips(), "3D Gyro=ERR/bad, 3D Accelerometer=ERR/bad, 3D Magnetometer=ERR/bad, Barometer=ERR/bad, "
                        "GPS=ERR/bad");
-    d.record.updateSensorHealth({{"3D_GYRO", true}, {"3D_ACCEL", true}, {"3D_MAG", false}, {"GPS", true}});
+    d.writer.setSensorHealth({{"3D_GYRO", true}, {"3D_ACCEL", true}, {"3D_MAG", false}, {"GPS", true}});
     EXPECT_EQ(chips(), "3D Gyro=OK/good, 3D Accelerometer=OK/good, 3D Magnetometer=ERR/bad, Barometer=ERR/bad, "
                        "GPS=OK/good");
     EXPECT_EQ(d.row(C::Sensors, 0).icon, "check_circle");
@@ -196,8 +197,8 @@ TEST(MoreDataController, SensorChipsReadTheHealthMapAndCountMissingOnesUnhealthy
 
 TEST(MoreDataController, TextsFollowTheLanguage) {
     Dialog d;
-    d.record.updateGpsStatus(12);
-    d.record.updateArmed(true);
+    d.writer.setSatelliteCount(12);
+    d.writer.setArmed(true);
     EXPECT_EQ(d.row(C::Gps, 1).value, "12");
     EXPECT_EQ(d.row(C::Flight, 1).label, "Lock State");
     EXPECT_EQ(d.row(C::Flight, 1).value, "Armed");
@@ -214,7 +215,7 @@ TEST(MoreDataController, TextsFollowTheLanguage) {
     EXPECT_EQ(d.row(C::Flight, 1).label, "锁定状态");
     EXPECT_EQ(d.row(C::Flight, 1).value, "已解锁");
     EXPECT_EQ(d.row(C::Performance, 2).value, "0.0分钟");
-    d.record.updateArmed(false);
+    d.writer.setArmed(false);
     EXPECT_EQ(d.row(C::Flight, 1).value, "已锁定");
     EXPECT_EQ(d.row(C::Flight, 1).icon, "lock");
     EXPECT_EQ(d.row(C::Flight, 1).level, C::Good);
@@ -239,23 +240,23 @@ TEST(MoreDataController, OnlyTheChangedRowOfTheCardIsReported) {
     MoreDataSection *system = d.controller.section(C::System);
     QSignalSpy changed(system, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(system, &QAbstractItemModel::modelReset);
-    d.record.updateRssi(90);
+    d.writer.updateRssi(90);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 3);
     EXPECT_EQ(system->data(system->index(3), MoreDataSection::ValueRole).toString(), "90%");
     EXPECT_EQ(system->data(system->index(3), MoreDataSection::LevelRole).toInt(), C::Good);
     // Another card's field leaves this one alone.
-    d.record.updateWind(5, 90);
+    d.writer.updateWind(5, 90);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(reset.count(), 0);
 
     // Another record replaces the first; once it is gone the cards fall back to the start
     // values instead of reading freed memory.
-    auto other = std::make_unique<TelemetryData>();
+    auto other = std::make_unique<TelemetryWriter>();
     other->updateRssi(40);
-    d.controller.setTelemetry(other.get());
+    d.controller.setTelemetry(&other->data());
     EXPECT_EQ(d.row(C::System, 3).value, "40%");
-    d.record.updateRssi(99);
+    d.writer.updateRssi(99);
     EXPECT_EQ(d.row(C::System, 3).value, "40%");
     other.reset();
     AppTranslations::instance().setLocale(QLocale(QStringLiteral("zh_CN")));

@@ -159,11 +159,11 @@ TEST(StatusBarTest, ItemValuesFormatsAndColours) {
     };
     h.app->updateBatteryCells(4);
     for (const Pack &p : {Pack{15.2, "3.80", theme().primary}, Pack{14.0, "3.50", theme().secondary}}) {
-        h.data().updateBatteryVoltage(p.volts);
+        h.writer.updateBatteryVoltage(p.volts);
         EXPECT_EQ(itemValue(bar, "battery_cell"), QString::fromLatin1(p.cell));
         EXPECT_EQ(item(bar, "battery_cell")->valueColor, p.cellColor);
     }
-    h.data().updateBatteryVoltage(12.0);
+    h.writer.updateBatteryVoltage(12.0);
     EXPECT_EQ(itemValue(bar, "battery_voltage"), QStringLiteral("12.0"));
     EXPECT_EQ(item(bar, "battery_voltage")->iconColor, theme().primary);
     EXPECT_FALSE(item(bar, "speed")->valueColor.isValid()) << "plain items use the style's colour";
@@ -173,12 +173,12 @@ TEST(StatusBarTest, ItemValuesFormatsAndColours) {
         const char *text;
     };
     for (const Climb &c : {Climb{0, " 0.0"}, Climb{1.5, " 1.5"}, Climb{-2, "-2.0"}, Climb{-0.04, " 0.0"}}) {
-        h.data().setVerticalSpeed(c.rate);
+        h.writer.setVerticalSpeed(c.rate);
         EXPECT_EQ(itemValue(bar, "vertical_speed"), QString::fromLatin1(c.text)) << c.rate;
     }
 
-    h.data().setAirSpeed(12.34);
-    h.data().setGroundSpeed(20.0);
+    h.writer.setAirSpeed(12.34);
+    h.writer.updateGroundSpeed(20.0);
     h.app->updateUseGroundSpeed(false);
     EXPECT_EQ(itemValue(bar, "speed"), QStringLiteral("12.3"));
     EXPECT_EQ(item(bar, "speed")->icon, QStringLiteral("air"));
@@ -186,11 +186,11 @@ TEST(StatusBarTest, ItemValuesFormatsAndColours) {
     EXPECT_EQ(item(bar, "speed")->icon, QStringLiteral("speed"));
 
     EXPECT_EQ(itemValue(bar, "distance"), QStringLiteral("0.00"));
-    h.data().updateGpsStatus(10);
-    h.data().updatePosition(QGeoCoordinate(0, 0));
+    h.writer.setSatelliteCount(10);
+    h.writer.updatePosition(QGeoCoordinate(0, 0));
     EXPECT_EQ(itemValue(bar, "total_distance"), QStringLiteral("0.00")) << "one point";
     // 12,345 m north along the meridian at the equator.
-    h.data().updatePosition(QGeoCoordinate(0.111646, 0));
+    h.writer.updatePosition(QGeoCoordinate(0.111646, 0));
     EXPECT_EQ(itemValue(bar, "distance"), QStringLiteral("12.3"));
     EXPECT_EQ(itemValue(bar, "total_distance"), QStringLiteral("12.3"));
 }
@@ -201,19 +201,19 @@ TEST(StatusBarTest, ItemsFollowEveryFieldTheyShow) {
     Harness h;
     StatusBarController &bar = *h.controller->statusBar();
     h.app->updateBatteryCells(4);
-    h.data().updateGpsStatus(10);
+    h.writer.setSatelliteCount(10);
     int step = 0;
     for (const bool ground : {true, false}) {
         for (const bool relative : {true, false}) {
             h.app->updateUseGroundSpeed(ground);
             h.app->updateUseRelativeAltitude(relative);
             for (const testsupport::TelemetryWrite &w : testsupport::kTelemetryWrites) {
-                w.write(h.data(), ++step);
+                w.write(h.writer, ++step);
                 ASSERT_TRUE(bar.items()->items() == bar.generateStatusItems())
                     << "write #" << (&w - testsupport::kTelemetryWrites) << ", ground " << ground << ", relative "
                     << relative;
             }
-            h.data().updatePosition(QGeoCoordinate(step * 0.001, 0));
+            h.writer.updatePosition(QGeoCoordinate(step * 0.001, 0));
             ASSERT_TRUE(bar.items()->items() == bar.generateStatusItems()) << "a new track point";
         }
     }
@@ -230,16 +230,16 @@ TEST(StatusBarTest, FixedElementsAndModeTable) {
     QObject::connect(&bar, &StatusBarController::rcChanged, &h.context, [&] { ++rcSignals; });
     QObject::connect(&bar, &StatusBarController::gpsChanged, &h.context, [&] { ++gpsSignals; });
     h.app->updateUseRssi(false);
-    h.data().setLinkQuality(59);
+    h.writer.updateLinkQuality(59);
     EXPECT_EQ(bar.rcValue(), 59);
     EXPECT_EQ(bar.rcColor(), theme().error);
-    h.data().setLinkQuality(60);
+    h.writer.updateLinkQuality(60);
     EXPECT_EQ(bar.rcColor(), theme().secondary);
-    h.data().updateGpsStatus(11);
+    h.writer.setSatelliteCount(11);
     EXPECT_EQ(gpsSignals, 1) << "the satellites notify the GPS element only";
     EXPECT_EQ(rcSignals, 3);
 
-    h.data().setArmed(true);
+    h.writer.setArmed(true);
     EXPECT_EQ(bar.armColor(), QColor::fromRgba(0xFF4CAF50));
 
     struct Mode {
@@ -252,7 +252,7 @@ TEST(StatusBarTest, FixedElementsAndModeTable) {
           Mode{"Loiter", "location_searching", theme().primary}, Mode{"RTL", "home", theme().secondary},
           Mode{"QLAND", "flight_takeoff", theme().primary}, Mode{"Alt Hold", "height", QColor::fromRgba(0xFF00796B)},
           Mode{"LAND", "flight_land", theme().error}}) {
-        h.data().updateFlightMode(QString::fromLatin1(m.name));
+        h.writer.setFlightMode(QString::fromLatin1(m.name));
         EXPECT_EQ(bar.modeIcon(), QString::fromLatin1(m.icon)) << m.name;
         EXPECT_EQ(bar.modeColor(), m.color) << m.name;
     }
@@ -324,12 +324,12 @@ TEST(FlightDialogsTest, ArmDialogSendsTheUnforcedOpposite) {
     for (bool armed : {false, true}) {
         Harness h;
         h.link(QStringLiteral("mavlink"));
-        h.data().setArmed(armed);
+        h.writer.setArmed(armed);
         StatusBarController &bar = *h.controller->statusBar();
         bar.showArmDialog();
         EXPECT_EQ(bar.dialogs()->titleKey(),
                   armed ? QStringLiteral("dialog.disarm_confirm") : QStringLiteral("dialog.arm_confirm"));
-        h.data().setArmed(!armed);
+        h.writer.setArmed(!armed);
         EXPECT_EQ(bar.dialogs()->armed(), armed) << "keeps the state it opened with";
         bar.dialogs()->confirmArm();
         ASSERT_EQ(h.sent.commandCount(kCmdArmDisarm), 1);
@@ -339,7 +339,7 @@ TEST(FlightDialogsTest, ArmDialogSendsTheUnforcedOpposite) {
 
 TEST(FlightDialogsTest, ModeTilesFollowTheModeTable) {
     Harness h;
-    h.data().updateFlightMode(QStringLiteral("Loiter"));
+    h.writer.setFlightMode(QStringLiteral("Loiter"));
     StatusBarController &bar = *h.controller->statusBar();
     bar.showModeSelector();
     const QVariantList groups = bar.dialogs()->modeGroups();
@@ -370,7 +370,7 @@ TEST(FlightDialogsTest, ModeTilesFollowTheModeTable) {
     EXPECT_EQ(FlightDialogs::modeIcon(QStringLiteral("Loiter to QLand")), QStringLiteral("flight_land"));
 
     bar.dialogs()->close();
-    h.data().updateFlightMode(QStringLiteral("UNKNOWN"));
+    h.writer.setFlightMode(QStringLiteral("UNKNOWN"));
     bar.showModeSelector();
     for (const QVariant &g : bar.dialogs()->modeGroups())
         for (const QVariant &t : g.value<ModeGroup>().tiles)
@@ -399,7 +399,7 @@ TEST(FlightDialogsTest, DisplaySelectors) {
     EXPECT_EQ(h.app->batteryCells(), 8);
     EXPECT_EQ(dialogs.kind(), FlightDialogs::None);
 
-    h.data().setRelativeAltitude(12.36);
+    h.writer.setRelativeAltitude(12.36);
     bar.tapItem(QStringLiteral("altitude"));
     ASSERT_EQ(dialogs.kind(), FlightDialogs::AltitudeSelector);
     EXPECT_EQ(dialogs.options().at(0).value<SelectorOption>().subtitle, QStringLiteral("12.4 m"));
@@ -416,7 +416,7 @@ TEST(FlightDialogsTest, DisplaySelectors) {
     bar.tapItem(QStringLiteral("heading"));
     EXPECT_EQ(dialogs.kind(), FlightDialogs::None) << "not tappable";
 
-    h.data().setRssi(70);
+    h.writer.updateRssi(70);
     bar.showRcSignalSelector();
     EXPECT_EQ(dialogs.options().at(0).value<SelectorOption>().subtitle, QStringLiteral("70%"));
     dialogs.chooseOption(1);

@@ -1,6 +1,6 @@
 #include "protocol_fixture.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/crc8.h"
 #include "services/telemetry/protocol/crsf_adapter.h"
@@ -36,8 +36,9 @@ protected:
     void feedAndFlush(const QByteArray &block) { adapter.handleRawData(block + QByteArray(24, '\0')); }
 
     sv::ScopedManualClock clock;
-    TelemetryData data;
-    CrsfAdapter adapter{data};
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    CrsfAdapter adapter{writer};
 };
 
 struct FrameCase {
@@ -117,9 +118,10 @@ TEST_F(CrsfTest, DecodesEachFrameType) {
     };
     for (const FrameCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData record;
-        record.setArmed(true);
-        CrsfAdapter crsf(record);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        writer.setArmed(true);
+        CrsfAdapter crsf(writer);
         crsf.handleRawData(c.frame + QByteArray(24, '\0'));
         c.check(record, crsf);
         EXPECT_EQ(crsf.bufferedBytes(), 24) << "the frame is consumed, the padding waits";
@@ -141,10 +143,11 @@ TEST_F(CrsfTest, IgnoresFramesThatDoNotFit) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData record;
-        record.setArmed(true);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        writer.setArmed(true);
         QSignalSpy any(&record, &TelemetryData::positionChanged);
-        CrsfAdapter crsf(record);
+        CrsfAdapter crsf(writer);
         crsf.handleRawData(c.frame + QByteArray(24, '\0'));
         EXPECT_EQ(any.count(), 0);
         EXPECT_EQ(record.batteryVoltage(), 0.0);
@@ -164,8 +167,9 @@ TEST_F(CrsfTest, EveryFrameIsDecodedInTheCallThatCompletesIt) {
     const QByteArray stream = bytes({0x11, 0x22}) + a + b + QByteArray(3, '\x55') + c;
     const std::vector<int> cuts[] = {{int(stream.size())}, {1}, {3}, {7}, {2, 9, 4}};
     for (const auto &cut : cuts) {
-        TelemetryData record;
-        CrsfAdapter crsf(record);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        CrsfAdapter crsf(writer);
         std::vector<int> lastBytes; // offset of each frame's last byte
         lastBytes.push_back(2 + int(a.size()) - 1);
         lastBytes.push_back(lastBytes.back() + int(b.size()));
@@ -228,8 +232,9 @@ TEST_F(CrsfTest, FrameSearchSkipsBadCandidates) {
     EXPECT_EQ(adapter.bufferedBytes(), 0) << "everything up to the good frame's CRC is removed";
 
     // A length byte of 1 (type only, no room for a CRC) is never a frame either.
-    TelemetryData other;
-    CrsfAdapter crsf(other);
+    TelemetryWriter otherWriter;
+    TelemetryData &other = otherWriter.data();
+    CrsfAdapter crsf(otherWriter);
     crsf.handleRawData(bytes({0xC8, 1, 0x0A}) + good + QByteArray(20, '\0'));
     EXPECT_DOUBLE_EQ(other.airSpeed(), 36.0);
 }
@@ -269,7 +274,7 @@ TEST_F(CrsfTest, ArduPilotFramesWithPassthroughActiveTakeEachValueFromItsBestSou
     const QByteArray gpsStatus = apSingle(0x5002, 9 | at(3, 4) | at(12, 7) | at(58, 24) | at(2, 22)); // 580 m
     const QByteArray batt1 = apSingle(0x5003, 160 | at(1, 10) | at(0, 9) | at(1300, 17));             // 0.1 A, stale
 
-    data.setTotalWaypoints(6);
+    writer.setTotalWaypoints(6);
     // In order: passthrough opens the window, then the standard frames, then more packets that
     // carry (coarser, older) copies of the same quantities.
     feed(status + gps + attitude + battery + vario + mode + velocity + rollPitch + flags + gpsStatus + batt1);
@@ -379,8 +384,9 @@ TEST_F(CrsfTest, PassthroughBatteryVoltageWinsTheVote) {
 
 TEST_F(CrsfTest, AcceptsEverySyncByte) {
     for (uint8_t sync : {0xC8, 0xEA, 0xEC, 0xEE}) {
-        TelemetryData record;
-        CrsfAdapter crsf(record);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        CrsfAdapter crsf(writer);
         crsf.handleRawData(crsfFrame(0x0A, be16(360), sync));
         EXPECT_DOUBLE_EQ(record.airSpeed(), 36.0) << int(sync);
     }
@@ -393,8 +399,9 @@ TEST(CrsfRssi, PercentFromDbm) {
 }
 
 TEST(CrsfOperations, UnsupportedOperationsAnswerAsDocumented) {
-    TelemetryData data;
-    CrsfAdapter adapter(data);
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    CrsfAdapter adapter(writer);
     auto fails = [](QFuture<void> f) {
         try {
             f.waitForFinished();

@@ -79,7 +79,7 @@ TEST_P(LossyLink, FiftyItemMissionUploadsAndDownloadsIntact) {
         EXPECT_EQ(vehicle->mission()[i].command, items[i].command);
     }
 
-    data.clear();
+    writer.clear();
     adapter->requestMissionList();
     run(60'000);
     EXPECT_FALSE(missions().isDownloadingMission());

@@ -1,6 +1,6 @@
 #include "mavlink_test_support.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 
 #include "mavlink/enums.h"
@@ -40,8 +40,9 @@ protected:
     }
 
     SentFrames sent;
-    TelemetryData data;
-    MavlinkAdapter adapter{data, sent.link()};
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    MavlinkAdapter adapter{writer, sent.link()};
     std::vector<std::unique_ptr<int>> counters;
 };
 
@@ -91,7 +92,7 @@ TEST_F(MavlinkAdapterTest, HeartbeatSetsIdentityModeArmingAndLandedState) {
     ExtendedSysState ess;
     ess.landed_state = 2;
     receive(ess);
-    data.setLandedState(QStringLiteral("ON_GROUND"));
+    writer.setLandedState(QStringLiteral("ON_GROUND"));
     receive(heartbeat(9, 0x01));
     EXPECT_EQ(data.flightMode(), "FBWA");
     EXPECT_TRUE(data.armed());
@@ -368,8 +369,9 @@ TEST_F(MavlinkAdapterTest, BatteryTimeLeftTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData record;
-        MavlinkAdapter mav(record);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        MavlinkAdapter mav(writer);
         mav.init().waitForFinished();
         if (c.capacityMah) {
             ParamValue p;
@@ -504,8 +506,9 @@ TEST_F(MavlinkAdapterTest, LandedStateWindAndVibration) {
 
 TEST_F(MavlinkAdapterTest, InitOnceAndNothingBeforeIt) {
     EXPECT_THROW(adapter.init().waitForFinished(), AdapterError);
-    TelemetryData other;
-    MavlinkAdapter fresh(other, sent.link());
+    TelemetryWriter otherWriter;
+    TelemetryData &other = otherWriter.data();
+    MavlinkAdapter fresh(otherWriter, sent.link());
     fresh.handleRawData(vehicleFrame(heartbeat(5, 0x81)));
     EXPECT_EQ(other.flightMode(), "UNKNOWN");
     EXPECT_TRUE(sent.frames.isEmpty()); // init sends nothing either

@@ -3,7 +3,7 @@
 #include "builder_frames.h"
 #include "mavlink_test_support.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "models/waypoint/waypoint.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "services/telemetry/protocol/mavlink_command_sender.h"
@@ -182,12 +182,13 @@ TEST(MavlinkCommands, AdapterOperationsUseTheRecordAndReportTransportFailures) {
         if (failing)
             throw std::runtime_error("link down");
     });
-    TelemetryData data;
-    MavlinkAdapter adapter(data, sent.link());
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    MavlinkAdapter adapter(writer, sent.link());
     adapter.init().waitForFinished();
     adapter.handleRawData(vehicleFrame(mavlink::Vibration{}, 7, 1)); // the vehicle is system 7
     {
-        data.updateRelativeAltitude(87.5);
+        writer.setRelativeAltitude(87.5);
         adapter.goLocation(QGeoCoordinate(-35.3632621, 149.1652374)).waitForFinished();
         adapter.startAccelerometerCalibration().waitForFinished();
         adapter.startBoardLevelCalibration().waitForFinished();

@@ -59,7 +59,7 @@ protected:
 TEST_F(MissionTransfer, DownloadAsItemIntAndAsItem) {
     for (bool legacyItems : {false, true}) {
         SCOPED_TRACE(legacyItems ? "MISSION_ITEM" : "MISSION_ITEM_INT");
-        data.clear();
+        writer.clear();
         sim::Options options = quietVehicle();
         options.replyWithMissionItem = legacyItems;
         connect(options);
@@ -142,7 +142,7 @@ TEST_F(MissionTransfer, ItemThatNeverComesEndsTheDownloadAndKeepsTheOldMission) 
 
 TEST_F(MissionTransfer, CountZeroCompletesAtOnceWithAnEmptyMission) {
     connect(); // the simulated vehicle has no mission: it answers with MISSION_COUNT 0
-    data.updateWaypoints(plannedMission(2), 2);
+    writer.updateWaypoints(plannedMission(2), 2);
     int replaced = 0;
     QObject::connect(&data, &TelemetryData::waypointsChanged, [&] { ++replaced; });
     adapter->requestMissionList();
@@ -163,7 +163,7 @@ TEST_F(MissionTransfer, BadCoordinatesOnDownloadAreKeptMarkedAndLeftOutOfDistanc
     // A NaN latitude can only come as MISSION_ITEM (float degrees); latitude 91 either way.
     for (bool legacyItems : {false, true}) {
         SCOPED_TRACE(legacyItems ? "MISSION_ITEM" : "MISSION_ITEM_INT");
-        data.clear();
+        writer.clear();
         logs.records.clear();
         sim::Options options = quietVehicle();
         options.replyWithMissionItem = legacyItems;
@@ -356,7 +356,7 @@ TEST_F(MissionTransfer, FramesAndAltitudesSurviveDownloadAndUploadAgain) {
     // references come back as they went out, also item 0, whichever item message carried them.
     for (bool legacyItems : {false, true}) {
         SCOPED_TRACE(legacyItems ? "MISSION_ITEM" : "MISSION_ITEM_INT");
-        data.clear();
+        writer.clear();
         sim::Options options = quietVehicle();
         options.replyWithMissionItem = legacyItems;
         connect(options);

@@ -95,7 +95,7 @@ TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDown
     const Case cases[] = {{"the download is never started", -1}, {"the download starts near the end", 4'700}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        data.clear();
+        writer.clear();
         connect();
         std::vector<int> progress;
         const auto watch = QObject::connect(&data, &TelemetryData::paramProgressChanged,
@@ -125,7 +125,7 @@ TEST_F(ParameterProtocol, SixtySecondLimitWithFewAndWithNoEntries) {
     };
     for (const Case c : {Case{"ten of 1200", 10, true, 1}, Case{"none", -1, false, 0}}) {
         SCOPED_TRACE(c.name);
-        data.clear();
+        writer.clear();
         logs.records.clear();
         sim::FaultPlan faults;
         faults.silent = c.valuesBeforeSilence < 0;
@@ -238,7 +238,7 @@ TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        data.clear();
+        writer.clear();
         sim::FaultPlan faults;
         connect(quietVehicle(), faults);
         download(); // types known from the list

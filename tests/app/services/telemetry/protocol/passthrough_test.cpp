@@ -1,6 +1,6 @@
 #include "protocol_fixture.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/ap_custom_telemetry_handler.h"
 #include "translations/app_translations.h"
 #include "support/ui_recorder.h"
@@ -39,8 +39,10 @@ protected:
     }
     void packet(uint16_t appId, uint32_t word) { send(apFrame(apSinglePayload(appId, word))); }
 
-    TelemetryData data;
-    ApCustomTelemetryHandler handler{data};
+    TelemetryWriter writer;
+
+    TelemetryData &data = writer.data();
+    ApCustomTelemetryHandler handler{writer};
 };
 
 struct PacketCase {
@@ -148,8 +150,9 @@ TEST_F(PassthroughTest, DecodesEachPacket) {
     };
     for (const PacketCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData record;
-        ApCustomTelemetryHandler h(record);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        ApCustomTelemetryHandler h(writer);
         const QByteArray frame = apFrame(apSinglePayload(c.appId, c.word));
         h.processApCustomTelemetryFrame(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
         c.check(record);

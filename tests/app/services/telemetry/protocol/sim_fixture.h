@@ -6,7 +6,7 @@
 #include "sim_link.h"
 #include "sim_vehicle.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/mavlink_adapter.h"
 #include "services/telemetry/protocol/mavlink_mission_protocol.h"
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
@@ -64,15 +64,15 @@ protected:
         link.reset();
         vehicle = std::make_unique<sim::Vehicle>(options, std::move(faults));
         link = std::make_unique<sim::Link>(*vehicle);
-        adapter = std::make_unique<MavlinkAdapter>(data, LinkSender(
-                                                             [this](const QByteArray &frame, QString &) {
-                                                                 if (intercept)
-                                                                     intercept(frame);
-                                                                 else
-                                                                     toVehicle(frame);
-                                                                 return true;
-                                                             },
-                                                             [] { return true; }));
+        adapter = std::make_unique<MavlinkAdapter>(writer, LinkSender(
+                                                               [this](const QByteArray &frame, QString &) {
+                                                                   if (intercept)
+                                                                       intercept(frame);
+                                                                   else
+                                                                       toVehicle(frame);
+                                                                   return true;
+                                                               },
+                                                               [] { return true; }));
         adapter->init();
         link->setGroundReceiver([this](const QByteArray &bytes) { adapter->handleRawData(bytes); });
         vehicle->start();
@@ -96,7 +96,8 @@ protected:
 
     sv::ScopedManualClock time;
     testsupport::LogCapture logs;
-    TelemetryData data;
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
     std::unique_ptr<sim::Vehicle> vehicle;
     std::unique_ptr<sim::Link> link;
     std::unique_ptr<MavlinkAdapter> adapter;

@@ -4,8 +4,8 @@
 
 #include "utils/log_util.h"
 
-MspAdapter::MspAdapter(TelemetryData &data, LinkSender link)
-    : ProtocolAdapter(data, link), m_dataProcessor(data, FC::instance()), m_commandSender(std::move(link)),
+MspAdapter::MspAdapter(TelemetryWriter &writer, LinkSender link)
+    : ProtocolAdapter(writer, link), m_dataProcessor(writer, FC::instance()), m_commandSender(std::move(link)),
       m_parser([this](const MspPacket &packet) { m_dataProcessor.processPacket(packet); }) {}
 
 MspAdapter::~MspAdapter() { m_pollTimer.cancel(); }

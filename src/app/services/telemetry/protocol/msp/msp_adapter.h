@@ -16,7 +16,7 @@ class MspAdapter : public ProtocolAdapter {
 public:
     static constexpr int64_t kPollIntervalMs = 100;
 
-    explicit MspAdapter(TelemetryData &data, LinkSender link = {});
+    explicit MspAdapter(TelemetryWriter &writer, LinkSender link = {});
     ~MspAdapter() override;
 
     QString protocolName() const override { return QStringLiteral("msp"); }

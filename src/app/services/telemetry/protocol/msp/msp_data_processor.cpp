@@ -3,7 +3,7 @@
 #include "fc.h"
 #include "msp_packet.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 
 #include <QGeoCoordinate>
 #include <QVariantMap>
@@ -33,37 +33,37 @@ void MspDataProcessor::processPacket(const MspPacket &packet) {
             const bool armed = m_fc.STATUS().armed;
             static const QString kArmed = QStringLiteral("ARMED");
             static const QString kDisarmed = QStringLiteral("DISARMED");
-            m_data.updateFlightMode(armed ? kArmed : kDisarmed);
-            m_data.updateArmed(armed);
+            m_writer.setFlightMode(armed ? kArmed : kDisarmed);
+            m_writer.setArmed(armed);
             break;
         }
         case msp::rawImu: m_fc.updateRAW_IMU(decode<MspRawImuModel>(packet)); break;
         case msp::rc: {
             m_fc.updateRC(decode<MspRcModel>(packet));
             const auto &channels = m_fc.RC().channels;
-            m_data.updateRcChannels(std::vector<int>(channels.begin(), channels.end()));
+            m_writer.setRcChannels(std::vector<int>(channels.begin(), channels.end()));
             break;
         }
         case msp::rawGps: {
             m_fc.updateRAW_GPS(decode<MspRawGpsModel>(packet));
             const MspRawGpsModel &gps = m_fc.RAW_GPS();
-            m_data.updatePosition(QGeoCoordinate(gps.latitude, gps.longitude));
-            m_data.updateAbsoluteAltitude(gps.altitude);
-            m_data.updateGroundSpeed(gps.groundSpeed * 3.6); // the record holds km/h
-            m_data.updateGpsStatus(gps.numSat);
+            m_writer.updatePosition(QGeoCoordinate(gps.latitude, gps.longitude));
+            m_writer.setAbsoluteAltitude(gps.altitude);
+            m_writer.updateGroundSpeed(gps.groundSpeed * 3.6); // the record holds km/h
+            m_writer.setSatelliteCount(gps.numSat);
             break;
         }
         case msp::compGps: m_fc.updateCOMP_GPS(decode<MspCompGpsModel>(packet)); break;
         case msp::attitude: {
             m_fc.updateATTITUDE(decode<MspAttitudeModel>(packet));
             const MspAttitudeModel &a = m_fc.ATTITUDE();
-            m_data.updateAttitude(a.pitch, a.roll, a.yaw);
+            m_writer.updateAttitude(a.pitch, a.roll, a.yaw);
             break;
         }
         case msp::altitude: {
             m_fc.updateALTITUDE(decode<MspAltitudeModel>(packet));
-            m_data.updateRelativeAltitude(m_fc.ALTITUDE().altitude);
-            m_data.updateVerticalSpeed(m_fc.ALTITUDE().vario);
+            m_writer.setRelativeAltitude(m_fc.ALTITUDE().altitude);
+            m_writer.setVerticalSpeed(m_fc.ALTITUDE().vario);
             break;
         }
         case msp::sensorStatus: {
@@ -72,16 +72,16 @@ void MspDataProcessor::processPacket(const MspPacket &packet) {
             QVariantMap health;
             for (size_t i = 0; i < s.sensors.size(); ++i)
                 health.insert(QLatin1String(MspSensorStatusModel::kNames[i]), s.sensors[i]);
-            m_data.updateSensorHealth(health);
+            m_writer.setSensorHealth(health);
             break;
         }
         case msp::analog: {
             m_fc.updateANALOG(decode<MspAnalogModel>(packet));
             const MspAnalogModel &a = m_fc.ANALOG();
             m_batteryVoltage = a.voltage;
-            m_data.updateBattery(a.percentage, a.voltage, a.amperage);
-            m_data.updateRssi(rssiPercent(a.rssi)); // the record holds percent
-            m_data.updateBatteryConsumed(a.mAhDrawn);
+            m_writer.updateBattery(a.percentage, a.voltage, a.amperage);
+            m_writer.updateRssi(rssiPercent(a.rssi)); // the record holds percent
+            m_writer.setUsedMah(a.mAhDrawn);
             break;
         }
         case msp::misc: m_fc.updateMISC(decode<MspMiscModel>(packet)); break;

@@ -3,14 +3,14 @@
 #include <optional>
 
 class FC;
-class TelemetryData;
+class TelemetryWriter;
 struct MspPacket;
 
 // Decodes the MSP responses the parser delivers: keeps the latest model of each message in the
 // FC store and writes the values into its record. Requests and unknown codes are ignored.
 class MspDataProcessor {
 public:
-    MspDataProcessor(TelemetryData &data, FC &fc) : m_data(data), m_fc(fc) {}
+    MspDataProcessor(TelemetryWriter &writer, FC &fc) : m_writer(writer), m_fc(fc) {}
 
     void processPacket(const MspPacket &packet);
 
@@ -18,7 +18,7 @@ public:
     std::optional<double> batteryVoltage() const { return m_batteryVoltage; }
 
 private:
-    TelemetryData &m_data;
+    TelemetryWriter &m_writer;
     FC &m_fc;
     std::optional<double> m_batteryVoltage;
 };

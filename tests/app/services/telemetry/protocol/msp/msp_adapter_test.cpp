@@ -1,6 +1,6 @@
 #include "app/services/telemetry/protocol/protocol_fixture.h"
 
-#include "models/telemetry_data.h"
+#include "models/telemetry_writer.h"
 #include "reactive/scheduler.h"
 #include "services/telemetry/protocol/msp/fc.h"
 #include "services/telemetry/protocol/msp/msp_adapter.h"
@@ -47,8 +47,9 @@ class MspAdapterTest : public ::testing::Test {
 protected:
     sv::ScopedManualClock clock;
     FakeTransport transport;
-    TelemetryData data;
-    MspAdapter adapter{data, transport.link};
+    TelemetryWriter writer;
+    TelemetryData &data = writer.data();
+    MspAdapter adapter{writer, transport.link};
 };
 
 struct ResponseCase {
@@ -147,8 +148,9 @@ TEST_F(MspAdapterTest, DecodesEachResponse) {
     };
     for (const ResponseCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TelemetryData record;
-        MspAdapter msp(record, transport.link);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        MspAdapter msp(writer, transport.link);
         msp.handleRawData(mspResponse(c.function, c.payload));
         c.check(record);
     }
@@ -162,8 +164,9 @@ TEST_F(MspAdapterTest, RecordUnitsFromInavAnswers) {
         double altitude, kmh;
     } gps[] = {{584, 0, 584, 0}, {0, 100, 0, 3.6}, {3000, 2778, 3000, 100.008}, {65535, 65535, 65535, 2359.26}};
     for (const auto &c : gps) {
-        TelemetryData record;
-        MspAdapter msp(record, transport.link);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        MspAdapter msp(writer, transport.link);
         msp.handleRawData(mspResponse(106, bytes({3, 9}) + le32(473977419) + le32(85455938) + le16(c.altitudeM) +
                                                le16(c.speedCms) + le16(0)));
         EXPECT_DOUBLE_EQ(record.absoluteAltitude(), c.altitude) << c.altitudeM;
@@ -173,8 +176,9 @@ TEST_F(MspAdapterTest, RecordUnitsFromInavAnswers) {
         int raw, percent;
     } rssi[] = {{0, 0}, {1023, 100}, {512, 50}, {511, 50}, {10, 1}, {5, 0}, {2000, 100}};
     for (const auto &c : rssi) {
-        TelemetryData record;
-        MspAdapter msp(record, transport.link);
+        TelemetryWriter writer;
+        TelemetryData &record = writer.data();
+        MspAdapter msp(writer, transport.link);
         QByteArray analog(24, '\0');
         analog.replace(22, 2, le16(c.raw));
         msp.handleRawData(mspResponse(8194, analog));
@@ -192,8 +196,9 @@ TEST_F(MspAdapterTest, StoresModelsInTheSharedStore) {
     EXPECT_EQ(FC::instance().RAW_IMU().gyro, (std::array<int, 3>{-4, 5, 6}));
 
     // A second adapter (a trial one, say) writes the same store.
-    TelemetryData other;
-    MspAdapter second(other, transport.link);
+    TelemetryWriter otherWriter;
+    TelemetryData &other = otherWriter.data();
+    MspAdapter second(otherWriter, transport.link);
     second.handleRawData(mspResponse(108, le16(10) + le16(0) + le16(0)));
     EXPECT_DOUBLE_EQ(FC::instance().ATTITUDE().roll, 1.0);
 }
@@ -246,8 +251,9 @@ TEST_F(MspAdapterTest, PollsTenRequestsPerTickWhileConnected) {
 TEST_F(MspAdapterTest, PollStopsWithTheAdapterAndInitRestartsIt) {
     transport.connected = true;
     {
-        TelemetryData scratch;
-        MspAdapter trial(scratch, transport.link);
+        TelemetryWriter scratchWriter;
+        TelemetryData &scratch = scratchWriter.data();
+        MspAdapter trial(scratchWriter, transport.link);
         trial.init();
         trial.init(); // a second init keeps one timer
         clock.clock.advance(100);
