@@ -6,9 +6,7 @@ const ParameterMetadataEntry *ParameterMetadata::find(QStringView name) {
     return nullptr;
 }
 
-std::span<const ParameterMetadataEntry> ParameterMetadata::entries() {
-    return {};
-}
+std::span<const ParameterMetadataEntry> ParameterMetadata::entries() { return {}; }
 
 std::optional<QVariantMap> ParameterMetadata::getMetadata(const QString &name) {
     const ParameterMetadataEntry *e = find(name);

@@ -1,8 +1,11 @@
 #include "number_format_util.h"
 
 #include <algorithm>
+#include <QLocale>
+
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 QString NumberFormatUtil::fixed(double value, int decimals) {
@@ -46,4 +49,51 @@ QString NumberFormatUtil::fixed(double value, int decimals) {
     if (negative && !zero)
         out.insert(out.begin(), '-');
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+namespace {
+
+// Shortest exponent form without leading exponent zeros: "1e+21", "1.5e-7".
+QString exponentForm(double v) {
+    const QString s = QString::number(v, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    QString exponent = s.mid(e + 1);
+    QChar sign = QLatin1Char('+');
+    if (!exponent.isEmpty() && (exponent[0] == QLatin1Char('+') || exponent[0] == QLatin1Char('-'))) {
+        sign = exponent[0];
+        exponent.remove(0, 1);
+    }
+    while (exponent.size() > 1 && exponent[0] == QLatin1Char('0'))
+        exponent.remove(0, 1);
+    return s.left(e) + QLatin1Char('e') + sign + exponent;
+}
+
+} // namespace
+
+QString NumberFormatUtil::shortest(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e21 || (magnitude != 0.0 && magnitude < 1e-6))
+        return exponentForm(value);
+    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+qint64 NumberFormatUtil::truncToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exactly representable; every double below it converts without overflow.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value); // the conversion truncates toward zero
 }

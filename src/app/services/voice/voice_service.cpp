@@ -5,6 +5,7 @@
 #include "states/app_state.h"
 #include "translations/app_translations.h"
 #include "utils/log_util.h"
+#include "utils/number_format_util.h"
 
 #include <reactive/scheduler.h>
 #include <speech/qt_speech_engine.h>
@@ -176,58 +177,16 @@ bool VoiceService::conditionMet(CustomAlertType type, double value, double thres
     return false;
 }
 
-namespace {
-
-QString nonFinite(double v) {
-    if (std::isnan(v))
-        return QStringLiteral("NaN");
-    return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
-}
-
-// Shortest exponent form: "1e+21", "1.5e-7".
-QString exponentForm(double v) {
-    const QString s = QString::number(v, 'e', QLocale::FloatingPointShortest);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    if (e < 0)
-        return s;
-    QString mantissa = s.left(e);
-    QString exponent = s.mid(e + 1);
-    QChar sign = QLatin1Char('+');
-    if (!exponent.isEmpty() && (exponent[0] == QLatin1Char('+') || exponent[0] == QLatin1Char('-'))) {
-        sign = exponent[0];
-        exponent.remove(0, 1);
-    }
-    while (exponent.size() > 1 && exponent[0] == QLatin1Char('0'))
-        exponent.remove(0, 1);
-    return mantissa + QLatin1Char('e') + sign + exponent;
-}
-
-} // namespace
-
 QString VoiceService::formatValue(double value) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    if (std::fabs(value) >= 1e21)
-        return exponentForm(value);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return NumberFormatUtil::shortest(value);
     return QString::number(value, 'f', 1);
-}
-
-QString VoiceService::formatThreshold(double value) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e21 || (magnitude != 0.0 && magnitude < 1e-6))
-        return exponentForm(value);
-    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.')))
-        s += QStringLiteral(".0");
-    return s;
 }
 
 QString VoiceService::alertText(const CustomAlert &alert, double value) {
     QString text = alert.message;
     text.replace(QStringLiteral("{parameter}"), alert.parameter);
     text.replace(QStringLiteral("{value}"), formatValue(value));
-    text.replace(QStringLiteral("{threshold}"), formatThreshold(alert.threshold));
+    text.replace(QStringLiteral("{threshold}"), NumberFormatUtil::shortest(alert.threshold));
     return text;
 }

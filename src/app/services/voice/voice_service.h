@@ -50,8 +50,6 @@ public:
     static bool conditionMet(CustomAlertType type, double value, double threshold);
     // "{value}": one decimal; "NaN"; magnitude 1e21 and above in the shortest exponent form.
     static QString formatValue(double value);
-    // "{threshold}": the shortest text that reads back as the same number, whole numbers with ".0".
-    static QString formatThreshold(double value);
     static QString alertText(const CustomAlert &alert, double value);
 
 private:

@@ -4,6 +4,7 @@
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
 #include "translations/app_translations.h"
+#include "utils/number_format_util.h"
 #include "utils/storage_util.h"
 
 #include <reactive/scheduler.h>
@@ -273,7 +274,7 @@ TEST(VoiceRules, FormattingTable) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(VoiceService::formatValue(c.v), QLatin1String(c.value)) << c.v;
-        EXPECT_EQ(VoiceService::formatThreshold(c.v), QLatin1String(c.threshold)) << c.v;
+        EXPECT_EQ(NumberFormatUtil::shortest(c.v), QLatin1String(c.threshold)) << c.v;
     }
     const CustomAlert alert = makeAlert(QStringLiteral("w"), QStringLiteral("CUR"), CustomAlertType::greaterThan, 12,
                                         QStringLiteral("Warning {parameter} value is {value}, limit {threshold}"));

@@ -1,8 +1,11 @@
 #include "utils/format_util.h"
+#include "utils/number_format_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -149,3 +152,27 @@ TEST(FormatUtil, ByteTexts) {
 }
 
 } // namespace
+
+TEST(NumberFormatUtil, TruncToIntIsTowardZeroAndClamped) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        double in;
+        qint64 out;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.5, 0},
+        {65535.0, 65535},
+        {std::nan(""), 0},
+        {INFINITY, kMax},
+        {-INFINITY, kMin},
+        {1e300, kMax},
+        {-1e300, kMin},
+        {9223372036854775808.0, kMax},                  // 2^63: one past the range
+        {-9223372036854775808.0, kMin},                 // -2^63: still in range
+        {9223372036854774784.0, 9223372036854774784LL}, // the largest double below 2^63
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumberFormatUtil::truncToInt(c.in), c.out) << c.in;
+}
