@@ -123,11 +123,15 @@ void TelemetryService::stopDetection(const QString &name) {
     m_detectionTimer.cancel();
     setDetecting(false);
     for (Candidate *c : {&m_mavlinkCandidate, &m_crsfCandidate, &m_mspCandidate}) {
-        if (c->adapter)
+        if (c->adapter) {
             c->adapter->dispose();
-        // Dropped later: this may run inside the candidate's own call chain.
-        if (c->adapter)
-            c->adapter.release()->deleteLater();
+            // Dropped later: this may run inside the candidate's own call chain. The adapter
+            // writes through its scratch writer until then, so the writer goes with it.
+            ProtocolAdapter *adapter = c->adapter.release();
+            TelemetryWriter *writer = c->writer.release();
+            connect(adapter, &QObject::destroyed, adapter, [writer] { delete writer; });
+            adapter->deleteLater();
+        }
         c->writer.reset();
     }
     setAdapter(name);

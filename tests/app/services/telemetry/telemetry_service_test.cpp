@@ -7,6 +7,8 @@
 
 #include <reactive/scheduler.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,28 @@ TEST_F(TelemetryServiceTest, FirstToFiveVotesWinsMavlinkFirstOnATie) {
         EXPECT_EQ(lastCall(QLatin1String(c.winner)), QStringLiteral("requestParameters")) << c.name;
         TearDown();
     }
+}
+
+TEST_F(TelemetryServiceTest, ALosingCandidateKeepsItsScratchRecordUntilItIsGone) {
+    // A candidate that lost the race is freed later; data reaching it before then must find
+    // its own record still there (under the address sanitizer a freed one fails the test).
+    std::vector<QPointer<ProtocolAdapter>> made;
+    service = std::make_unique<TelemetryService>([&](const QString &name, TelemetryWriter &d, const LinkSender &) {
+        auto adapter = std::make_unique<ScriptedAdapter>(d, name, calls, realPolicy);
+        made.emplace_back(adapter.get());
+        return adapter;
+    });
+    service->startProtocolDetection();
+    feed("MV", 5);
+    ASSERT_EQ(service->currentProtocol(), QStringLiteral("mavlink"));
+    ASSERT_GE(made.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(made[i]) << i;
+        made[i]->handleRawData(QByteArray("SAT++"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(made[i]) << i;
 }
 
 TEST_F(TelemetryServiceTest, NoBatteryAnywhereFallsBackToMavlinkAfterFifteenSecondsAndRequestsParameters) {
