@@ -395,6 +395,8 @@ void MavlinkAdapter::handleCommandLong(const mavlink::CommandLong &m) {
 }
 
 void MavlinkAdapter::handleCommandAck(const mavlink::CommandAck &m) {
+    if (!addressedToUs(m.target_system))
+        return;
     LogUtil::d(QStringLiteral("command=") + QString::number(m.command));
     LogUtil::d(QStringLiteral("progress=") + QString::number(m.progress));
     LogUtil::d(QStringLiteral("targetComponent=") + QString::number(m.target_component));
@@ -482,14 +484,36 @@ void MavlinkAdapter::handleParamValue(const mavlink::ParamValue &m) { m_paramete
 void MavlinkAdapter::handleParamRequestRead(const mavlink::ParamRequestRead &m) {
     m_parameters->handleParamRequestRead(m);
 }
-void MavlinkAdapter::handleMissionCount(const mavlink::MissionCount &m) { m_missions->handleMissionCount(m); }
-void MavlinkAdapter::handleMissionItemInt(const mavlink::MissionItemInt &m) { m_missions->handleMissionItemInt(m); }
-void MavlinkAdapter::handleMissionItem(const mavlink::MissionItem &m) { m_missions->handleMissionItem(m); }
-void MavlinkAdapter::handleMissionRequestInt(const mavlink::MissionRequestInt &m) {
-    m_missions->handleMissionRequestInt(m);
+// Transfer messages name the ground station they answer: another station's on a shared
+// link (a second ground station on the same UDP port) are not ours to act on.
+bool MavlinkAdapter::addressedToUs(uint8_t targetSystem) {
+    return targetSystem == 0 || targetSystem == MavlinkCommandSender::kSystemId;
 }
-void MavlinkAdapter::handleMissionRequest(const mavlink::MissionRequest &m) { m_missions->handleMissionRequest(m); }
-void MavlinkAdapter::handleMissionAck(const mavlink::MissionAck &m) { m_missions->handleMissionAck(m); }
+
+void MavlinkAdapter::handleMissionCount(const mavlink::MissionCount &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionCount(m);
+}
+void MavlinkAdapter::handleMissionItemInt(const mavlink::MissionItemInt &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionItemInt(m);
+}
+void MavlinkAdapter::handleMissionItem(const mavlink::MissionItem &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionItem(m);
+}
+void MavlinkAdapter::handleMissionRequestInt(const mavlink::MissionRequestInt &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionRequestInt(m);
+}
+void MavlinkAdapter::handleMissionRequest(const mavlink::MissionRequest &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionRequest(m);
+}
+void MavlinkAdapter::handleMissionAck(const mavlink::MissionAck &m) {
+    if (addressedToUs(m.target_system))
+        m_missions->handleMissionAck(m);
+}
 void MavlinkAdapter::handleMissionCurrent(const mavlink::MissionCurrent &m) { m_missions->handleMissionCurrent(m); }
 
 QFuture<void> MavlinkAdapter::doRequestParameters(const ProgressCallback &) {

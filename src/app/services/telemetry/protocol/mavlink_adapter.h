@@ -159,6 +159,7 @@ private:
     // Parameter protocol and mission transfer: handed on to their own classes.
     void handleParamValue(const mavlink::ParamValue &m);
     void handleParamRequestRead(const mavlink::ParamRequestRead &m);
+    static bool addressedToUs(uint8_t targetSystem);
     void handleMissionCount(const mavlink::MissionCount &m);
     void handleMissionItemInt(const mavlink::MissionItemInt &m);
     void handleMissionItem(const mavlink::MissionItem &m);

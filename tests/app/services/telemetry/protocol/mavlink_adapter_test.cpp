@@ -121,6 +121,42 @@ TEST_F(MavlinkAdapterTest, OnlyTheAutopilotComponentIsHeardAndItsSystemBecomesTh
     EXPECT_EQ(adapter.targetSystemId(), 3); // the last accepted frame wins
 }
 
+TEST_F(MavlinkAdapterTest, TransferAnswersAddressedToAnotherStationAreIgnored) {
+    auto sentOfId = [this](uint32_t id) {
+        int n = 0;
+        for (const QByteArray &f : sent.frames)
+            n += f.size() > 9 && (uint8_t(f[7]) | uint8_t(f[8]) << 8 | uint8_t(f[9]) << 16) == id;
+        return n;
+    };
+    int acks = 0;
+    QObject::connect(&adapter, &ProtocolAdapter::commandAcknowledged, &adapter, [&acks] { ++acks; });
+    adapter.requestMissionList();
+    for (uint8_t target : {uint8_t(254), uint8_t(7)}) { // other stations' transfers and commands
+        MissionCount count;
+        count.count = 2;
+        count.target_system = target;
+        receive(count);
+        CommandAck ack;
+        ack.command = 400;
+        ack.target_system = target;
+        receive(ack);
+    }
+    EXPECT_EQ(sentOfId(MissionRequestInt::kId), 0);
+    EXPECT_EQ(acks, 0);
+    for (uint8_t target : {uint8_t(255), uint8_t(0)}) { // ours, and from senders that leave it unset
+        CommandAck ack;
+        ack.command = 400;
+        ack.target_system = target;
+        receive(ack);
+    }
+    EXPECT_EQ(acks, 2);
+    MissionCount count;
+    count.count = 2;
+    count.target_system = 255;
+    receive(count);
+    EXPECT_EQ(sentOfId(MissionRequestInt::kId), 1);
+}
+
 TEST_F(MavlinkAdapterTest, SysStatusBatteryLoadAndSensorHealth) {
     EXPECT_FALSE(adapter.batteryVoltage());
     int *healthNotes = count(&TelemetryData::sensorHealthChanged);
