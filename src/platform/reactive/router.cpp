@@ -129,9 +129,19 @@ bool Router::toNamed(const QString &name, const QVariant &arguments) {
         return false;
     Entry entry = open(*r, arguments);
     m_stack.push_back(entry);
+    ++m_handingOver;
     emit pushed(entry.id, entry.name, r->page, arguments, entry.controller);
+    --m_handingOver;
     emit stackChanged();
+    runDeferredBacks();
     return true;
+}
+
+void Router::runDeferredBacks() {
+    while (m_handingOver == 0 && m_deferredBacks > 0) {
+        --m_deferredBacks;
+        back();
+    }
 }
 
 bool Router::offAllNamed(const QString &name, const QVariant &arguments) {
@@ -144,14 +154,23 @@ bool Router::offAllNamed(const QString &name, const QVariant &arguments) {
         retire(*it);
     Entry entry = open(*r, arguments);
     m_stack.push_back(entry);
+    ++m_handingOver;
     emit replacedAll(entry.id, entry.name, r->page, arguments, entry.controller);
+    --m_handingOver;
     emit stackChanged();
+    runDeferredBacks();
     return true;
 }
 
 bool Router::back() {
-    if (m_stack.size() <= 1)
+    if (m_stack.size() <= size_t(1 + m_deferredBacks))
         return false;
+    if (m_handingOver > 0) {
+        // A page closing itself while it is being shown (its argument is unusable): the page
+        // host is still in the middle of showing it, so the close waits until that is done.
+        ++m_deferredBacks;
+        return true;
+    }
     Entry entry = m_stack.back();
     m_stack.pop_back();
     emit popped(entry.id);

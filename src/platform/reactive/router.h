@@ -102,7 +102,8 @@ public:
     Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {});
     // Replaces the whole stack by one route.
     Q_INVOKABLE bool offAllNamed(const QString &name, const QVariant &arguments = {});
-    // Closes the top route; refuses to close the last one.
+    // Closes the top route; refuses to close the last one. Asked while a page is being handed
+    // to the page host, the close runs right after the hand-over.
     Q_INVOKABLE bool back();
     // The page object shown for an entry: the entry's services are deleted only after it is gone.
     Q_INVOKABLE void attachPage(int entryId, QObject *page);
@@ -126,6 +127,7 @@ private:
     void retire(const Entry &entry);
     void finishLater(std::shared_ptr<DetachedServices> services);
     void closeRetired(const std::shared_ptr<DetachedServices> &services);
+    void runDeferredBacks();
 
     ServiceRegistry &m_registry;
     // Services of routes that left, waiting for their close from the event loop. The router owns
@@ -137,6 +139,8 @@ private:
     std::vector<Entry> m_stack;
     int m_nextId = 1;
     int m_retiring = 0;
+    int m_handingOver = 0;   // inside pushed/replacedAll: the page host is showing a page
+    int m_deferredBacks = 0; // backs asked for meanwhile, run once the page is shown
 };
 
 } // namespace sv

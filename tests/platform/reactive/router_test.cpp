@@ -176,6 +176,36 @@ TEST(RouterSafeClose, ControllerClosingItsOwnRouteFinishesItsCallAndIsDeletedAft
     EXPECT_EQ(router.retiringCount(), 0);
 }
 
+TEST(RouterSafeClose, APageClosingItselfWhileBeingShownIsPoppedAfterItWasAttached) {
+    // A page's controller may give up at once (an unusable argument) while the page host is
+    // still creating the page: the pop must reach the host after it has shown and attached it.
+    g_log.clear();
+    sv::ServiceRegistry reg;
+    sv::Router router(reg);
+    router.setRoutes(controllerTable(router));
+    router.offAllNamed("/home");
+    std::vector<std::string> host;
+    QObject *page = nullptr;
+    QObject::connect(&router, &sv::Router::pushed,
+                     [&](int id, const QString &, const QString &, const QVariant &, QObject *) {
+                         host.push_back("push");
+                         EXPECT_TRUE(router.back()); // from inside the page's creation
+                         host.push_back("created");
+                         page = new QObject;
+                         router.attachPage(id, page);
+                     });
+    QObject::connect(&router, &sv::Router::popped, [&](int) { host.push_back("pop"); });
+    router.toNamed("/own");
+    EXPECT_EQ(host, (std::vector<std::string>{"push", "created", "pop"}));
+    EXPECT_EQ(router.currentRoute(), "/home");
+    drain();
+    EXPECT_EQ(router.retiringCount(), 1) << "the controller waits for its page";
+    delete page;
+    drain();
+    EXPECT_EQ(router.retiringCount(), 0);
+    EXPECT_FALSE(router.back()) << "the last route stays";
+}
+
 TEST(RouterSafeClose, AQueuedCloseDroppedUnrunDeletesNothingAndTheRouterClosesTheRestWhenItGoes) {
     // Qt drops calls still queued when the application object goes, with the event queue locked;
     // a service deleted from there that posts anything would hang the exit.
