@@ -1,4 +1,4 @@
-// The whole parameter list of the simulated vehicle (1,200 parameters, telemetry streaming
+// The whole parameter list of the simulated vehicle (1,285 parameters, telemetry streaming
 // alongside) over a link that loses a share of the frames each way, on simulated time.
 //
 // The vehicle answers single reads as ArduPlane does (50 a second, 20 queued, the rest dropped,

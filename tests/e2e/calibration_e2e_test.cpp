@@ -100,7 +100,11 @@ TEST_F(CalibrationEndToEnd, RadioRangesAreWrittenAndHeldByTheVehicle) {
     connect({QStringLiteral("--rc-sweep"), QStringLiteral("4")});
     RCCalibrationController ctl(&telemetry);
     ctl.onStart();
-    EXPECT_EQ(ctl.rollChannel(), 2); // the simulated plane's RCMAP_ROLL
+    // The simulated plane's RCMAP_ROLL .. RCMAP_YAW.
+    EXPECT_EQ(ctl.rollChannel(), 1);
+    EXPECT_EQ(ctl.pitchChannel(), 2);
+    EXPECT_EQ(ctl.throttleChannel(), 3);
+    EXPECT_EQ(ctl.yawChannel(), 4);
     ctl.startCalibration();
     ASSERT_TRUE(waitFor([&] { return !ui->questions.isEmpty(); }, 2000));
     answer(true);

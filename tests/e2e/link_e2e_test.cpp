@@ -20,7 +20,7 @@ namespace {
 using e2e::SimProcess;
 using e2e::waitFor;
 
-constexpr int kExpectedParameters = 1200;
+constexpr int kExpectedParameters = 1285;
 
 class LinkEndToEnd : public ::testing::Test {
 protected:

@@ -4,6 +4,8 @@
 
 #include "mavlink/messages.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace sim {
@@ -50,6 +52,9 @@ std::vector<Parameter> compassParameters() {
     f("COMPASS_DEV_ID", kExternalId);
     f("COMPASS_DEV_ID2", kInternalId);
     f("COMPASS_DEV_ID3", 0);
+    for (const char *extra :
+         {"COMPASS_DEV_ID4", "COMPASS_DEV_ID5", "COMPASS_DEV_ID6", "COMPASS_DEV_ID7", "COMPASS_DEV_ID8"})
+        f(extra, 0); // no further compass was found
     b("COMPASS_USE2", 1);
     b("COMPASS_ORIENT2", 0);
     b("COMPASS_EXTERN2", 0);
@@ -86,19 +91,15 @@ QString slotParam(const char *base, int slot, const char *axis) {
 
 } // namespace
 
-void useRealisticCompassParameters(std::vector<Parameter> &parameters) {
-    const std::vector<Parameter> compass = compassParameters();
-    size_t next = 0;
-    std::vector<Parameter> result;
-    result.reserve(parameters.size());
+void useSimulatedCompassValues(std::vector<Parameter> &parameters) {
+    QHash<QString, float> values;
+    for (const Parameter &p : compassParameters())
+        values.insert(p.name, p.value);
     for (Parameter &p : parameters) {
-        if (!p.name.startsWith(QLatin1String("COMPASS_")))
-            result.push_back(std::move(p));
-        else if (next < compass.size())
-            result.push_back(compass[next++]);
+        const auto it = values.constFind(p.name);
+        if (it != values.constEnd())
+            p.value = *it;
     }
-    result.insert(result.end(), compass.begin() + long(next), compass.end());
-    parameters = std::move(result);
 }
 
 uint8_t CompassCalibration::command(const mavlink::CommandLong &m) {

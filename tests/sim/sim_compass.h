@@ -1,7 +1,7 @@
 #pragma once
 
-// The simulated vehicle's compasses: a realistic two-compass parameter set (an external QMC5883L
-// on I2C and an internal AK09916, a third slot empty) and the onboard compass calibration that
+// The simulated vehicle's compasses: the values of a realistic two-compass setup (an external
+// QMC5883L on I2C and an internal AK09916, the other slots empty) and the onboard compass calibration that
 // answers MAV_CMD_DO_START_MAG_CAL, _ACCEPT_MAG_CAL and _CANCEL_MAG_CAL with MAG_CAL_PROGRESS
 // and MAG_CAL_REPORT, the way an ArduPilot vehicle does.
 
@@ -23,8 +23,9 @@ namespace sim {
 struct Parameter;
 class Vehicle;
 
-// Replaces the list's COMPASS_* entries by the realistic set, in place and with the same count.
-void useRealisticCompassParameters(std::vector<Parameter> &parameters);
+// Gives the list's COMPASS_* entries the simulated compasses' values; names, order and types stay
+// the list's, and names the list lacks are not added.
+void useSimulatedCompassValues(std::vector<Parameter> &parameters);
 
 class CompassCalibration {
 public:

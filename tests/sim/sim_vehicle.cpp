@@ -61,11 +61,22 @@ bool addressedTo(const M &m, uint8_t systemId) {
 std::vector<Parameter> parseParameterCsv(const QByteArray &csv) {
     std::vector<Parameter> out;
     const QList<QByteArray> lines = csv.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) { // line 0 is the header
+    if (lines.isEmpty())
+        return out;
+    // The header names the columns; "index" (the vehicle's order, which is the file's) is optional.
+    const QList<QByteArray> header = lines[0].trimmed().split(',');
+    const qsizetype nameAt = header.indexOf("name");
+    const qsizetype valueAt = header.indexOf("value");
+    const qsizetype typeAt = header.indexOf("type");
+    if (nameAt < 0 || valueAt < 0 || typeAt < 0)
+        return out;
+    const qsizetype columns = std::max({nameAt, valueAt, typeAt}) + 1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> cells = lines[i].trimmed().split(',');
-        if (cells.size() < 3)
+        if (cells.size() < columns)
             continue;
-        out.push_back({QString::fromLatin1(cells[0]), cells[1].toFloat(), static_cast<uint8_t>(cells[2].toInt())});
+        out.push_back({QString::fromLatin1(cells[nameAt]), cells[valueAt].toFloat(),
+                       static_cast<uint8_t>(cells[typeAt].toInt())});
     }
     return out;
 }
@@ -75,7 +86,7 @@ std::vector<Parameter> planeParameters() {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     std::vector<Parameter> parameters = parseParameterCsv(file.readAll());
-    useRealisticCompassParameters(parameters);
+    useSimulatedCompassValues(parameters);
     return parameters;
 }
 

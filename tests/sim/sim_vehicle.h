@@ -131,9 +131,12 @@ struct Stats {
     int missionAcksReceived = 0;
 };
 
-// The made-up plane parameter list shipped with the simulator (1,200 entries).
+// The parameter list of a real ArduPlane 4.7 (SITL, OSD on, without the SIM_ parameters of its
+// simulator): 1,285 names, values and types in the vehicle's own order. Only the compass entries'
+// values are the simulated compasses' (see useSimulatedCompassValues()).
 std::vector<Parameter> planeParameters();
-// Parameters from a CSV text with the header "name,value,type".
+// Parameters from a CSV text whose header names the columns "name", "value" and "type"
+// (others, such as "index", are ignored); rows keep the file's order.
 std::vector<Parameter> parseParameterCsv(const QByteArray &csv);
 // A mission of `count` items (home, then waypoints on a circle around it).
 std::vector<MissionItem> sampleMission(int count, double latitude, double longitude);

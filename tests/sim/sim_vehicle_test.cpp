@@ -11,6 +11,7 @@
 #include "mavlink/serializer.h"
 #include "reactive/scheduler.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -78,18 +79,51 @@ struct InMemory : ::testing::Test {
     }
 };
 
-TEST(SimData, PlaneListHas1200UniqueParametersWithValidIds) {
+TEST(SimData, PlaneListIsARealArduPlaneListInItsOwnOrder) {
     const auto params = sim::planeParameters();
-    ASSERT_EQ(params.size(), 1200u);
+    ASSERT_EQ(params.size(), 1285u);
     QSet<QString> names;
+    QHash<QString, sim::Parameter> byName;
     for (const auto &p : params) {
         EXPECT_LE(p.name.size(), 16) << p.name.toStdString();
-        EXPECT_TRUE(QSet<int>({1, 2, 3, 4, 5, 6, 9}).contains(p.type)) << p.name.toStdString();
+        EXPECT_TRUE(QSet<int>({2, 4, 6, 9}).contains(p.type)) << p.name.toStdString();
         names.insert(p.name);
+        byName.insert(p.name, p);
     }
-    EXPECT_EQ(names.size(), 1200);
-    for (const char *wanted : {"FLTMODE_CH", "SERIAL2_BAUD", "SERIAL2_PROTOCOL", "SERIAL2_OPTIONS", "BATT_CAPACITY"})
-        EXPECT_TRUE(names.contains(QLatin1String(wanted))) << wanted;
+    EXPECT_EQ(names.size(), 1285);
+    EXPECT_EQ(params.front().name, QStringLiteral("FORMAT_VERSION"));
+    EXPECT_FALSE(names.contains(QStringLiteral("SIM_SPEEDUP"))); // the simulator's own are not served
+
+    struct Telling {
+        const char *name;
+        float value;
+        uint8_t type;
+    };
+    for (const Telling t :
+         {Telling{"BATT_MONITOR", 4, 2}, Telling{"BATT_VOLT_MULT", 10.1f, 9}, Telling{"THR_MAX", 100, 2},
+          Telling{"SERIAL1_PROTOCOL", 2, 2}, Telling{"SERIAL1_BAUD", 57, 6}, Telling{"OSD_TYPE", 1, 2},
+          Telling{"OSD1_ALTITUDE_EN", 1, 2}, Telling{"OSD1_ALTITUDE_X", 23, 2}, Telling{"OSD1_ALTITUDE_Y", 8, 2},
+          Telling{"AHRS_ORIENTATION", 0, 2},
+          // The simulated compasses: values of our own, the list's names and types.
+          Telling{"COMPASS_DEV_ID", float((13 << 16) | (0x0D << 8) | (1 << 3) | 1), 6},
+          Telling{"COMPASS_USE3", 0, 2}}) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(byName.contains(QLatin1String(t.name)));
+        EXPECT_EQ(byName[QLatin1String(t.name)].value, t.value);
+        EXPECT_EQ(byName[QLatin1String(t.name)].type, t.type);
+    }
+}
+
+TEST(SimData, CsvColumnsAreFoundByTheirHeader) {
+    const auto rows = sim::parseParameterCsv("index,name,value,type\n0,A,1.5,9\n1,B,-2,4\n\nbroken\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].name, QStringLiteral("B"));
+    EXPECT_EQ(rows[1].value, -2.0f);
+    EXPECT_EQ(rows[1].type, 4);
+    const auto short_ = sim::parseParameterCsv("name,value,type\nC,3,2\n");
+    ASSERT_EQ(short_.size(), 1u);
+    EXPECT_EQ(short_[0].name, QStringLiteral("C"));
+    EXPECT_TRUE(sim::parseParameterCsv("a,b\nC,3\n").empty());
 }
 
 TEST_F(InMemory, ListRequestStreamsEveryParameterOnceWithCountAndIndex) {
@@ -98,9 +132,9 @@ TEST_F(InMemory, ListRequestStreamsEveryParameterOnceWithCountAndIndex) {
     list.target_system = 1;
     send(list);
     time.clock.advance(10'000);
-    ASSERT_EQ(probe.params.size(), 1200u);
+    ASSERT_EQ(probe.params.size(), 1285u);
     for (size_t i = 0; i < probe.params.size(); ++i) {
-        EXPECT_EQ(probe.params[i].param_count, 1200);
+        EXPECT_EQ(probe.params[i].param_count, 1285);
         EXPECT_EQ(probe.params[i].param_index, i);
     }
     for (uint8_t component : probe.senders)
@@ -109,7 +143,7 @@ TEST_F(InMemory, ListRequestStreamsEveryParameterOnceWithCountAndIndex) {
 
 TEST_F(InMemory, ReadsWritesAndRefusals) {
     sim::FaultPlan faults;
-    faults.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV"));
+    faults.readOnlyParams.insert(QStringLiteral("MAV_SYSID"));
     faults.unansweredParamSets.insert(QStringLiteral("THR_MAX"));
     make(faults);
 
@@ -127,7 +161,7 @@ TEST_F(InMemory, ReadsWritesAndRefusals) {
     EXPECT_EQ(probe.params.back().param_value, 7.0f);
     EXPECT_EQ(vehicle->parameter(QStringLiteral("FLTMODE_CH"))->value, 7.0f);
 
-    set("SYSID_THISMAV", 9);
+    set("MAV_SYSID", 9);
     ASSERT_EQ(probe.params.size(), 2u);
     EXPECT_EQ(probe.params.back().param_value, 1.0f);
 
@@ -206,8 +240,8 @@ TEST_F(InMemory, SingleReadsQueueAtTheirRateAndTheListStreamsAtItsRate) {
     list.target_system = 1;
     send(list);
     time.clock.advance(2'000);
-    ASSERT_EQ(probe.params.size(), 1200u);
-    EXPECT_EQ(lastValue - sent, 610); // 1,200 at 2,000 a second, ticks of 5 ms, 5 ms of link each way
+    ASSERT_EQ(probe.params.size(), 1285u);
+    EXPECT_EQ(lastValue - sent, 655); // 1,285 at 2,000 a second, ticks of 5 ms, 5 ms of link each way
 }
 
 TEST_F(InMemory, FaultPlanDropsEveryNthAndSeededShareReproducibly) {
@@ -218,8 +252,8 @@ TEST_F(InMemory, FaultPlanDropsEveryNthAndSeededShareReproducibly) {
     list.target_system = 1;
     send(list);
     time.clock.advance(10'000);
-    EXPECT_EQ(probe.params.size(), 900u); // 1 frame in 4 lost
-    EXPECT_EQ(vehicle->stats().framesDroppedDown, 300u);
+    EXPECT_EQ(probe.params.size(), 964u); // 1 frame in 4 lost
+    EXPECT_EQ(vehicle->stats().framesDroppedDown, 321u);
 
     auto lostIndexes = [&](uint32_t seed) {
         sim::FaultPlan random;
@@ -237,8 +271,8 @@ TEST_F(InMemory, FaultPlanDropsEveryNthAndSeededShareReproducibly) {
     const auto first = lostIndexes(42);
     EXPECT_EQ(first, lostIndexes(42));
     EXPECT_NE(first, lostIndexes(43));
-    EXPECT_GT(first.size(), 1020u); // about 10% of 1,200 lost
-    EXPECT_LT(first.size(), 1140u);
+    EXPECT_GT(first.size(), 1090u); // about 10% of 1,285 lost
+    EXPECT_LT(first.size(), 1220u);
 }
 
 TEST_F(InMemory, NamedParameterAndSilenceFaults) {

@@ -1,8 +1,10 @@
 #include "data/parameter_metadata.h"
+#include "sim_vehicle.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstring>
@@ -138,7 +140,21 @@ TEST(ParameterMetadata, MapAndDescriptionForms) {
     EXPECT_EQ(map->value(QStringLiteral("units")).toString(), QStringLiteral("percent"));
     EXPECT_EQ(map->value(QStringLiteral("max")).toDouble(), 100.0);
     EXPECT_FALSE(map->contains(QStringLiteral("values")));
-    EXPECT_EQ(ParameterMetadata::description(QStringLiteral("THR_MAX")), QString::fromUtf8(entry("THR_MAX").description));
+    EXPECT_EQ(ParameterMetadata::description(QStringLiteral("THR_MAX")),
+              QString::fromUtf8(entry("THR_MAX").description));
+}
+
+// The simulated vehicle serves a real ArduPlane's list: every name it serves is documented. The
+// failure message lists the names without an entry.
+TEST(ParameterMetadata, EveryNameTheSimulatedPlaneServesHasAnEntry) {
+    const auto served = sim::planeParameters();
+    ASSERT_GT(served.size(), 1000u);
+    QStringList undocumented;
+    for (const sim::Parameter &p : served)
+        if (!ParameterMetadata::find(p.name))
+            undocumented.append(p.name);
+    EXPECT_TRUE(undocumented.isEmpty()) << undocumented.size() << " served names without an entry: "
+                                        << undocumented.join(QLatin1Char(' ')).toStdString();
 }
 
 // Properties that hold for every entry of the table.

@@ -25,7 +25,7 @@ TEST_P(LossyLink, ParameterListEndsWhole) {
     EXPECT_GT(vehicle->stats().framesDroppedDown, 100u);
     EXPECT_GT(vehicle->stats().framesDroppedUp, 0u);
     EXPECT_TRUE(data.parameterListComplete());
-    ASSERT_EQ(data.parameterCount(), 1200);
+    ASSERT_EQ(data.parameterCount(), 1285);
     for (const sim::Parameter &p : vehicle->parameters()) {
         const auto got = data.parameter(p.name);
         ASSERT_TRUE(got) << p.name.toStdString();
@@ -35,16 +35,16 @@ TEST_P(LossyLink, ParameterListEndsWhole) {
 }
 
 // The vehicle answers single reads as ArduPlane does (50 a second, 20 queued, the rest dropped
-// without a word) and streams its list at 2,000 a second (0.61 s for the whole list here). With
+// without a word) and streams its list at 2,000 a second (0.65 s for the whole list here). With
 // 10 % lost each way the list is streamed again and the rest read one by one: whole within about
 // two streams' time, never a read dropped for a full queue.
 TEST_P(LossyLink, ParameterListIsWholeSoonWithoutOverrunningTheVehiclesReadQueue) {
     ASSERT_EQ(vehicle->options().paramReadQueueDepth, MavlinkParameterProtocol::kVehicleReadQueue);
     adapter->requestParameters();
     int64_t wholeAfter = 0;
-    for (; data.parameterCount() < 1200 && wholeAfter < 60'000; wholeAfter += 5)
+    for (; data.parameterCount() < 1285 && wholeAfter < 60'000; wholeAfter += 5)
         run(5);
-    ASSERT_EQ(data.parameterCount(), 1200);
+    ASSERT_EQ(data.parameterCount(), 1285);
     EXPECT_LE(wholeAfter, 2'000);
     EXPECT_GE(sent(mavlink::ParamRequestList::kId), 2);
     EXPECT_GT(vehicle->stats().paramReadIndexes.size(), 0u);
@@ -111,7 +111,7 @@ TEST_P(VeryLossyLink, ParameterListEndsWholeAt100Percent) {
     connect(sim::Options{}, faults);
     adapter->requestParameters();
     run(60'000);
-    ASSERT_EQ(data.parameterCount(), 1200);
+    ASSERT_EQ(data.parameterCount(), 1285);
     EXPECT_TRUE(data.parameterListComplete());
     EXPECT_EQ(data.paramProgress(), 100);
     EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));

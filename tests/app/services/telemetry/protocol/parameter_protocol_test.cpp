@@ -33,7 +33,7 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
     sim::FaultPlan faults;
     QSet<int> lostIndexes;
     const auto all = sim::planeParameters();
-    for (int i = 17; i < 1200 && lostIndexes.size() < 40; i += 29) {
+    for (int i = 17; i < 1285 && lostIndexes.size() < 40; i += 29) {
         faults.dropParamFirstSends.insert(all[size_t(i)].name, 1);
         lostIndexes.insert(i);
     }
@@ -55,9 +55,9 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
     EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 1);
     run(30'000);
 
-    // Completion at 1,150 of 1,200 (count - 50): round(1150 / 1200 * 100); then the progress goes
+    // Completion at 1,235 of 1,285 (count - 50): round(1235 / 1285 * 100); then the progress goes
     // on with the holes and reads 100 once the last parameter is in.
-    EXPECT_EQ(countAtCompletion, 1150);
+    EXPECT_EQ(countAtCompletion, 1235);
     EXPECT_EQ(progressAtCompletion, 96);
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -69,7 +69,7 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
     const auto &reads = vehicle->stats().paramReadIndexes;
     EXPECT_EQ(QSet<int>(reads.begin(), reads.end()), lostIndexes);
     EXPECT_EQ(reads.size(), size_t(lostIndexes.size()));
-    ASSERT_EQ(data.parameterCount(), 1200);
+    ASSERT_EQ(data.parameterCount(), 1285);
     for (const sim::Parameter &p : vehicle->parameters()) {
         const auto got = data.parameter(p.name);
         ASSERT_TRUE(got) << p.name.toStdString();
@@ -94,7 +94,7 @@ TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDown
         const char *name;
         int64_t streamBeforeMs; // the earlier stream runs this long before our download (-1: never)
     };
-    // 1,200 parameters, 5 every 20 ms: 1,170 arrive within 4.7 s.
+    // 1,285 parameters, 5 every 20 ms: 1,175 arrive within 4.7 s.
     const Case cases[] = {{"the download is never started", -1}, {"the download starts near the end", 4'700}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +112,7 @@ TEST_F(ParameterProtocol, ProgressCountsEveryParameterHeldAlsoThoseBeforeTheDown
         run(30'000);
         QObject::disconnect(watch);
 
-        EXPECT_EQ(data.parameterCount(), 1200);
+        EXPECT_EQ(data.parameterCount(), 1285);
         EXPECT_TRUE(data.parameterListComplete());
         EXPECT_EQ(data.paramProgress(), 100);
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -126,7 +126,7 @@ TEST_F(ParameterProtocol, SixtySecondLimitWithFewAndWithNoEntries) {
         bool completeAfterLimit;
         int progress;
     };
-    for (const Case c : {Case{"ten of 1200", 10, true, 1}, Case{"none", -1, false, 0}}) {
+    for (const Case c : {Case{"ten of 1285", 10, true, 1}, Case{"none", -1, false, 0}}) {
         SCOPED_TRACE(c.name);
         writer.clear();
         logs.records.clear();
@@ -161,7 +161,7 @@ TEST_F(ParameterProtocol, DeadLinkStopsAskingAndLogsTheMissingOnes) {
     const int asked = sent(mavlink::ParamRequestRead::kId);
     EXPECT_GE(asked, MavlinkParameterProtocol::kFillWindow * MavlinkParameterProtocol::kSilentWaits);
     EXPECT_LE(asked, 4 * MavlinkParameterProtocol::kFillWindow * MavlinkParameterProtocol::kSilentWaits);
-    EXPECT_TRUE(logged(logs, QStringLiteral("参数下载不完整，缺少 1190 个参数: #10, #11")));
+    EXPECT_TRUE(logged(logs, QStringLiteral("参数下载不完整，缺少 1275 个参数: #10, #11")));
     const int before = int(sentIds.size());
     run(60'000);
     EXPECT_EQ(int(sentIds.size()), before);
@@ -178,7 +178,7 @@ TEST_F(ParameterProtocol, KeepsAskingWhileAnythingIsAnsweredAndKeepsAFewRequests
     connect(slowListVehicle(), faults);
     adapter->requestParameters();
     run(60'000);
-    EXPECT_EQ(data.parameterCount(), 1200);
+    EXPECT_EQ(data.parameterCount(), 1285);
     EXPECT_EQ(data.paramProgress(), 100);
     EXPECT_TRUE(parameters().missingIndexes().empty());
     EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
@@ -197,7 +197,7 @@ TEST_F(ParameterProtocol, LostListRequestIsSentAgain) {
     vehicle->faults().dropEveryNthUp = 0; // ... the link recovers
     run(30'000);
     EXPECT_EQ(sent(mavlink::ParamRequestList::kId), 2);
-    EXPECT_EQ(data.parameterCount(), 1200);
+    EXPECT_EQ(data.parameterCount(), 1285);
     EXPECT_TRUE(data.parameterListComplete());
 }
 
@@ -230,9 +230,8 @@ TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
         {"float rounding only", "TECS_SPDWEIGHT", 0.1, {}, true, 500, double(0.1f)},
         {"answer to the write lost, read-back answers", "FLTMODE_CH", 7,
          [](sim::FaultPlan &f) { f.dropParamFirstSends.insert(QStringLiteral("FLTMODE_CH"), 1); }, true, readBack, 7},
-        {"refused: old value comes back", "SYSID_THISMAV", 9,
-         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("SYSID_THISMAV")); }, false, readBack,
-         unchanged},
+        {"refused: old value comes back", "MAV_SYSID", 9,
+         [](sim::FaultPlan &f) { f.readOnlyParams.insert(QStringLiteral("MAV_SYSID")); }, false, readBack, unchanged},
         {"integer parameter rounds the value", "FLTMODE_CH", 5.4, {}, false, readBack, 5},
         {"write ignored, read-back shows old value", "THR_MAX", 1,
          [](sim::FaultPlan &f) { f.unansweredParamSets.insert(QStringLiteral("THR_MAX")); }, false, readBack,
