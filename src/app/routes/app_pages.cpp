@@ -77,7 +77,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
     sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
     settings.children = {
         controllerRoute<ConnectionSettingsState>("/connection", areaPage("settings/ConnectionSettingsView.qml")),
-        {"/voice", placeholder, nullptr, {}},
+        {"/voice", areaPage("settings/voice/VoiceSettingsView.qml"), nullptr, {}},
         {"/language", placeholder, nullptr, {}},
         {"/about", placeholder, nullptr, {}},
     };

@@ -4,15 +4,62 @@
 
 #include <reactive/scheduler.h>
 
+#include <QProcess>
+#include <QPromise>
 #include <QTextToSpeech>
 #include <QVoice>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <deque>
+#include <locale.h>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace sv {
+
+namespace {
+
+bool localeInstalled(const QString &name) {
+    if (name.isEmpty())
+        return true; // not set: the C locale
+    locale_t loc = newlocale(LC_ALL_MASK, name.toLocal8Bit().constData(), static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(loc);
+    return true;
+}
+
+constexpr const char *kLocaleVariables[] = {"LC_ALL",  "LC_CTYPE",   "LC_MESSAGES", "LC_NUMERIC",
+                                            "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LANG"};
+
+// speech-dispatcher is started by the engine's client library with this process's environment;
+// when that names a locale the machine does not have, the daemon refuses to start.
+void startSpeechDispatcherIfNeeded(QStringList &notes) {
+    const QProcessEnvironment current = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment repaired = QtSpeechEngine::speechDispatcherEnvironment(current);
+    if (repaired == current)
+        return;
+    QProcess daemon;
+    daemon.setProcessEnvironment(repaired);
+    daemon.setProgram(QStringLiteral("speech-dispatcher"));
+    // --spawn: start in the background unless one is already running for this user, and return.
+    daemon.setArguments({QStringLiteral("--spawn")});
+    daemon.start();
+    if (!daemon.waitForFinished(10000)) {
+        daemon.kill();
+        daemon.waitForFinished(1000);
+        notes << QStringLiteral("speechd: could not start speech-dispatcher (") + daemon.errorString() +
+                     QLatin1Char(')');
+        return;
+    }
+    notes << QStringLiteral("speechd: locale of the environment is not installed, speech-dispatcher started with ") +
+                 repaired.value(QStringLiteral("LC_ALL"));
+}
+
+} // namespace
 
 // Runs on the engine's own thread; every slot is reached through a queued call, so calls keep
 // the order in which the application made them.
@@ -30,6 +77,8 @@ public slots:
                 reasons << name + QStringLiteral(": not installed");
                 continue;
             }
+            if (name == QLatin1String("speechd"))
+                startSpeechDispatcherIfNeeded(m_notes);
             auto *tts = new QTextToSpeech(name, this);
             if (tts->state() == QTextToSpeech::Error) {
                 reasons << name + QStringLiteral(": failed to start");
@@ -39,6 +88,8 @@ public slots:
             m_tts = tts;
             connect(m_tts, &QTextToSpeech::stateChanged, this, &QtSpeechWorker::onTtsState);
             emit engineSelected(name);
+            for (const QString &note : std::as_const(m_notes))
+                emit errorOccurred(note);
             setState(State::Ready);
             return;
         }
@@ -55,6 +106,28 @@ public slots:
     void setLanguage(const QString &tag) { enqueue({Item::Language, tag, 0.0}); }
     void setRate(double rate) { enqueue({Item::Rate, QString(), rate}); }
     void setVolume(double volume) { enqueue({Item::Volume, QString(), volume}); }
+
+    // Answered in its place in the queue, between utterances: listing the voices changes the
+    // engine's locale for a moment.
+    void languages(const std::shared_ptr<QPromise<QStringList>> &promise) {
+        if (!m_tts) {
+            promise->setException(std::make_exception_ptr(std::runtime_error("no text-to-speech engine")));
+            promise->finish();
+            return;
+        }
+        enqueue({Item::Languages, QString(), 0.0, promise});
+    }
+
+    void answerLanguages(QPromise<QStringList> &promise) {
+        const QLocale previousLocale = m_tts->locale();
+        const QVoice previousVoice = m_tts->voice();
+        std::vector<VoiceCandidate> candidates;
+        collectVoices([](const QLocale &) { return true; }, candidates, nullptr);
+        m_tts->setLocale(previousLocale);
+        m_tts->setVoice(previousVoice);
+        promise.addResult(languageTags(candidates));
+        promise.finish();
+    }
 
     void speak(const QString &text) {
         if (!m_tts)
@@ -100,9 +173,10 @@ private:
     }
 
     struct Item {
-        enum Kind { Text, Language, Rate, Volume } kind;
+        enum Kind { Text, Language, Rate, Volume, Languages } kind;
         QString text;
         double number;
+        std::shared_ptr<QPromise<QStringList>> languages = {};
     };
 
     void enqueue(Item item) {
@@ -145,6 +219,7 @@ private:
                 if (std::isfinite(item.number))
                     m_tts->setVolume(std::clamp(item.number, 0.0, 1.0));
                 break;
+            case Item::Languages: answerLanguages(*item.languages); break;
             case Item::Text: break;
         }
     }
@@ -155,17 +230,11 @@ private:
         const QVoice previousVoice = m_tts->voice();
         std::vector<VoiceCandidate> candidates;
         std::vector<QVoice> voices;
-        // Only locales that are listed are set: an unlisted one (zh_CN on speech-dispatcher)
-        // leaves the engine in its error state.
-        for (const QLocale &locale : m_tts->availableLocales()) {
-            if (locale.language() != target.language() && locale.language() != QLocale::C)
-                continue;
-            m_tts->setLocale(locale);
-            for (const QVoice &voice : m_tts->availableVoices()) {
-                candidates.push_back({locale, voice.name()});
-                voices.push_back(voice);
-            }
-        }
+        collectVoices(
+            [&target](const QLocale &locale) {
+                return locale.language() == target.language() || locale.language() == QLocale::C;
+            },
+            candidates, &voices);
         const int index = chooseVoice(tag, candidates);
         if (index < 0) {
             m_tts->setLocale(previousLocale);
@@ -177,6 +246,23 @@ private:
         m_tts->setLocale(candidates[index].locale);
         m_tts->setVoice(voices[index]);
         emit languageApplied(tag, voices[index].name());
+    }
+
+    // The voices of the listed locales that `wanted` accepts; leaves the engine on the last one.
+    // Only locales that are listed are set: an unlisted one (zh_CN on speech-dispatcher) leaves
+    // the engine in its error state.
+    template <typename Wanted>
+    void collectVoices(Wanted wanted, std::vector<VoiceCandidate> &candidates, std::vector<QVoice> *voices) {
+        for (const QLocale &locale : m_tts->availableLocales()) {
+            if (!wanted(locale))
+                continue;
+            m_tts->setLocale(locale);
+            for (const QVoice &voice : m_tts->availableVoices()) {
+                candidates.push_back({locale, voice.name()});
+                if (voices)
+                    voices->push_back(voice);
+            }
+        }
     }
 
     void arm(int64_t ms, const QString &reason) {
@@ -214,6 +300,7 @@ private:
     }
 
     QTextToSpeech *m_tts = nullptr;
+    QStringList m_notes;
     std::deque<Item> m_queue;
     int m_queuedTexts = 0;
     std::optional<QString> m_current;
@@ -277,6 +364,21 @@ QStringList QtSpeechEngine::defaultEngines() {
     return names;
 }
 
+QProcessEnvironment QtSpeechEngine::speechDispatcherEnvironment(const QProcessEnvironment &environment) {
+    bool usable = true;
+    for (const char *variable : kLocaleVariables)
+        usable = usable && localeInstalled(environment.value(QLatin1String(variable)));
+    if (usable)
+        return environment;
+    // C.UTF-8 is built into the C library: always there, and UTF-8 like the texts spoken.
+    QProcessEnvironment repaired = environment;
+    const QString fallback =
+        localeInstalled(QStringLiteral("C.UTF-8")) ? QStringLiteral("C.UTF-8") : QStringLiteral("C");
+    repaired.insert(QStringLiteral("LC_ALL"), fallback);
+    repaired.insert(QStringLiteral("LANG"), fallback);
+    return repaired;
+}
+
 double QtSpeechEngine::toQtRate(double rate) { return std::clamp((rate - 0.5) * 2.0, -1.0, 1.0); }
 
 void QtSpeechEngine::setLanguage(const QString &languageTag) {
@@ -292,6 +394,16 @@ void QtSpeechEngine::setSpeechRate(double rate) {
 void QtSpeechEngine::setVolume(double volume) {
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, volume] { w->setVolume(volume); }, Qt::QueuedConnection);
+}
+
+QFuture<QStringList> QtSpeechEngine::availableLanguages() {
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    promise->start();
+    QFuture<QStringList> future = promise->future();
+    // Queued behind start(): answered once the engine is chosen.
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, promise] { w->languages(promise); }, Qt::QueuedConnection);
+    return future;
 }
 
 void QtSpeechEngine::speak(const QString &text) {

@@ -2,6 +2,7 @@
 
 #include "speech/speech_engine.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 
@@ -34,6 +35,12 @@ public:
     void setSpeechRate(double rate) override;
     void setVolume(double volume) override;
     void speak(const QString &text) override;
+    QFuture<QStringList> availableLanguages() override;
+
+    // The environment speech-dispatcher is started with: `environment` itself when every locale it
+    // names is installed, else the same with LC_ALL and LANG set to C.UTF-8 (the daemon refuses to
+    // start under a locale the machine lacks, and the engine would fall back to one with no Chinese).
+    static QProcessEnvironment speechDispatcherEnvironment(const QProcessEnvironment &environment);
 
     // The engine in use ("speechd", "flite"), empty while starting or when none works.
     QString engineName() const { return m_engineName; }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace sv {
 
@@ -29,6 +31,9 @@ public:
     virtual void setSpeechRate(double rate) = 0;
     virtual void setVolume(double volume) = 0;
     virtual void speak(const QString &text) = 0;
+    // The languages the engine has a voice for, as tags ("en-US", "zh-CN"), in the engine's order.
+    // Answered once the engine has started; fails (an exception in the future) when no engine works.
+    virtual QFuture<QStringList> availableLanguages() = 0;
 
 signals:
     void stateChanged(sv::SpeechEngine::State state);

@@ -1,5 +1,6 @@
 #include "speech/voice_choice.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace sv {
@@ -55,6 +56,48 @@ int chooseVoice(const QString &languageTag, const std::vector<VoiceCandidate> &c
             candidates[i].name.startsWith(languageName))
             return i;
     return -1;
+}
+
+namespace {
+
+QString tagOf(const QLocale &locale) { return locale.name().replace(QLatin1Char('_'), QLatin1Char('-')); }
+
+// QLocale's English language names ("Chinese", "English") and their languages.
+const QHash<QString, QLocale::Language> &languagesByName() {
+    static const QHash<QString, QLocale::Language> byName = [] {
+        QHash<QString, QLocale::Language> out;
+        for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l) {
+            const auto language = static_cast<QLocale::Language>(l);
+            const QString name = QLocale::languageToString(language);
+            if (!name.isEmpty() && !out.contains(name))
+                out.insert(name, language);
+        }
+        return out;
+    }();
+    return byName;
+}
+
+} // namespace
+
+QStringList languageTags(const std::vector<VoiceCandidate> &candidates) {
+    QStringList tags;
+    const auto add = [&tags](const QLocale &locale) {
+        const QString tag = tagOf(locale);
+        if (locale.language() != QLocale::C && !tags.contains(tag))
+            tags << tag;
+    };
+    for (const VoiceCandidate &c : candidates)
+        add(c.locale);
+    for (const VoiceCandidate &c : candidates) {
+        if (c.locale.language() != QLocale::C || !isPlain(c))
+            continue;
+        const qsizetype paren = c.name.indexOf(QStringLiteral(" ("));
+        const QString languageName = paren < 0 ? c.name : c.name.left(paren);
+        const auto it = languagesByName().constFind(languageName);
+        if (it != languagesByName().constEnd())
+            add(QLocale(*it));
+    }
+    return tags;
 }
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,5 +25,11 @@ QLocale localeForTag(const QString &languageTag);
 //  4. the first plain voice of the C locale whose name begins with the language's English name
 //     (espeak-ng lists its Chinese voices there, not under zh_CN).
 int chooseVoice(const QString &languageTag, const std::vector<VoiceCandidate> &candidates);
+
+// The languages chooseVoice() finds a voice for among the candidates, as tags ("en-US", "zh-CN"),
+// each once, in the order of their first voice: every locale listed other than C, then the
+// language of each plain C-locale voice named after a language ("Chinese (Mandarin, ...)" gives
+// the tag of Chinese's usual locale, "zh-CN").
+QStringList languageTags(const std::vector<VoiceCandidate> &candidates);
 
 } // namespace sv

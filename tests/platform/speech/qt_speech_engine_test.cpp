@@ -1,6 +1,9 @@
 #include <speech/qt_speech_engine.h>
 
+#include <QProcessEnvironment>
 #include <QSignalSpy>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,30 @@ TEST(QtSpeechEngine, NoUsableEngineIsReportedOnceAndSpeaksNothing) {
         EXPECT_EQ(started.count(), 0);
         EXPECT_TRUE(engine.engineName().isEmpty());
     }
+}
+
+TEST(QtSpeechEngine, SpeechDispatcherGetsAnInstalledLocale) {
+    // speech-dispatcher refuses to start under a locale the machine lacks.
+    QProcessEnvironment good;
+    good.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    good.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/1000"));
+    EXPECT_EQ(QtSpeechEngine::speechDispatcherEnvironment(good), good);
+    EXPECT_EQ(QtSpeechEngine::speechDispatcherEnvironment(QProcessEnvironment()), QProcessEnvironment());
+
+    for (const char *variable : {"LANG", "LC_ALL", "LC_MESSAGES"}) {
+        QProcessEnvironment bad = good;
+        bad.insert(QLatin1String(variable), QStringLiteral("xx_NOWHERE.UTF-8"));
+        const QProcessEnvironment repaired = QtSpeechEngine::speechDispatcherEnvironment(bad);
+        EXPECT_EQ(repaired.value(QStringLiteral("LC_ALL")), QStringLiteral("C.UTF-8")) << variable;
+        EXPECT_EQ(repaired.value(QStringLiteral("LANG")), QStringLiteral("C.UTF-8")) << variable;
+        EXPECT_EQ(repaired.value(QStringLiteral("XDG_RUNTIME_DIR")), QStringLiteral("/run/user/1000")) << variable;
+    }
+}
+
+TEST(QtSpeechEngine, NoEngineListsNoLanguages) {
+    QtSpeechEngine engine(QStringList{});
+    QFuture<QStringList> languages = engine.availableLanguages();
+    EXPECT_THROW(languages.waitForFinished(), std::runtime_error);
 }
 
 } // namespace

@@ -60,4 +60,16 @@ TEST(VoiceChoice, FallsBackToLanguageNamedVoicesOfTheCLocale) {
     EXPECT_EQ(sv::chooseVoice(QStringLiteral("zh-CN"), other), 1);
 }
 
+TEST(VoiceChoice, LanguageTagsAreTheLanguagesAVoiceIsFoundFor) {
+    // Listed locales in order, then the languages named by plain C-locale voices; variants and
+    // names of no language add nothing.
+    EXPECT_EQ(sv::languageTags(espeakLike()), (QStringList{"en-US", "en-GB", "de-DE", "zh-CN"}));
+    const std::vector<VoiceCandidate> flite{{QLocale(QStringLiteral("en_US")), QStringLiteral("kal16")},
+                                            {QLocale(QStringLiteral("en_US")), QStringLiteral("slt")}};
+    EXPECT_EQ(sv::languageTags(flite), (QStringList{"en-US"}));
+    EXPECT_TRUE(sv::languageTags({}).isEmpty());
+    for (const QString &tag : sv::languageTags(espeakLike()))
+        EXPECT_GE(sv::chooseVoice(tag, espeakLike()), 0) << tag.toStdString();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "voice_service.h"
 
+#include "models/custom_alert_parameters.h"
 #include "models/telemetry_data.h"
 #include "models/telemetry_field.h"
 #include "states/app_state.h"
@@ -11,22 +12,6 @@
 #include <speech/qt_speech_engine.h>
 
 #include <cmath>
-
-namespace {
-
-// The values a custom alert can watch, by the display name it was made with, in this order.
-constexpr TelemetryField::Id kAlertFields[] = {
-    TelemetryField::AirSpeed,
-    TelemetryField::GroundSpeed,
-    TelemetryField::AbsoluteAltitude,
-    TelemetryField::RelativeAltitude,
-    TelemetryField::CellVoltage,
-    TelemetryField::BarCurrent,
-    TelemetryField::Rssi,
-    TelemetryField::Satellites,
-};
-
-} // namespace
 
 VoiceService::VoiceService(AppState &appState, TelemetryLookup telemetry, EngineFactory engineFactory)
     : m_appState(appState), m_telemetry(std::move(telemetry)), m_engineFactory(std::move(engineFactory)) {}
@@ -51,6 +36,15 @@ sv::SpeechEngine &VoiceService::tts() {
     if (!m_tts) {
         m_tts = m_engineFactory ? m_engineFactory() : std::make_unique<sv::QtSpeechEngine>();
         connect(m_tts.get(), &sv::SpeechEngine::errorOccurred, this, &VoiceService::onEngineError);
+        connect(m_tts.get(), &sv::SpeechEngine::languageApplied, this,
+                [this](const QString &tag, const QString &voice) {
+                    setUnspokenLanguage(voice.isEmpty() ? tag : QString());
+                });
+        // An engine that is unavailable answers no language at all: none is spoken.
+        connect(m_tts.get(), &sv::SpeechEngine::stateChanged, this, [this](sv::SpeechEngine::State state) {
+            if (state == sv::SpeechEngine::State::Unavailable)
+                setUnspokenLanguage(speechLanguage(m_appState.ttsLanguage()));
+        });
     }
     return *m_tts;
 }
@@ -65,8 +59,17 @@ QString VoiceService::speechLanguage(const QString &ttsLanguage) {
                                                                         : QStringLiteral("en-US");
 }
 
+void VoiceService::setUnspokenLanguage(const QString &tag) {
+    if (m_unspokenLanguage == tag)
+        return;
+    m_unspokenLanguage = tag;
+    emit unspokenLanguageChanged();
+}
+
 void VoiceService::applyTtsSettings() {
     sv::SpeechEngine &engine = tts();
+    if (engine.state() == sv::SpeechEngine::State::Unavailable)
+        setUnspokenLanguage(speechLanguage(m_appState.ttsLanguage()));
     engine.setLanguage(speechLanguage(m_appState.ttsLanguage()));
     engine.setSpeechRate(m_appState.ttsSpeechRate());
     engine.setVolume(m_appState.ttsVolume());
@@ -84,7 +87,7 @@ void VoiceService::setupListeners() {
         if (!data->isClearing())
             checkCustomAlerts();
     };
-    for (const TelemetryField::Id id : kAlertFields)
+    for (const TelemetryField::Id id : CustomAlertParameters::fields())
         connect(data, TelemetryField::of(id).changed, this, onValue);
     connect(data, &TelemetryData::flightModeChanged, this, [this, data] {
         if (!data->isClearing())
@@ -147,23 +150,12 @@ void VoiceService::checkCustomAlerts() {
 }
 
 std::optional<double> VoiceService::alertValue(const QString &parameter, const TelemetryData &data) {
-    const AppTranslations &tr = AppTranslations::instance();
-    for (const TelemetryField::Id id : kAlertFields) {
-        const TelemetryField &field = TelemetryField::of(id);
-        const QString &key = field.labelKeyText();
-        // The stored name is the display name of the language the alert was made in; it must
-        // keep working after the interface language changes.
-        bool match = tr.translate(key) == parameter;
-        for (const auto &[locale, table] : tr.keys()) {
-            if (match)
-                break;
-            const auto it = table.constFind(key);
-            match = it != table.constEnd() && *it == parameter;
-        }
-        if (match)
-            return field.read(data);
-    }
-    return std::nullopt;
+    // The stored name is the display name of the language the alert was made in; it must keep
+    // working after the interface language changes.
+    const int position = CustomAlertParameters::positionOf(parameter);
+    if (position < 0)
+        return std::nullopt;
+    return TelemetryField::of(CustomAlertParameters::fields()[position]).read(data);
 }
 
 bool VoiceService::conditionMet(CustomAlertType type, double value, double threshold) {

@@ -34,6 +34,10 @@ public:
     // The engine, created on first use and kept for the whole run.
     sv::SpeechEngine &tts();
 
+    // The speech language ("zh-CN") when the engine has no voice for it, or no engine works;
+    // empty while a voice speaks it (and before the engine has answered).
+    QString unspokenLanguage() const { return m_unspokenLanguage; }
+
     void speak(const QString &text);
     void announceFlightMode(const QString &mode);
     void announceArmState(bool armed);
@@ -52,8 +56,12 @@ public:
     static QString formatValue(double value);
     static QString alertText(const CustomAlert &alert, double value);
 
+signals:
+    void unspokenLanguageChanged();
+
 private:
     void applyTtsSettings();
+    void setUnspokenLanguage(const QString &tag);
     void setupListeners();
     void onEngineError(const QString &message);
 
@@ -64,4 +72,5 @@ private:
     // Alert key -> when it was last spoken (ms since the epoch, scheduler clock). Never shrinks.
     QHash<QString, int64_t> m_lastAlertTimes;
     bool m_engineUnavailableLogged = false;
+    QString m_unspokenLanguage;
 };

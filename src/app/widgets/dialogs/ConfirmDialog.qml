@@ -13,6 +13,8 @@ Dialog {
     property string message
     property string cancelText: I18n.t("dialog.cancel")
     property string confirmText: I18n.t("dialog.confirm")
+    // The confirm button's colour (the theme's error colour for a destructive answer).
+    property color confirmTint: Theme.primary
     readonly property bool isAnswered: _answered
     property bool _answered: false
 
@@ -78,6 +80,7 @@ Dialog {
             ThemedTextButton {
                 objectName: "confirmOkButton"
                 text: dialog.confirmText
+                tint: dialog.confirmTint
                 onClicked: dialog.answer(true)
             }
         }
