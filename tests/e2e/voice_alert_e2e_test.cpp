@@ -64,7 +64,8 @@ TEST(VoiceAlertEndToEnd, CellVoltageAlertIsSpokenAsThePackDrains) {
 
     ASSERT_TRUE(waitFor([&] { return !engine->spoken().isEmpty(); }, 20000)) << "cell voltage " << data.cellVoltage();
     EXPECT_LT(data.cellVoltage(), alert.threshold);
-    EXPECT_EQ(engine->spoken().first(), QStringLiteral("Cell low: %1").arg(VoiceService::formatValue(data.cellVoltage())))
+    EXPECT_EQ(engine->spoken().first(),
+              QStringLiteral("Cell low: %1").arg(VoiceService::formatValue(data.cellVoltage())))
         << engine->spoken().join('|').toStdString();
     // Once per alert interval (30 s by default), not once per update.
     EXPECT_EQ(engine->spoken().size(), 1);

@@ -20,14 +20,16 @@ void VoiceFixture::install(const QStringList &languages, const QString &error) {
     app.updateAlertInterval(30);
     while (app.customAlerts().size() > 0)
         app.removeCustomAlert(0);
-    auto service = std::make_unique<VoiceService>(app, [] { return nullptr; }, [this, languages, error] {
-        auto engine = std::make_unique<sv::FakeSpeechEngine>();
-        engine->setAvailableLanguages(languages);
-        if (!error.isEmpty())
-            engine->setLanguagesError(error);
-        m_engine = engine.get();
-        return engine;
-    });
+    auto service = std::make_unique<VoiceService>(
+        app, [] { return nullptr; },
+        [this, languages, error] {
+            auto engine = std::make_unique<sv::FakeSpeechEngine>();
+            engine->setAvailableLanguages(languages);
+            if (!error.isEmpty())
+                engine->setLanguagesError(error);
+            m_engine = engine.get();
+            return engine;
+        });
     sv::ServiceRegistry::instance().putPermanent(std::move(service));
 }
 

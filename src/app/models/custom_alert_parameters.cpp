@@ -4,9 +4,14 @@
 
 const std::array<TelemetryField::Id, CustomAlertParameters::kCount> &CustomAlertParameters::fields() {
     static constexpr std::array<TelemetryField::Id, kCount> kFields{
-        TelemetryField::AirSpeed,   TelemetryField::GroundSpeed, TelemetryField::AbsoluteAltitude,
-        TelemetryField::RelativeAltitude, TelemetryField::CellVoltage, TelemetryField::BarCurrent,
-        TelemetryField::Rssi,       TelemetryField::Satellites,
+        TelemetryField::AirSpeed,
+        TelemetryField::GroundSpeed,
+        TelemetryField::AbsoluteAltitude,
+        TelemetryField::RelativeAltitude,
+        TelemetryField::CellVoltage,
+        TelemetryField::BarCurrent,
+        TelemetryField::Rssi,
+        TelemetryField::Satellites,
     };
     return kFields;
 }

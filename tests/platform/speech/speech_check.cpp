@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QMetaEnum>
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
@@ -33,6 +35,21 @@ int main(int argc, char **argv) {
     });
     QObject::connect(&engine, &sv::QtSpeechEngine::engineSelected, &app,
                      [&](const QString &name) { say(QStringLiteral("engine %1").arg(name)); });
+    // The languages the engine offers (what the voice settings page lists).
+    auto *languages = new QFutureWatcher<QStringList>(&app);
+    QObject::connect(languages, &QFutureWatcherBase::finished, &app, [&, languages] {
+        try {
+            const QStringList tags = languages->future().result();
+            say(QStringLiteral("languages (%1): en-US %2, zh-CN %3; %4")
+                    .arg(tags.size())
+                    .arg(tags.contains(QStringLiteral("en-US")) ? QStringLiteral("yes") : QStringLiteral("no"))
+                    .arg(tags.contains(QStringLiteral("zh-CN")) ? QStringLiteral("yes") : QStringLiteral("no"))
+                    .arg(tags.mid(0, 8).join(QLatin1Char(' '))));
+        } catch (const std::exception &e) {
+            say(QStringLiteral("languages: failed (%1)").arg(QString::fromUtf8(e.what())));
+        }
+    });
+    languages->setFuture(engine.availableLanguages());
     QObject::connect(&engine, &sv::SpeechEngine::errorOccurred, &app,
                      [&](const QString &m) { say(QStringLiteral("error: %1").arg(m)); });
     QObject::connect(&engine, &sv::SpeechEngine::languageApplied, &app, [&](const QString &tag, const QString &voice) {

@@ -58,10 +58,9 @@ TEST(CustomAlertText, ThresholdParsing) {
         const char *text;
         std::optional<double> value;
     } cases[] = {
-        {"12", 12.0},   {" 12 ", 12.0},   {"\t3.85\n", 3.85}, {"-4", -4.0},     {"+.5", 0.5},
-        {"1e21", 1e21}, {"1E-7", 1e-7},   {"7.", 7.0},        {"1 2", {}},      {"abc", {}},
-        {"", {}},       {"   ", {}},      {"1,5", {}},        {"inf", {}},      {"nan", {}},
-        {"1e999", {}},  {"0x10", {}},     {"--1", {}},        {"1e", {}},       {".", {}},
+        {"12", 12.0}, {" 12 ", 12.0}, {"\t3.85\n", 3.85}, {"-4", -4.0}, {"+.5", 0.5}, {"1e21", 1e21}, {"1E-7", 1e-7},
+        {"7.", 7.0},  {"1 2", {}},    {"abc", {}},        {"", {}},     {"   ", {}},  {"1,5", {}},    {"inf", {}},
+        {"nan", {}},  {"1e999", {}},  {"0x10", {}},       {"--1", {}},  {"1e", {}},   {".", {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CustomAlertEditor::parseThreshold(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -72,9 +71,8 @@ TEST_F(EditorTest, NewAlertSavedUnchangedIsTheEnglishDefault) {
     EXPECT_FALSE(editor.editing());
     EXPECT_EQ(editor.threshold(), QStringLiteral("0"));
     EXPECT_EQ(editor.parameterIndex(), 0);
-    EXPECT_EQ(editor.parameterOptions(),
-              (QStringList{"Air Speed", "Ground Speed", "Absolute Altitude", "Relative Altitude", "CELL", "CUR",
-                           "RSSI", "Satellites"}));
+    EXPECT_EQ(editor.parameterOptions(), (QStringList{"Air Speed", "Ground Speed", "Absolute Altitude",
+                                                      "Relative Altitude", "CELL", "CUR", "RSSI", "Satellites"}));
     const std::optional<CustomAlert> alert = editor.finish();
     ASSERT_TRUE(alert);
     CustomAlert expected;

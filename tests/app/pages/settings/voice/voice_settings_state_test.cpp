@@ -55,8 +55,8 @@ protected:
         QFile file(dir.filePath(QStringLiteral("store.ini")));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const auto match = QRegularExpression(QStringLiteral("(?m)^%1=(.*)$").arg(key))
-                               .match(QString::fromUtf8(file.readAll()));
+        const auto match =
+            QRegularExpression(QStringLiteral("(?m)^%1=(.*)$").arg(key)).match(QString::fromUtf8(file.readAll()));
         return match.hasMatch() ? match.captured(1).trimmed() : QString();
     }
 
