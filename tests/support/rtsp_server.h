@@ -14,6 +14,9 @@ public:
     struct Options {
         int port = 0; // 0: a free port
         int width = 1280, height = 720, fps = 30;
+        // Each frame carries the time it left the camera (frame_stamp.h, a millisecond clock
+        // read with g_get_monotonic_time, the same clock in every process of the machine).
+        bool stampFrames = false;
     };
     explicit RtspServer(Options options);
     RtspServer() : RtspServer(Options{}) {}

@@ -1,5 +1,6 @@
 // skyvane-rtsp-server: the loopback RTSP test server, by hand.
-//   skyvane-rtsp-server [--port 8554] [--size 1280x720] [--fps 30]
+//   skyvane-rtsp-server [--port 8554] [--size 1280x720] [--fps 30] [--stamp]
+// --stamp draws each frame's capture time into it (frame_stamp.h).
 #include "rtsp_server.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,9 @@ int main(int argc, char **argv) {
                                      QStringLiteral("1280x720"));
     const QCommandLineOption fpsOpt(QStringLiteral("fps"), QStringLiteral("Frames per second."), QStringLiteral("fps"),
                                     QStringLiteral("30"));
-    cli.addOptions({portOpt, sizeOpt, fpsOpt});
+    const QCommandLineOption stampOpt(QStringLiteral("stamp"),
+                                      QStringLiteral("Draw the capture time into each frame."));
+    cli.addOptions({portOpt, sizeOpt, fpsOpt, stampOpt});
     cli.process(app);
     testsupport::RtspServer::Options o;
     o.port = cli.value(portOpt).toInt();
@@ -28,6 +31,7 @@ int main(int argc, char **argv) {
         o.height = wh[1].toInt();
     }
     o.fps = cli.value(fpsOpt).toInt();
+    o.stampFrames = cli.isSet(stampOpt);
     testsupport::RtspServer server(o);
     if (!server.start()) {
         std::fprintf(stderr, "skyvane-rtsp-server: %s\n", qPrintable(server.error()));

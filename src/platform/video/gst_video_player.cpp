@@ -1,5 +1,7 @@
 #include "video/gst_video_player.h"
 
+#include "video/engine_errors.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPromise>
@@ -13,6 +15,9 @@
 
 #include <atomic>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 namespace sv::video {
@@ -33,36 +38,6 @@ QFuture<void> failed(const QString &text, PlayerFailure kind = PlayerFailure::fa
     p.setException(std::make_exception_ptr(PlayerError(kind, text)));
     p.finish();
     return p.future();
-}
-
-// What an engine error means for the user: rtspsrc reports an unreachable or silent server as a
-// resource it could not open or read, a missing path as "not found", a refused login as "not
-// authorized"; decoders report formats they cannot handle as stream errors.
-PlayerFailure failureOfEngineError(const GError *err) {
-    if (!err)
-        return PlayerFailure::failed;
-    if (err->domain == GST_RESOURCE_ERROR) {
-        switch (err->code) {
-            case GST_RESOURCE_ERROR_NOT_FOUND: return PlayerFailure::notFound;
-            case GST_RESOURCE_ERROR_NOT_AUTHORIZED: return PlayerFailure::refused;
-            case GST_RESOURCE_ERROR_OPEN_READ:
-            case GST_RESOURCE_ERROR_OPEN_WRITE:
-            case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-            case GST_RESOURCE_ERROR_READ:
-            case GST_RESOURCE_ERROR_WRITE:
-            case GST_RESOURCE_ERROR_SEEK:
-            case GST_RESOURCE_ERROR_SYNC:
-            case GST_RESOURCE_ERROR_BUSY:
-            case GST_RESOURCE_ERROR_CLOSE:
-            case GST_RESOURCE_ERROR_SETTINGS: return PlayerFailure::unreachable;
-            default: return PlayerFailure::failed;
-        }
-    }
-    if (err->domain == GST_STREAM_ERROR)
-        return err->code == GST_STREAM_ERROR_FAILED ? PlayerFailure::failed : PlayerFailure::unsupported;
-    if (err->domain == GST_CORE_ERROR && err->code == GST_CORE_ERROR_MISSING_PLUGIN)
-        return PlayerFailure::unsupported;
-    return PlayerFailure::failed;
 }
 
 qint64 monotonicNs() { return static_cast<qint64>(g_get_monotonic_time()) * 1000; }
@@ -88,7 +63,10 @@ struct GstVideoPlayer::Gst {
     ~Gst() {
         if (!pipeline)
             return;
+        // No message of the way down is wanted: the bus drops them (queued, each would hold a
+        // reference to its element until the bus goes).
         GstBus *bus = gst_element_get_bus(pipeline);
+        gst_bus_set_flushing(bus, TRUE);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
         gst_element_set_state(pipeline, GST_STATE_NULL); // joins the streaming threads
@@ -190,10 +168,16 @@ struct GstVideoPlayer::Gst {
                 GError *err = nullptr;
                 gst_message_parse_error(msg, &err, nullptr);
                 const QString text = QString::fromUtf8(err ? err->message : "unknown error");
-                const PlayerFailure kind = failureOfEngineError(err);
+                // What it means depends on whether pictures were arriving: decided on the
+                // player's thread, which knows.
+                const GQuark domain = err ? err->domain : 0;
+                const int code = err ? err->code : 0;
                 if (err)
                     g_error_free(err);
-                self->post([text, kind](GstVideoPlayer &p) { p.onBusError(text, kind); });
+                self->post([text, domain, code](GstVideoPlayer &p) {
+                    GError error{domain, code, nullptr};
+                    p.onBusError(text, failureOfEngineError(domain ? &error : nullptr, p.m_runFrames > 0));
+                });
                 break;
             }
             case GST_MESSAGE_EOS:
@@ -216,6 +200,10 @@ struct GstVideoPlayer::Gst {
                 break;
             default: break;
         }
+        // A dropped message is the handler's to free. Each holds a reference to the element that
+        // posted it: one left behind keeps the element, and through it the whole pipeline with its
+        // decoder's and converter's frames, alive after the window has closed.
+        gst_message_unref(msg);
         return GST_BUS_DROP;
     }
 };
@@ -346,7 +334,15 @@ void GstVideoPlayer::release() {
         init->setException(std::make_exception_ptr(std::runtime_error("The player was released")));
         init->finish();
     }
+    if (!m_gst)
+        return;
     m_gst.reset();
+#ifdef __GLIBC__
+    // The stream's frames were allocated by the engine's threads, each from its own malloc
+    // arena, and are free now; glibc keeps free arena memory mapped, so every window opened and
+    // closed would leave several frames' worth of it behind. Hand it back.
+    malloc_trim(0);
+#endif
 }
 
 double GstVideoPlayer::pipelineLatencyMs() const {
@@ -370,6 +366,7 @@ void GstVideoPlayer::onFrame(const QVideoFrame &frame, qint64 decodedAtNs) {
     m_lastHandOverMs = static_cast<double>(monotonicNs() - decodedAtNs) / 1e6;
     m_maxHandOverMs = std::max(m_maxHandOverMs, m_lastHandOverMs);
     ++m_framesShown;
+    ++m_runFrames;
     if (m_sink)
         m_sink->setVideoFrame(frame);
     const double aspect =
@@ -398,6 +395,7 @@ void GstVideoPlayer::onBusError(const QString &text, PlayerFailure kind) {
         gst_element_set_state(m_gst->pipeline, GST_STATE_NULL);
         m_gst->run = Gst::nextRun();
     }
+    m_runFrames = 0;
     setValue({false, false, text, m_value.aspectRatio, kind});
 }
 

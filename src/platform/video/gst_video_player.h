@@ -58,6 +58,7 @@ private:
     std::unique_ptr<Gst> m_gst;
     std::shared_ptr<QPromise<void>> m_init;
     int m_framesShown = 0;
+    int m_runFrames = 0; // pictures since the pipeline last started
     double m_lastHandOverMs = 0, m_maxHandOverMs = 0;
     bool m_released = false;
 };

@@ -131,6 +131,7 @@ Item {
         color: Theme.videoBackground
         VideoOutput {
             id: fullVideo
+            objectName: "rtspFullScreenVideo"
             anchors.fill: parent
             visible: root.controller.isInitialized
             fillMode: VideoOutput.PreserveAspectFit

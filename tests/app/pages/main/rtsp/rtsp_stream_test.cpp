@@ -1,6 +1,7 @@
 // The window's controller with the real GStreamer player against the loopback RTSP server: frames
-// arrive and it reports playing; the server going away shows the error; retry after the server is
-// back plays again. Bounded waits of a few seconds.
+// arrive and it reports playing; the server going away mid-stream reads as the stream's end; a
+// retry while it is away cannot reach it, and a retry after it is back plays again. Bounded
+// waits of a few seconds.
 #include "pages/main/rtsp/rtsp_floating_controller.h"
 #include "support/rtsp_server.h"
 #include "translations/app_translations.h"
@@ -52,12 +53,17 @@ TEST(RtspStream, PlaysStopsWithTheServerAndRetriesAfterItIsBack) {
     EXPECT_FALSE(c.isLoading());
     EXPECT_EQ(c.player()->volume(), 0.0);
 
-    // The server goes away: the window shows the error (the UDP timeout is 3 s).
+    // The server goes away: the stream ended.
     const int port = server.port();
     server.stop();
     ASSERT_TRUE(waitFor([&] { return !c.errorMessage().isEmpty(); }, 8000));
-    EXPECT_EQ(c.errorMessage(), QStringLiteral("无法连接摄像头")); // no packets arrive any more
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("视频流已结束"));
     EXPECT_FALSE(c.isPlaying());
+
+    // Retry while nothing listens there: the camera cannot be reached.
+    c.startVideo();
+    ASSERT_TRUE(waitFor([&] { return !c.errorMessage().isEmpty(); }, 8000));
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("无法连接摄像头"));
 
     // Back on the same address: retry plays again.
     small.port = port;
