@@ -26,15 +26,23 @@ export DISPLAY=":$display"
 # A free port with nothing listening on it.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# shot NAME URL [SECONDS before the shot] [COMMAND run after the window has opened]
+# shot NAME URL [COMMAND run 8 s after the window opened]: the screen 3 s after the window has
+# logged its error (the application is slow to draw on a busy machine).
 shot() {
-  local name="$1" url="$2" wait="${3:-8}" during="${4:-}"
-  "$bin/skyvane-app-look" --language "$locale" --rtsp "$url" --quit-after $(((wait + 3) * 1000)) >/dev/null 2>&1 &
+  local name="$1" url="$2" during="${3:-}" log="$dir/app-look.log"
+  "$bin/skyvane-app-look" --language "$locale" --rtsp "$url" >"$log" 2>&1 &
   local app=$!
-  if [ -n "$during" ]; then sleep 6; eval "$during"; fi
-  sleep "$wait"
+  # The flight screen is up and the window opened on it: fill the screen with the application.
+  for _ in $(seq 900); do grep -q "skyvane-app-look: at" "$log" && break; sleep 0.1; done
+  local win
+  win="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1 || true)"
+  if [ -n "$win" ]; then xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}"; fi
+  if [ -n "$during" ]; then sleep 8; eval "$during"; fi
+  for _ in $(seq 300); do grep -q "Video player: " "$log" && break; sleep 0.1; done
+  sleep 3
   import -window root "$dir/$name-$locale-$size.png"
-  wait "$app" || true
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
   echo "$dir/$name-$locale-$size.png"
 }
 
@@ -46,5 +54,5 @@ server=$!
 pids+=($server)
 sleep 1
 shot not-found "rtsp://127.0.0.1:$port/no-such-stream"
-# Stopped while the window plays (killed 6 s after the window opened).
-shot ended "rtsp://127.0.0.1:$port/test" 6 "kill $server"
+# Stopped while the window plays (killed 8 s after the window opened).
+shot ended "rtsp://127.0.0.1:$port/test" "kill $server"

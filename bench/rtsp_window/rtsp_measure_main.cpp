@@ -170,9 +170,8 @@ private:
     void run() {
         std::uint32_t last = 0xFFFFFFFF;
         while (!m_stop) {
-            auto cookie =
-                xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_g.window, 0, std::int16_t(m_g.row),
-                              std::uint16_t(m_g.width), 1, ~0u);
+            auto cookie = xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_g.window, 0, std::int16_t(m_g.row),
+                                        std::uint16_t(m_g.width), 1, ~0u);
             xcb_get_image_reply_t *reply = xcb_get_image_reply(m_conn, cookie, nullptr);
             const double seenAt = monotonicMs();
             if (reply) {
@@ -240,8 +239,8 @@ void measureLatency(Run &run, int seconds) {
                  ScreenReader::Geometry g;
                  g.window = quint32(w->winId());
                  g.width = W;
-                 g.row = int(y0 + stamp::bandCentreY(run.video.width(), run.video.height()) * run.video.height() *
-                                      scale);
+                 g.row =
+                     int(y0 + stamp::bandCentreY(run.video.width(), run.video.height()) * run.video.height() * scale);
                  for (int bit = 0; bit < stamp::kBits; ++bit)
                      g.cellX.push_back(int(x0 + stamp::cellCentreX(bit) * run.video.width() * scale));
                  auto *reader = new ScreenReader(g);
@@ -252,23 +251,22 @@ void measureLatency(Run &run, int seconds) {
                  QQuickItem *out = findItem(w->contentItem(), QStringLiteral("rtspFullScreenVideo"));
                  auto *sink = out ? out->property("videoSink").value<QVideoSink *>() : nullptr;
                  if (sink) {
-                     QObject::connect(sink, &QVideoSink::videoFrameChanged, qApp,
-                                      [sinkMs](const QVideoFrame &f) {
-                                          const double at = monotonicMs();
-                                          QVideoFrame frame(f);
-                                          if (!frame.map(QVideoFrame::ReadOnly))
-                                              return;
-                                          const int fw = frame.width(), fh = frame.height();
-                                          const int y = int(stamp::bandCentreY(fw, fh) * fh);
-                                          const std::uint8_t *row = frame.bits(0) + y * frame.bytesPerLine(0);
-                                          const auto value = stamp::read([&](int bit) {
-                                              const std::uint8_t *p = row + int(stamp::cellCentreX(bit) * fw) * 4;
-                                              return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
-                                          });
-                                          frame.unmap();
-                                          if (value)
-                                              sinkMs->push_back(at - double(stamp::unwrap(*value, std::int64_t(at))));
-                                      });
+                     QObject::connect(sink, &QVideoSink::videoFrameChanged, qApp, [sinkMs](const QVideoFrame &f) {
+                         const double at = monotonicMs();
+                         QVideoFrame frame(f);
+                         if (!frame.map(QVideoFrame::ReadOnly))
+                             return;
+                         const int fw = frame.width(), fh = frame.height();
+                         const int y = int(stamp::bandCentreY(fw, fh) * fh);
+                         const std::uint8_t *row = frame.bits(0) + y * frame.bytesPerLine(0);
+                         const auto value = stamp::read([&](int bit) {
+                             const std::uint8_t *p = row + int(stamp::cellCentreX(bit) * fw) * 4;
+                             return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
+                         });
+                         frame.unmap();
+                         if (value)
+                             sinkMs->push_back(at - double(stamp::unwrap(*value, std::int64_t(at))));
+                     });
                  }
                  const double cpu0 = cpuSeconds();
                  QElapsedTimer wall;

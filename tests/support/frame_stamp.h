@@ -17,9 +17,7 @@ constexpr int kFirstCell = 2;
 constexpr int kBits = 32;
 constexpr std::uint32_t kValueMask = 0xFFFFFF;
 
-inline std::uint32_t check(std::uint32_t value) {
-    return ((value >> 16) ^ (value >> 8) ^ value ^ 0x5Au) & 0xFFu;
-}
+inline std::uint32_t check(std::uint32_t value) { return ((value >> 16) ^ (value >> 8) ^ value ^ 0x5Au) & 0xFFu; }
 
 // The 32 squares for a value (bit 31 is the leftmost).
 inline std::uint32_t encode(std::uint32_t value) {
