@@ -2,7 +2,8 @@
 # Screenshots of the RTSP window's three error states (camera unreachable, stream not found,
 # stream ended) in the real application under Xvfb, against the loopback RTSP server:
 #   bench/rtsp_window/error_shots.sh LOCALE WIDTHxHEIGHT [DIR]
-# Environment: DISPLAY_NUM (43), BUILD (build/default).
+# Environment: DISPLAY_NUM (43), BUILD (build/default), SHOTS ("unreachable not-found ended"),
+# PLAY_S (20: seconds the stream plays before its server is stopped; a busy machine is slow to start it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 locale="${1:-en_US}"
@@ -26,7 +27,7 @@ export DISPLAY=":$display"
 # A free port with nothing listening on it.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# shot NAME URL [COMMAND run 8 s after the window opened]: the screen 3 s after the window has
+# shot NAME URL [COMMAND run PLAY_S s after the window opened]: the screen 3 s after the window has
 # logged its error (the application is slow to draw on a busy machine).
 shot() {
   local name="$1" url="$2" during="${3:-}" log="$dir/app-look.log"
@@ -37,7 +38,7 @@ shot() {
   local win
   win="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1 || true)"
   if [ -n "$win" ]; then xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}"; fi
-  if [ -n "$during" ]; then sleep 8; eval "$during"; fi
+  if [ -n "$during" ]; then sleep "${PLAY_S:-20}"; eval "$during"; fi
   for _ in $(seq 300); do grep -q "Video player: " "$log" && break; sleep 0.1; done
   sleep 3
   import -window root "$dir/$name-$locale-$size.png"
@@ -46,13 +47,16 @@ shot() {
   echo "$dir/$name-$locale-$size.png"
 }
 
-shot unreachable "rtsp://127.0.0.1:$(free_port)/camera"
+shots="${SHOTS:-unreachable not-found ended}"
+want() { [[ " $shots " == *" $1 "* ]]; }
+
+if want unreachable; then shot unreachable "rtsp://127.0.0.1:$(free_port)/camera"; fi
 
 port="$(free_port)"
 "$bin/skyvane-rtsp-server" --port "$port" --size 640x360 >/dev/null 2>&1 &
 server=$!
 pids+=($server)
 sleep 1
-shot not-found "rtsp://127.0.0.1:$port/no-such-stream"
-# Stopped while the window plays (killed 8 s after the window opened).
-shot ended "rtsp://127.0.0.1:$port/test" "kill $server"
+if want not-found; then shot not-found "rtsp://127.0.0.1:$port/no-such-stream"; fi
+# Stopped while the window plays.
+if want ended; then shot ended "rtsp://127.0.0.1:$port/test" "kill $server"; fi
