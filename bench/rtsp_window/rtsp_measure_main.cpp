@@ -382,8 +382,11 @@ int main(int argc, char **argv) {
     server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/skyvane-rtsp-server"),
                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--size"), cli.value(sizeOpt),
                   QStringLiteral("--fps"), cli.value(fpsOpt), QStringLiteral("--stamp")});
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000)) {
+    // A busy machine may take many seconds to load GStreamer's plug-ins.
+    if (!server.waitForStarted(10000) || !server.waitForReadyRead(60000)) {
         std::fprintf(stderr, "skyvane-rtsp-measure: skyvane-rtsp-server did not start\n");
+        server.kill();
+        server.waitForFinished(3000);
         return 1;
     }
     run.url = QString::fromUtf8(server.readLine()).trimmed().section(QLatin1Char(' '), 1);

@@ -79,12 +79,16 @@ void RtspFloatingController::initializePlayer() {
     connect(m_player.get(), &NetworkVideoPlayer::valueChanged, this, &RtspFloatingController::onPlayerValue);
     NetworkVideoPlayer *player = m_player.get();
     // Initialise, silence, play: each awaited in turn; a newer start or a close drops the answers.
-    auto failed = [this, generation](const QFuture<void> &f) {
+    auto failed = [this, generation, player](const QFuture<void> &f) {
         if (generation != m_generation)
             return true;
         const QString error = futureErrorText(f);
-        if (error.isEmpty())
-            return false;
+        // The stream broke while starting (already shown by onPlayerValue): going on would
+        // restart it and replace the reason with whatever the restart meets. Retry starts afresh.
+        if (error.isEmpty()) {
+            m_initFailed = player->value().hasError();
+            return m_initFailed;
+        }
         m_initFailed = true;
         fail(reasonText(sv::video::failureOf(futureException(f))), error);
         return true;

@@ -153,6 +153,35 @@ TEST(RtspController, PlayerValueDrivesPlayingLoadingAndErrors) {
     EXPECT_FALSE(c.isLoading());
 }
 
+// A stream that breaks between the first picture and the end of the start (the player reports
+// the error while its volume is being set): the start stops there and the reason stays; playing
+// on would restart the broken stream and hide why it broke.
+TEST(RtspController, StreamBrokenDuringStartIsNotPlayedAgain) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
+    Players players;
+    players.prepare = [](FakeNetworkVideoPlayer &p) { p.hold(QStringLiteral("volume")); };
+    RtspFloatingController c(kUrl, players.factory());
+    c.onStart();
+    settle();
+    sv::video::PlayerValue broken;
+    broken.errorDescription = QStringLiteral("Could not read from resource.");
+    broken.failure = PlayerFailure::ended;
+    players.last().setValue(broken);
+    players.last().finish(QStringLiteral("volume"));
+    settle();
+    EXPECT_EQ(players.last().count(QStringLiteral("play")), 0);
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("The stream ended"));
+    EXPECT_FALSE(c.isLoading());
+    EXPECT_FALSE(c.isInitialized());
+    // Retry starts a new player from the start.
+    players.prepare = nullptr;
+    c.startVideo();
+    settle();
+    ASSERT_EQ(players.made.size(), 2u);
+    EXPECT_TRUE(c.isInitialized());
+    EXPECT_TRUE(c.errorMessage().isEmpty());
+}
+
 TEST(RtspController, CloseDuringStartReleasesOnceAndIgnoresLateAnswers) {
     Players players;
     players.prepare = [](FakeNetworkVideoPlayer &p) { p.hold("initialize"); };
