@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 #include "link_fixture.h"
 #include "route_fixture.h"
+#include "settings_fixture.h"
 #include "mission_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
@@ -35,6 +36,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MissionFixture", new MissionFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VideoFixture", new VideoFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VoiceFixture", new VoiceFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "SettingsFixture", new SettingsFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

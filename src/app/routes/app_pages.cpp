@@ -11,6 +11,9 @@
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
 #include "pages/settings/connection_settings_state.h"
+#include "pages/settings/map_settings_controller.h"
+#include "pages/settings/settings_binding.h"
+#include "pages/settings/settings_controller.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
 #include "services/flight_record/flight_record_service.h"
@@ -74,11 +77,18 @@ void MainBinding::dependencies(sv::ServiceRegistry &registry) {
 std::vector<sv::RouteDef> AppPages::routes() {
     using sv::controllerRoute;
     const QString placeholder = placeholderPage();
-    sv::RouteDef settings{"/settings", placeholder, nullptr, {}};
+    sv::RouteDef settings{"/settings",
+                          areaPage("settings/SettingsHubView.qml"),
+                          &SettingsBinding::dependencies,
+                          {},
+                          QStringLiteral("default"),
+                          sv::routeController<SettingsController>()};
     settings.children = {
         controllerRoute<ConnectionSettingsState>("/connection", areaPage("settings/ConnectionSettingsView.qml")),
+        controllerRoute<MapSettingsController>("/map", areaPage("settings/MapSettingsView.qml")),
+        {"/interface", areaPage("settings/InterfaceSettingsView.qml"), nullptr, {}},
         {"/voice", areaPage("settings/voice/VoiceSettingsView.qml"), nullptr, {}},
-        {"/language", placeholder, nullptr, {}},
+        {"/language", areaPage("settings/LanguageSettingsView.qml"), nullptr, {}},
         {"/about", placeholder, nullptr, {}},
     };
     sv::RouteDef calibration{"/fc_calibration", areaPage("calibration/FCCalibrationPage.qml"), nullptr, {}};

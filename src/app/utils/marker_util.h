@@ -71,4 +71,6 @@ public:
     Q_INVOKABLE MapMarkerSpec currentPositionMarker(const QGeoCoordinate &position, const QColor &color) const;
     Q_INVOKABLE MapMarkerSpec waypointMarker(const QGeoCoordinate &position, int seq, bool current) const;
     Q_INVOKABLE QColor trackLineColor(const QColor &color) const;
+    // The image of an aircraft style by its stored name (the settings page shows all three).
+    Q_INVOKABLE QString aircraftImage(const QString &style) const { return imageFor(styleFromName(style)); }
 };
