@@ -41,7 +41,8 @@ Page {
         Layout.fillWidth: true
         padding: 14
         onClicked: AppState.mapSource = row.source
-        background: Rectangle { color: row.down ? Theme.alpha(Theme.primary, 5) : Theme.surface }
+        // Clear unless pressed, so the card's rounded corners and border show.
+        background: Rectangle { color: Theme.alpha(Theme.primary, row.down ? 5 : 0) }
         contentItem: RowLayout {
             spacing: 14
             RadioButton {
@@ -49,6 +50,7 @@ Page {
                 // Shows the stored choice only; the tap changes AppState, never the button itself.
                 checkable: false
                 checked: row.selected
+                palette.text: Theme.primary
                 onClicked: AppState.mapSource = row.source
             }
             AppIcon { name: row.glyph; size: 24; color: row.selected ? Theme.primary : Theme.onSurface }

@@ -8,11 +8,11 @@
 SettingsController::SettingsController(ConnectionState *connection)
     : m_connection(connection ? connection : sv::ServiceRegistry::instance().find<ConnectionState>()) {
     if (m_connection) {
-        for (auto signal : {&ConnectionState::isConnectedChanged, &ConnectionState::connectionTypeChanged,
-                            &ConnectionState::connectedDeviceChanged, &ConnectionState::tcpHostChanged,
-                            &ConnectionState::tcpPortChanged, &ConnectionState::udpHostChanged,
-                            &ConnectionState::udpPortChanged, &ConnectionState::serialPortChanged,
-                            &ConnectionState::serialBaudRateChanged})
+        for (auto signal :
+             {&ConnectionState::isConnectedChanged, &ConnectionState::connectionTypeChanged,
+              &ConnectionState::connectedDeviceChanged, &ConnectionState::tcpHostChanged,
+              &ConnectionState::tcpPortChanged, &ConnectionState::udpHostChanged, &ConnectionState::udpPortChanged,
+              &ConnectionState::serialPortChanged, &ConnectionState::serialBaudRateChanged})
             connect(m_connection, signal, this, &SettingsController::refreshLinkSummary);
     }
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this,

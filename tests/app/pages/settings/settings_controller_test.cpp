@@ -52,37 +52,47 @@ TEST_F(SettingsHubTest, LinkSummaryFollowsTheConnectionState) {
     };
     const Row rows[] = {
         {"start", [] {}, false, {}, {}},
-        {"serial", [&] {
+        {"serial",
+         [&] {
              state.setSerialPort(QStringLiteral("COM3"));
              state.setSerialBaudRate(57600);
              state.setConnectionType(ConnectionType::serial);
              state.setIsConnected(true);
-         }, true, "Serial Connected", "COM3 (57600)"},
+         },
+         true, "Serial Connected", "COM3 (57600)"},
         {"serial baud edited", [&] { state.setSerialBaudRate(115200); }, true, "Serial Connected", "COM3 (115200)"},
-        {"tcp", [&] {
+        {"tcp",
+         [&] {
              state.setTcpHost(QStringLiteral("192.168.1.1"));
              state.setTcpPort(QStringLiteral("14550"));
              state.setConnectionType(ConnectionType::tcp);
-         }, true, "TCP Connected", "192.168.1.1:14550"},
+         },
+         true, "TCP Connected", "192.168.1.1:14550"},
         {"tcp port edited", [&] { state.setTcpPort(QStringLiteral("5760")); }, true, "TCP Connected",
          "192.168.1.1:5760"},
-        {"udp", [&] {
+        {"udp",
+         [&] {
              state.setUdpHost(QStringLiteral("10.0.0.2"));
              state.setUdpPort(QStringLiteral("14551"));
              state.setConnectionType(ConnectionType::udp);
-         }, true, "UDP Connected", "10.0.0.2:14551"},
-        {"bluetooth named", [&] {
+         },
+         true, "UDP Connected", "10.0.0.2:14551"},
+        {"bluetooth named",
+         [&] {
              state.setConnectedDevice(device("00:11:22:33:44:55", QStringLiteral("SkyLink 42")));
              state.setConnectionType(ConnectionType::bluetooth);
-         }, true, "Bluetooth Connected", "SkyLink 42"},
-        {"bluetooth nameless", [&] { state.setConnectedDevice(device("00:11:22:33:44:66", QString())); }, true, "Bluetooth Connected", ""},
-        {"bluetooth without device", [&] { state.setConnectedDevice(std::nullopt); }, true, "Bluetooth Connected",
-         ""},
+         },
+         true, "Bluetooth Connected", "SkyLink 42"},
+        {"bluetooth nameless", [&] { state.setConnectedDevice(device("00:11:22:33:44:66", QString())); }, true,
+         "Bluetooth Connected", ""},
+        {"bluetooth without device", [&] { state.setConnectedDevice(std::nullopt); }, true, "Bluetooth Connected", ""},
         {"connected with none", [&] { state.setConnectionType(ConnectionType::none); }, true, "Not Connected", ""},
-        {"disconnected", [&] {
+        {"disconnected",
+         [&] {
              state.setConnectionType(ConnectionType::tcp);
              state.setIsConnected(false);
-         }, false, "", ""},
+         },
+         false, "", ""},
     };
     for (const Row &row : rows) {
         row.change();
