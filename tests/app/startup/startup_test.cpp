@@ -87,9 +87,10 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
     QStringList names;
     for (const auto &r : router.routes())
         names << r.name;
-    EXPECT_EQ(names.size(), 22);
-    for (const char *name : {"/home", "/settings/connection", "/settings/about", "/fc_calibration/rc",
-                             "/fc_calibration/airspeed", "/openipc_view", "/usb_test", "/privacy", "/osd_canvas"})
+    EXPECT_EQ(names.size(), 24);
+    for (const char *name :
+         {"/home", "/settings/connection", "/settings/map", "/settings/interface", "/settings/about",
+          "/fc_calibration/rc", "/fc_calibration/airspeed", "/openipc_view", "/usb_test", "/privacy", "/osd_canvas"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     EXPECT_EQ(router.route(QStringLiteral("/openipc_view"))->transition, QStringLiteral("fade"));
 
