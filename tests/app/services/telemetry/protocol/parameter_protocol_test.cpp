@@ -2,6 +2,7 @@
 // and hole filling, the 60 s limit, single reads, confirmed and unconfirmed writes and the
 // serial-port re-request.
 
+#include "data/parameter_metadata.h"
 #include "sim_fixture.h"
 
 #include <QSet>
@@ -74,13 +75,15 @@ TEST_F(ParameterProtocol, FullDownloadCompletesAt50MissingThenFillsTheHoles) {
         ASSERT_TRUE(got) << p.name.toStdString();
         EXPECT_EQ(got->value(), double(p.value));
         EXPECT_EQ(got->type(), p.type);
-        EXPECT_EQ(got->description(), QString());
+        EXPECT_EQ(got->description(), ParameterMetadata::description(p.name));
         EXPECT_EQ(got->min(), 0);
         EXPECT_EQ(got->max(), 0);
     }
     EXPECT_TRUE(parameters().missingIndexes().empty());
     EXPECT_FALSE(logged(logs, QStringLiteral("参数下载不完整")));
     EXPECT_EQ(parameters().parameterTypes().value(QStringLiteral("FLTMODE_CH")), 2);
+    // Each value carries the documentation's description of its name.
+    EXPECT_FALSE(data.parameter(QStringLiteral("FLTMODE_CH"))->description().isEmpty());
 }
 
 // Part of the list can reach the record before our download tracks it: the vehicle was already
