@@ -40,7 +40,17 @@ ParamFieldEnv ParamFieldEnv::defaults() {
 // ---- Write errors
 
 ParamWriteError::ParamWriteError(Reason reason, QString detail)
-    : m_reason(reason), m_detail(std::move(detail)), m_utf8(m_detail.toUtf8()) {}
+    : m_reason(reason), m_detail(std::move(detail)), m_utf8((m_detail.isEmpty() ? text() : m_detail).toUtf8()) {}
+
+std::optional<ParamWriteError::Reason> ParamWriteError::reasonOf(QFuture<void> write) {
+    try {
+        write.waitForFinished();
+    } catch (const ParamWriteError &e) {
+        return e.reason();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QString ParamWriteError::text() const {
     QString reason;
@@ -69,6 +79,8 @@ ParamField::ParamField(ParamFieldEnv env, QString id, QStringList names, Type ty
     m_meta = ParameterMetadata::find(m_name);
     m_text = formatted();
     refresh();
+    // "Unknown (n)" is composed here.
+    connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &ParamField::valueLabelChanged);
 }
 
 ParamField::~ParamField() { stop(); }
@@ -302,34 +314,34 @@ QFuture<void> ParamField::writeAsking(double value) {
 
 void ParamField::submit(double value) {
     const QString name = m_name;
-    const bool outOfRange = isOutOfRange(value);
-    whenFinished(writeAsking(value), this, [this, name, outOfRange](QFuture<void> f) {
+    whenFinished(writeAsking(value), this, [this, name](QFuture<void> f) {
         const std::exception_ptr error = futureException(f);
         if (!error) {
             setEditing(false);
             if (rebootRequired())
-                UiUtil::showInfoSnackBar(
-                    AppTranslations::trParams(QStringLiteral("param_field.reboot_required"), {{QStringLiteral("name"), name}}));
+                UiUtil::showInfoSnackBar(AppTranslations::trParams(QStringLiteral("param_field.reboot_required"),
+                                                                   {{QStringLiteral("name"), name}}));
             emit submitted(true, QString());
+            return;
+        }
+        // The user's own "no" to an out-of-range value needs no message.
+        if (ParamWriteError::reasonOf(f) == ParamWriteError::OutOfRange) {
+            setEditing(false);
+            emit submitted(false, QString());
             return;
         }
         QString text;
         try {
             std::rethrow_exception(error);
         } catch (const ParamWriteError &e) {
-            // The user's own "no" to an out-of-range value needs no message.
-            if (e.reason() == ParamWriteError::OutOfRange && outOfRange) {
-                setEditing(false);
-                emit submitted(false, QString());
-                return;
-            }
             text = e.text();
         } catch (const std::exception &e) {
             text = QString::fromUtf8(e.what());
         }
         LogUtil::w(QStringLiteral("写入参数失败: ") + name + QStringLiteral(" ") + text);
-        UiUtil::showErrorSnackBar(AppTranslations::trParams(
-            QStringLiteral("param_field.write_failed"), {{QStringLiteral("name"), name}, {QStringLiteral("reason"), text}}));
+        UiUtil::showErrorSnackBar(
+            AppTranslations::trParams(QStringLiteral("param_field.write_failed"),
+                                      {{QStringLiteral("name"), name}, {QStringLiteral("reason"), text}}));
         setEditing(false);
         emit submitted(false, text);
     });

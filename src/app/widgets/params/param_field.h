@@ -59,6 +59,8 @@ public:
     const QString &detail() const { return m_detail; }
     // The reason in the current language, with the detail where there is one.
     QString text() const;
+    // The reason a finished write failed with, or none (it succeeded, or failed otherwise).
+    static std::optional<Reason> reasonOf(QFuture<void> write);
     const char *what() const noexcept override { return m_utf8.constData(); }
     void raise() const override { throw *this; }
     ParamWriteError *clone() const override { return new ParamWriteError(*this); }
@@ -177,10 +179,11 @@ public:
     static std::optional<double> parse(const QString &text, Type type);
 
     // Writes `value` (see the class comment). Out of the documented range it fails with
-    // OutOfRange unless `rangeConfirmed`.
+    // OutOfRange unless `rangeConfirmed`. what() of the error is the adapter's text where there
+    // is one, else the reason's.
     QFuture<void> write(double value, bool rangeConfirmed = false);
     // As write(), but asks the user first when the value is out of range; a "no" fails with
-    // OutOfRange and shows nothing.
+    // OutOfRange (the only way this call fails so) and shows nothing.
     QFuture<void> writeAsking(double value);
 
     // The editors' calls: writeAsking, then the feedback described above.

@@ -187,10 +187,10 @@ TEST(ParamField, TypedTexts) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"12.5", ParamField::Real, 12.5},   {" -3e2 ", ParamField::Real, -300}, {".5", ParamField::Real, 0.5},
-        {"1e999", ParamField::Real, {}},    {"nan", ParamField::Real, {}},      {"", ParamField::Real, {}},
-        {"12", ParamField::Whole, 12},      {"+7", ParamField::Choice, 7},      {"1.5", ParamField::Whole, {}},
-        {"0x10", ParamField::Bitmask, {}},  {"-", ParamField::Whole, {}},
+        {"12.5", ParamField::Real, 12.5},  {" -3e2 ", ParamField::Real, -300}, {".5", ParamField::Real, 0.5},
+        {"1e999", ParamField::Real, {}},   {"nan", ParamField::Real, {}},      {"", ParamField::Real, {}},
+        {"12", ParamField::Whole, 12},     {"+7", ParamField::Choice, 7},      {"1.5", ParamField::Whole, {}},
+        {"0x10", ParamField::Bitmask, {}}, {"-", ParamField::Whole, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParamField::parse(QString::fromLatin1(c.text), c.type), c.expected) << c.text;
@@ -224,4 +224,66 @@ TEST(ParamFieldSet, ATableMakesTheFieldsAndFollowsTheRecordOnce) {
     h.set("COMPASS_LEARN", 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_FALSE(set.field(QStringLiteral("learn"))->checked());
+}
+
+TEST(ParamField, TheDocumentationOfTheNameInUse) {
+    Harness h;
+    h.set("SERIAL1_PROTOCOL", 2);
+    auto choice = h.field({QStringLiteral("SERIAL1_PROTOCOL")}, ParamField::Choice);
+    ASSERT_TRUE(choice->hasMetadata());
+    EXPECT_FALSE(choice->description().isEmpty());
+    EXPECT_EQ(choice->valueLabel(), QStringLiteral("MAVLink2"));
+    const ParamOption first = choice->options().first().value<ParamOption>();
+    EXPECT_EQ(first.value, -1);
+    EXPECT_EQ(first.text(), QStringLiteral("-1: None"));
+    h.set("SERIAL1_PROTOCOL", 4000);
+    EXPECT_EQ(choice->valueLabel(), QStringLiteral("Unknown (4000)"));
+
+    auto number = h.field({QStringLiteral("THR_MAX")});
+    EXPECT_EQ(number->units(), QStringLiteral("percent"));
+    EXPECT_EQ(number->rangeText(), QStringLiteral("0.0 - 100.0"));
+    EXPECT_FALSE(number->isOutOfRange(100));
+    EXPECT_TRUE(number->isOutOfRange(100.5));
+    EXPECT_TRUE(number->isOutOfRange(std::nan("")));
+
+    auto undocumented = h.field({QStringLiteral("NOT_A_PARAM")}, ParamField::Choice);
+    EXPECT_FALSE(undocumented->hasMetadata());
+    EXPECT_FALSE(undocumented->isOutOfRange(1e9));
+    EXPECT_EQ(undocumented->valueLabel(), QStringLiteral("Unknown (0)"));
+}
+
+TEST(ParamField, OutOfRangeIsWrittenOnlyAfterTheUserAgrees) {
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        Harness h;
+        h.set("THR_MAX", 75);
+        auto field = h.field({QStringLiteral("THR_MAX")});
+        EXPECT_EQ(failure(field->write(150)), Reason::OutOfRange);
+        EXPECT_TRUE(h.writes.isEmpty());
+
+        field->submit(150);
+        pump();
+        ASSERT_EQ(h.ui.questions.size(), 1);
+        EXPECT_EQ(h.ui.questions.first().message,
+                  QStringLiteral("THR_MAX = 150.0 is outside the documented range 0.0 - 100.0. Write it anyway?"));
+        h.ui.answer(agree);
+        pump();
+        EXPECT_EQ(h.writes.size(), agree ? 1 : 0);
+        EXPECT_EQ(field->value(), agree ? 150 : 75);
+        EXPECT_TRUE(h.ui.messages(QStringLiteral("error")).isEmpty()); // a "no" needs no message
+    }
+}
+
+TEST(ParamField, AWriteThatNeedsARestartSaysSo) {
+    Harness h;
+    h.set("AHRS_ORIENTATION", 0);
+    h.set("THR_MAX", 75);
+    auto orientation = h.field({QStringLiteral("AHRS_ORIENTATION")}, ParamField::Choice);
+    auto throttle = h.field({QStringLiteral("THR_MAX")});
+    ASSERT_TRUE(orientation->rebootRequired());
+    orientation->submit(4);
+    throttle->submit(80);
+    pump();
+    EXPECT_EQ(h.ui.messages(QStringLiteral("info")),
+              QStringList{QStringLiteral("AHRS_ORIENTATION takes effect after the flight controller restarts")});
 }
