@@ -5,6 +5,7 @@
 #include "link_fixture.h"
 #include "route_fixture.h"
 #include "mission_fixture.h"
+#include "param_field_fixture.h"
 #include "video_fixture.h"
 #include "skyvane_main.h"
 #include "support/qml_warning_guard.h"
@@ -33,6 +34,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FlightRecordsFixture", new FlightRecordsFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "MissionFixture", new MissionFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VideoFixture", new VideoFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ParamFieldFixture", new ParamFieldFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };
