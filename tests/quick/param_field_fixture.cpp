@@ -7,12 +7,9 @@
 namespace {
 
 constexpr ParamFieldSpec kFields[] = {
-    {"throttle", {"THR_MAX"}, ParamField::Whole},
-    {"climb", {"TECS_CLMB_MAX"}, ParamField::Real},
-    {"serial1", {"SERIAL1_PROTOCOL"}, ParamField::Choice},
-    {"serial2", {"SERIAL2_PROTOCOL"}, ParamField::Choice},
-    {"log", {"LOG_BITMASK"}, ParamField::Bitmask},
-    {"stall", {"STALL_PREVENTION"}, ParamField::Switch},
+    {"throttle", {"THR_MAX"}, ParamField::Whole},          {"climb", {"TECS_CLMB_MAX"}, ParamField::Real},
+    {"serial1", {"SERIAL1_PROTOCOL"}, ParamField::Choice}, {"serial2", {"SERIAL2_PROTOCOL"}, ParamField::Choice},
+    {"log", {"LOG_BITMASK"}, ParamField::Bitmask},         {"stall", {"STALL_PREVENTION"}, ParamField::Switch},
     {"absent", {"ARSPD_USE"}, ParamField::Switch},
 };
 

@@ -9,7 +9,7 @@ import Skyvane.Test
 
 // The parameter editors over a stand-in vehicle, to look at by eye (not part of the test run).
 // Run under a real display of any size:
-//   DISPLAY=:47 build/default/bin/tst_quick -input tests/quick/harness/harness_param_editors.qml (LANG=zh_CN.UTF-8 for Chinese)
+//   DISPLAY=:47 build/default/bin/tst_quick -input tests/quick/harness/harness_param_editors.qml (English, then Chinese)
 // It prints "SHOT <name>" when a scene is ready and saves the screen as
 // /tmp/skyvane-params-<locale>-<width>-<name>.png.
 TestCase {
@@ -17,8 +17,8 @@ TestCase {
     name: "ParamEditorsHarness"
     when: windowShown
     visible: true
-    width: Screen.width
-    height: Screen.height
+    width: Screen.width - 120
+    height: Screen.height - 120
 
     Rectangle { anchors.fill: parent; color: Theme.background }
     Toasts { anchors.fill: parent; z: 1000 }
@@ -49,7 +49,7 @@ TestCase {
                             x: 12; y: 12
                             width: parent.width - 24
                             field: ParamFieldFixture.fields.field(modelData)
-                            columns: 3
+                            columns: harness.width > 1200 ? 3 : 2
                         }
                     }
                 }
@@ -57,24 +57,27 @@ TestCase {
         }
     }
 
-    function shot(name) {
+    function shot(locale, name) {
         wait(300)
         console.log("SHOT " + name)
-        ParamFieldFixture.captureScreen("/tmp/skyvane-params-" + Translator.localeName + "-" + Screen.width + "-" + name + ".png")
+        ParamFieldFixture.captureScreen("/tmp/skyvane-params-" + locale + "-" + Screen.width + "-" + name + ".png")
         wait(500)
     }
 
     function test_scenes() {
-        Translator.setLocaleName(Qt.locale().name.startsWith("zh") ? "zh_CN" : "en_US")
-        ParamFieldFixture.install()
-        const page = createTemporaryObject(pageComp, harness)
-        waitForRendering(page)
-        shot("editors")
-        ParamFieldFixture.refuseWrites(true)
-        mouseClick(findChild(page, "paramSwitch"))
-        ParamFieldFixture.settle()
-        waitForRendering(page)
-        shot("refused")
-        ParamFieldFixture.uninstall()
+        for (const locale of ["en_US", "zh_CN"]) {
+            ParamFieldFixture.install()
+            Translator.setLocaleName(locale)
+            const page = createTemporaryObject(pageComp, harness)
+            waitForRendering(page)
+            shot(locale, "editors")
+            ParamFieldFixture.refuseWrites(true)
+            mouseClick(findChild(page, "paramSwitch"))
+            ParamFieldFixture.settle()
+            waitForRendering(page)
+            shot(locale, "refused")
+            page.destroy()
+            wait(50)
+        }
     }
 }

@@ -8,6 +8,8 @@ Loader {
     id: loader
     required property ParamField field
     property string title: field.name
+    // Columns of a bit mask's check boxes.
+    property int columns: 2
 
     Layout.fillWidth: true
     sourceComponent: {
@@ -20,6 +22,6 @@ Loader {
     }
     Component { id: switchEditor; ParamSwitchEditor { field: loader.field; title: loader.title } }
     Component { id: choiceEditor; ParamChoiceEditor { field: loader.field; title: loader.title } }
-    Component { id: maskEditor; ParamBitmaskEditor { field: loader.field; title: loader.title } }
+    Component { id: maskEditor; ParamBitmaskEditor { field: loader.field; title: loader.title; columns: loader.columns } }
     Component { id: numberEditor; ParamNumberEditor { field: loader.field; title: loader.title } }
 }
