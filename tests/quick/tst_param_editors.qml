@@ -34,7 +34,9 @@ TestCase {
         Translator.setLocaleName("en_US")
         ParamFieldFixture.install()
     }
-    // The fixture is replaced by the next install(): the page of a test goes after cleanup.
+    // The fixture is replaced by the next install() (the page of a test goes after cleanup); the
+    // last one goes with the test case, so its confirmation host does not outlive these tests.
+    function cleanupTestCase() { ParamFieldFixture.uninstall() }
 
     function editors() {
         const page = createTemporaryObject(editorsComp, test)
