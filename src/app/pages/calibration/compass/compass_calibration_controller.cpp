@@ -1,11 +1,11 @@
 #include "compass_calibration_controller.h"
 
 #include "compass_constants.h"
+#include "compass_fields.h"
 #include "compass_result_lines_model.h"
 #include "compass_slots.h"
 
 #include "pages/calibration/calibration_common.h"
-#include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
@@ -34,11 +34,9 @@ QString fill(QString text, const char *placeholder, const QString &value) {
 
 CompassCalibrationController::Environment CompassCalibrationController::defaultEnvironment() {
     Environment env;
-    env.telemetry = sv::ServiceRegistry::instance().find<TelemetryService>();
-    env.isLinkUp = [] {
-        ConnectionService *service = ConnectionService::to();
-        return service && service->currentConnection() && service->currentConnection()->isConnected();
-    };
+    const ParamFieldEnv fields = ParamFieldEnv::defaults();
+    env.telemetry = fields.telemetry;
+    env.isLinkUp = fields.isLinkUp;
     return env;
 }
 
@@ -47,6 +45,7 @@ CompassCalibrationController::CompassCalibrationController(QObject *parent)
 
 CompassCalibrationController::CompassCalibrationController(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_telemetry(m_env.telemetry) {
+    m_fields = new ParamFieldSet({m_telemetry, m_env.isLinkUp}, CompassFields::table(), this);
     m_run = new CompassCalibrationRun(
         {m_telemetry,
          [this] {
@@ -138,6 +137,7 @@ void CompassCalibrationController::onClose() {
     for (const QMetaObject::Connection &c : std::as_const(m_workers))
         disconnect(c);
     m_workers.clear();
+    m_fields->stop();
     // A run in progress goes on in the flight controller; only our time limit stops.
     m_run->stopTimeLimit();
 }
@@ -145,16 +145,12 @@ void CompassCalibrationController::onClose() {
 // ---- Parameters
 
 CompassCalibrationController::Values CompassCalibrationController::parameterValues() const {
-    Values values;
-    if (!m_telemetry)
-        return values;
-    for (const Parameter &p : m_telemetry->telemetryData().parameters())
-        values.insert(p.name(), p.value());
-    return values;
+    return m_fields->presentValues();
 }
 
 bool CompassCalibrationController::isParameterSupported(const QString &name) const {
-    return m_telemetry && m_telemetry->telemetryData().parameterIndex(name) >= 0;
+    const ParamField *field = m_fields->byName(name);
+    return field && field->present();
 }
 
 void CompassCalibrationController::loadCompassParameters() {
@@ -164,15 +160,26 @@ void CompassCalibrationController::loadCompassParameters() {
         return;
     }
     try {
+        // A value that is not finite stops the load before anything changes.
+        for (const ParamField *field : m_fields->fields())
+            if (field->present())
+                (void)compassWholeNumber(field->value());
         const CompassParameterReader r{values};
-        setCompass1Enabled(r.flag(QStringLiteral("COMPASS_USE")));
-        setCompass2Enabled(r.flag(QStringLiteral("COMPASS_USE2")));
-        setCompass3Enabled(r.flag(QStringLiteral("COMPASS_USE3")));
-        setCompass1External(r.flag(QStringLiteral("COMPASS_EXTERNAL")));
-        setCompass2External(r.flag(QStringLiteral("COMPASS_EXTERN2")));
-        setCompass3External(r.flag(QStringLiteral("COMPASS_EXTERN3")));
-        setPrimaryCompass(r.whole(QStringLiteral("COMPASS_PRIMARY")));
-        setAutoDeclination(r.flag(QStringLiteral("COMPASS_AUTODEC")));
+        for (const ParamFieldSpec &spec : CompassFields::table()) {
+            const char *id = spec.id;
+            if (qstrcmp(id, CompassFields::kDeclination) == 0)
+                continue;
+            const ParamField *field = m_fields->field(QString::fromLatin1(id));
+            const QString &name = field->name();
+            QVariant value;
+            switch (spec.type) {
+                case ParamField::Switch: value = r.flag(name, spec.initial != 0); break;
+                case ParamField::Real: value = r.real(name); break;
+                default: value = r.whole(name, int(spec.initial)); break;
+            }
+            [[maybe_unused]] const bool known = setProperty(id, value);
+            Q_ASSERT_X(known, id, "a compass field without its property");
+        }
         if (r.has(QStringLiteral("COMPASS_DEC"))) {
             const double degrees = r.real(QStringLiteral("COMPASS_DEC")) * 180.0 / M_PI;
             const double whole = std::trunc(degrees);
@@ -182,53 +189,11 @@ void CompassCalibrationController::loadCompassParameters() {
             // The sign lives in the degrees, except between -1° and 0°, where only this flag has it.
             setDeclinationNegative(degrees < 0 && (whole != 0 || minutes != 0));
         }
-        setCompassLearn(r.flag(QStringLiteral("COMPASS_LEARN")));
-        setMagEnable(r.flag(QStringLiteral("MAG_ENABLE"), true));
-        setCalFitness(r.whole(QStringLiteral("COMPASS_CAL_FIT"), 16));
         updateCompassVisibility(values);
-
-        setCompass1OffsetX(r.whole(QStringLiteral("COMPASS_OFS_X")));
-        setCompass1OffsetY(r.whole(QStringLiteral("COMPASS_OFS_Y")));
-        setCompass1OffsetZ(r.whole(QStringLiteral("COMPASS_OFS_Z")));
-        setCompass2OffsetX(r.whole(QStringLiteral("COMPASS_OFS2_X")));
-        setCompass2OffsetY(r.whole(QStringLiteral("COMPASS_OFS2_Y")));
-        setCompass2OffsetZ(r.whole(QStringLiteral("COMPASS_OFS2_Z")));
-        setCompass3OffsetX(r.whole(QStringLiteral("COMPASS_OFS3_X")));
-        setCompass3OffsetY(r.whole(QStringLiteral("COMPASS_OFS3_Y")));
-        setCompass3OffsetZ(r.whole(QStringLiteral("COMPASS_OFS3_Z")));
-        setCompass1MotX(r.whole(QStringLiteral("COMPASS_MOT_X")));
-        setCompass1MotY(r.whole(QStringLiteral("COMPASS_MOT_Y")));
-        setCompass1MotZ(r.whole(QStringLiteral("COMPASS_MOT_Z")));
-        setCompass2MotX(r.whole(QStringLiteral("COMPASS_MOT2_X")));
-        setCompass2MotY(r.whole(QStringLiteral("COMPASS_MOT2_Y")));
-        setCompass2MotZ(r.whole(QStringLiteral("COMPASS_MOT2_Z")));
-        setCompass3MotX(r.whole(QStringLiteral("COMPASS_MOT3_X")));
-        setCompass3MotY(r.whole(QStringLiteral("COMPASS_MOT3_Y")));
-        setCompass3MotZ(r.whole(QStringLiteral("COMPASS_MOT3_Z")));
-        setCompass1Orientation(r.whole(QStringLiteral("COMPASS_ORIENT")));
-        setCompass2Orientation(r.whole(QStringLiteral("COMPASS_ORIENT2")));
-        setCompass3Orientation(r.whole(QStringLiteral("COMPASS_ORIENT3")));
-        setCompass1DevId(r.whole(QStringLiteral("COMPASS_DEV_ID")));
-        setCompass2DevId(r.whole(QStringLiteral("COMPASS_DEV_ID2")));
-        setCompass3DevId(r.whole(QStringLiteral("COMPASS_DEV_ID3")));
-        setPriority1Id(r.whole(QStringLiteral("COMPASS_PRIO1_ID")));
-        setPriority2Id(r.whole(QStringLiteral("COMPASS_PRIO2_ID")));
-        setPriority3Id(r.whole(QStringLiteral("COMPASS_PRIO3_ID")));
-        setDisableMask(r.whole(QStringLiteral("COMPASS_DISBLMSK")));
         setSupportedCompassTypes(CompassDriverUtils::updateSupportedCompassTypes(disableMask()));
-        setCompass1DiaX(r.real(QStringLiteral("COMPASS_DIA_X")));
-        setCompass1DiaY(r.real(QStringLiteral("COMPASS_DIA_Y")));
-        setCompass1DiaZ(r.real(QStringLiteral("COMPASS_DIA_Z")));
-        setCompass2DiaX(r.real(QStringLiteral("COMPASS_DIA2_X")));
-        setCompass2DiaY(r.real(QStringLiteral("COMPASS_DIA2_Y")));
-        setCompass2DiaZ(r.real(QStringLiteral("COMPASS_DIA2_Z")));
-        setCompass3DiaX(r.real(QStringLiteral("COMPASS_DIA3_X")));
-        setCompass3DiaY(r.real(QStringLiteral("COMPASS_DIA3_Y")));
-        setCompass3DiaZ(r.real(QStringLiteral("COMPASS_DIA3_Z")));
         setCompass1DiaVisible(r.has(QStringLiteral("COMPASS_DIA_X")));
         setCompass2DiaVisible(r.has(QStringLiteral("COMPASS_DIA2_X")));
         setCompass3DiaVisible(r.has(QStringLiteral("COMPASS_DIA3_X")));
-
         LogUtil::d(QStringLiteral("罗盘参数加载完成"));
         showRelevantFields();
         checkFirmwareFeatureSupport();
@@ -355,9 +320,12 @@ void CompassCalibrationController::updateParameter(const QString &name, const QV
             return;
         }
     }
-    whenFinished(m_telemetry->setParameter(name, real), this, [name, real](QFuture<void> f) {
+    // Asks first when the value is outside the documented range; a "no" writes nothing and says nothing.
+    whenFinished(m_fields->byName(name)->writeAsking(real), this, [name, real](QFuture<void> f) {
         const QString error = futureErrorText(f);
         if (!error.isEmpty()) {
+            if (ParamWriteError::reasonOf(f) == ParamWriteError::OutOfRange)
+                return;
             LogUtil::e(QStringLiteral("更新参数失败: ") + error);
             UiUtil::showErrorSnackBar(fill(
                 fill(trKey("page.compass_calibration.parameter_update_failed"), "%param%", name), "%error%", error));

@@ -7,6 +7,7 @@
 #include "compass_utils.h"
 
 #include "pages/calibration/calibration_common.h"
+#include "widgets/params/param_field_set.h"
 
 #include <reactive/observable_list.h>
 #include <reactive/observable_property.h>
@@ -36,9 +37,9 @@ public:                                                                         
                                                                                                                        \
 private:
 
-// The compass page's controller. It mirrors the flight controller's compass parameters (from the
-// shared telemetry record's parameter list, reloaded on every change of that list), writes changed
-// settings back, and puts together what the page shows: the three compass slots (compass_slots.h),
+// The compass page's controller. It mirrors the flight controller's compass parameters (fields of
+// the table in compass_fields.h, read again on every change of the record's parameter list),
+// writes changed settings back through those fields, and puts together what the page shows: the three compass slots (compass_slots.h),
 // which compasses are present and how healthy their calibration looks (compass_detection.h), the
 // configuration check (compass_checks.h) and the onboard calibration run, a state machine of its
 // own (compass_calibration_run.h) that this controller starts once the vehicle may calibrate and
@@ -271,6 +272,8 @@ private:
 
     Environment m_env;
     TelemetryService *m_telemetry = nullptr;
+    // The compass parameters, followed live; the mirrored properties are set from them.
+    ParamFieldSet *m_fields = nullptr;
     QList<QMetaObject::Connection> m_workers;
     CompassCalibrationRun *m_run = nullptr;
     QObject *m_resultLines = nullptr;

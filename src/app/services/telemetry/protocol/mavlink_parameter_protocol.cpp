@@ -53,7 +53,7 @@ MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_fillTimer.cancel();
     for (const auto &write : m_pendingWrites) {
         write->timer.cancel();
-        write->promise.setException(AdapterError(QStringLiteral("参数写入未确认: ") + write->name));
+        write->promise.setException(UnconfirmedWrite(QStringLiteral("参数写入未确认: ") + write->name));
         write->promise.finish();
     }
 }
@@ -445,7 +445,10 @@ void MavlinkParameterProtocol::finishWrite(const std::shared_ptr<PendingWrite> &
         return;
     }
     LogUtil::w(failure);
-    write->promise.setException(AdapterError(failure));
+    if (!write->answer)
+        write->promise.setException(UnconfirmedWrite(failure));
+    else
+        write->promise.setException(AdapterError(failure));
     write->promise.finish();
 }
 

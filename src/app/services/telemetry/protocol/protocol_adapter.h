@@ -38,6 +38,14 @@ public:
     UnimplementedOperation *clone() const override { return new UnimplementedOperation(*this); }
 };
 
+// A parameter write the vehicle never answered: nothing says whether it took the value.
+class UnconfirmedWrite : public AdapterError {
+public:
+    using AdapterError::AdapterError;
+    void raise() const override { throw *this; }
+    UnconfirmedWrite *clone() const override { return new UnconfirmedWrite(*this); }
+};
+
 // A mission transfer that failed for a reason the user is shown as it stands (in the current
 // language): an item refused before anything was sent, the vehicle's MISSION_ACK result, a frame
 // that could not be sent.

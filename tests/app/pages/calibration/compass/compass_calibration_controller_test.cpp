@@ -169,6 +169,7 @@ TEST(CompassSettings, DeclinationEditsWriteRadiansOrAreRefused) {
         const char *toast; // expected error toast, or nullptr
     };
     const Case cases[] = {
+        // Beyond the documented -3.142..3.142 radians: written once the user agrees.
         {"180", "59", true, 180 + 59 / 60.0, nullptr},
         {"-0", "30", true, -0.5, nullptr},
         {"0", "30", true, 0.5, nullptr},
@@ -192,6 +193,12 @@ TEST(CompassSettings, DeclinationEditsWriteRadiansOrAreRefused) {
         h.ui.toasts.clear();
         c.editDeclinationDegrees(QString::fromLatin1(k.degrees));
         h.settle();
+        const bool outOfRange = k.written && std::abs(k.expectedDegrees * M_PI / 180) > 3.142;
+        ASSERT_EQ(h.ui.questions.size(), outOfRange ? 1 : 0) << k.degrees;
+        if (outOfRange) {
+            EXPECT_TRUE(h.writes().isEmpty());
+            h.answer(true);
+        }
         const auto writes = h.writes();
         ASSERT_EQ(writes.size(), k.written ? 1 : 0) << k.degrees << " " << k.minutes;
         if (k.written) {
