@@ -10,6 +10,8 @@
 #include "pages/main/main_controller.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
+#include "pages/parameters/parameters_binding.h"
+#include "pages/parameters/parameters_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "services/connection/connection_service.h"
 #include "services/database/database_service.h"
@@ -103,7 +105,12 @@ std::vector<sv::RouteDef> AppPages::routes() {
         settings,
         controllerRoute<MissionPlanningController>("/mission_planning",
                                                    areaPage("mission/views/MissionPlanningView.qml")),
-        {"/parameters", placeholder, nullptr, {}},
+        {"/parameters",
+         areaPage("parameters/ParametersView.qml"),
+         &ParametersBinding::dependencies,
+         {},
+         QStringLiteral("default"),
+         sv::routeController<ParametersController>()},
         {"/fc_settings", placeholder, nullptr, {}},
         {"/osd_canvas", placeholder, nullptr, {}},
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),

@@ -138,7 +138,8 @@ TEST(ParameterMetadata, MapAndDescriptionForms) {
     EXPECT_EQ(map->value(QStringLiteral("units")).toString(), QStringLiteral("percent"));
     EXPECT_EQ(map->value(QStringLiteral("max")).toDouble(), 100.0);
     EXPECT_FALSE(map->contains(QStringLiteral("values")));
-    EXPECT_EQ(ParameterMetadata::description(QStringLiteral("THR_MAX")), QString::fromUtf8(entry("THR_MAX").description));
+    EXPECT_EQ(ParameterMetadata::description(QStringLiteral("THR_MAX")),
+              QString::fromUtf8(entry("THR_MAX").description));
 }
 
 // Properties that hold for every entry of the table.

@@ -308,8 +308,8 @@ void ParamField::submit(double value) {
         if (!error) {
             setEditing(false);
             if (rebootRequired())
-                UiUtil::showInfoSnackBar(
-                    AppTranslations::trParams(QStringLiteral("param_field.reboot_required"), {{QStringLiteral("name"), name}}));
+                UiUtil::showInfoSnackBar(AppTranslations::trParams(QStringLiteral("param_field.reboot_required"),
+                                                                   {{QStringLiteral("name"), name}}));
             emit submitted(true, QString());
             return;
         }
@@ -328,8 +328,9 @@ void ParamField::submit(double value) {
             text = QString::fromUtf8(e.what());
         }
         LogUtil::w(QStringLiteral("写入参数失败: ") + name + QStringLiteral(" ") + text);
-        UiUtil::showErrorSnackBar(AppTranslations::trParams(
-            QStringLiteral("param_field.write_failed"), {{QStringLiteral("name"), name}, {QStringLiteral("reason"), text}}));
+        UiUtil::showErrorSnackBar(
+            AppTranslations::trParams(QStringLiteral("param_field.write_failed"),
+                                      {{QStringLiteral("name"), name}, {QStringLiteral("reason"), text}}));
         setEditing(false);
         emit submitted(false, text);
     });

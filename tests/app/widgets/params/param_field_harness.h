@@ -34,8 +34,7 @@ protected:
         m_writes.append({name, value});
         switch (m_answer) {
             case Answer::confirm: return done();
-            case Answer::refuse:
-                return QtFuture::makeExceptionalFuture(AdapterError(QStringLiteral("value differs")));
+            case Answer::refuse: return QtFuture::makeExceptionalFuture(AdapterError(QStringLiteral("value differs")));
             case Answer::never: break;
         }
         return QtFuture::makeExceptionalFuture(UnconfirmedWrite(QStringLiteral("no answer")));
@@ -49,10 +48,10 @@ private:
 struct Harness {
     Harness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>(writer,
-                                                       [this](const QString &, TelemetryWriter &d, const LinkSender &) {
-                                                           return std::make_unique<WriteAdapter>(d, answer, writes);
-                                                       });
+        telemetry =
+            std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d, const LinkSender &) {
+                return std::make_unique<WriteAdapter>(d, answer, writes);
+            });
         telemetry->setAdapter(QStringLiteral("mavlink"));
     }
     ParamFieldEnv env() {

@@ -187,10 +187,10 @@ TEST(ParamField, TypedTexts) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"12.5", ParamField::Real, 12.5},   {" -3e2 ", ParamField::Real, -300}, {".5", ParamField::Real, 0.5},
-        {"1e999", ParamField::Real, {}},    {"nan", ParamField::Real, {}},      {"", ParamField::Real, {}},
-        {"12", ParamField::Whole, 12},      {"+7", ParamField::Choice, 7},      {"1.5", ParamField::Whole, {}},
-        {"0x10", ParamField::Bitmask, {}},  {"-", ParamField::Whole, {}},
+        {"12.5", ParamField::Real, 12.5},  {" -3e2 ", ParamField::Real, -300}, {".5", ParamField::Real, 0.5},
+        {"1e999", ParamField::Real, {}},   {"nan", ParamField::Real, {}},      {"", ParamField::Real, {}},
+        {"12", ParamField::Whole, 12},     {"+7", ParamField::Choice, 7},      {"1.5", ParamField::Whole, {}},
+        {"0x10", ParamField::Bitmask, {}}, {"-", ParamField::Whole, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParamField::parse(QString::fromLatin1(c.text), c.type), c.expected) << c.text;
