@@ -108,9 +108,11 @@ void BM_ApplyTwentyChanges(benchmark::State &state) {
         // A set that differs in 20 plain values.
         DatabaseService database(dir.filePath(QStringLiteral("flight_records.db")));
         QList<Parameter> saved;
+        int changed = 0;
         for (const Parameter &p : writer.data().parameters()) {
-            const bool change = saved.size() < kChanges && p.name().startsWith(QStringLiteral("RC")) &&
+            const bool change = changed < kChanges && p.name().startsWith(QStringLiteral("RC")) &&
                                 p.name().endsWith(QStringLiteral("_TRIM"));
+            changed += change ? 1 : 0;
             saved << (change ? Parameter(p.name(), p.value() + 1, {}, 0, 0, p.type()) : p);
         }
         const QString id = DatabaseService::newParameterSetId();
@@ -122,7 +124,12 @@ void BM_ApplyTwentyChanges(benchmark::State &state) {
         UiUtil::instance().attachConfirmHost();
         QObject answers;
         QObject::connect(&UiUtil::instance(), &UiUtil::confirmRequested, &answers,
-                         [](int id, auto &&...) { UiUtil::instance().answerConfirm(id, true); });
+                         [](int id, const QString &, const QString &, const QString &, const QString &) {
+                             // Answered from the event loop, once the question is registered.
+                             QMetaObject::invokeMethod(
+                                 &UiUtil::instance(), [id] { UiUtil::instance().answerConfirm(id, true); },
+                                 Qt::QueuedConnection);
+                         });
         QFuture<void> applied = controller.applySet(id);
         QElapsedTimer wait;
         wait.start();

@@ -33,10 +33,9 @@ protected:
         state.onStart();
         service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
         service->onStart();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"),
-                                                       QStringLiteral("--read-only-param"), QStringLiteral("THR_MIN"),
-                                                       QStringLiteral("--unanswered-param"),
-                                                       QStringLiteral("THR_SLEWRATE")});
+        sim = std::make_unique<SimProcess>(QStringList{
+            QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--read-only-param"),
+            QStringLiteral("THR_MIN"), QStringLiteral("--unanswered-param"), QStringLiteral("THR_SLEWRATE")});
         const int port = sim->waitForPort(QStringLiteral("tcp"));
         ASSERT_GT(port, 0);
         service->updateTcpHost(QStringLiteral("127.0.0.1"));

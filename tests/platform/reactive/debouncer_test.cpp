@@ -37,8 +37,7 @@ TEST_P(DebouncerTable, RunsOnceAfterTheLastTriggerHasBeenQuietForTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DebouncerTable,
-    ::testing::Values(DebounceCase{"one trigger", {0}, 1000, {300}},
-                      DebounceCase{"nothing triggered", {}, 1000, {}},
+    ::testing::Values(DebounceCase{"one trigger", {0}, 1000, {300}}, DebounceCase{"nothing triggered", {}, 1000, {}},
                       DebounceCase{"keystrokes 100 ms apart: one run after the last", {0, 100, 200, 290}, 1000, {590}},
                       DebounceCase{"a pause of exactly the delay lets the first run", {0, 300}, 1000, {300, 600}},
                       DebounceCase{"just under the delay restarts the wait", {0, 299}, 1000, {599}},

@@ -18,16 +18,15 @@ QString ParameterDisplay::valueText(double value, const ParameterMetadataEntry *
     if (!std::isfinite(value))
         return NumberFormatUtil::shortest(value);
     switch (kindOf(entry)) {
-    case Kind::Enum:
-        if (const char *label = entry->labelOf(NumberFormatUtil::truncToInt(value)))
-            return QString::fromUtf8(label);
-        return NumberFormatUtil::shortest(value);
-    case Kind::Bitmask: {
-        const qint64 bits = NumberFormatUtil::truncToInt(value);
-        return bits == 0 ? QStringLiteral("0 (None)") : QString::number(bits);
-    }
-    case Kind::Number:
-        break;
+        case Kind::Enum:
+            if (const char *label = entry->labelOf(NumberFormatUtil::truncToInt(value)))
+                return QString::fromUtf8(label);
+            return NumberFormatUtil::shortest(value);
+        case Kind::Bitmask: {
+            const qint64 bits = NumberFormatUtil::truncToInt(value);
+            return bits == 0 ? QStringLiteral("0 (None)") : QString::number(bits);
+        }
+        case Kind::Number: break;
     }
     if (value != std::trunc(value))
         return NumberFormatUtil::fixed(value, 2);

@@ -38,9 +38,9 @@ QString fill(const QString &text, const char *name, const QString &value) {
 
 QString kindName(ParameterDisplay::Kind kind) {
     switch (kind) {
-    case ParameterDisplay::Kind::Enum: return QStringLiteral("enum");
-    case ParameterDisplay::Kind::Bitmask: return QStringLiteral("bitmask");
-    case ParameterDisplay::Kind::Number: break;
+        case ParameterDisplay::Kind::Enum: return QStringLiteral("enum");
+        case ParameterDisplay::Kind::Bitmask: return QStringLiteral("bitmask");
+        case ParameterDisplay::Kind::Number: break;
     }
     return QStringLiteral("number");
 }
@@ -58,8 +58,8 @@ struct ParametersController::ApplyRun {
 
 ParametersController::ParametersController(TelemetryService *telemetry, ConnectionState *connection,
                                            DatabaseService *database)
-    : m_telemetry(orRegistered(telemetry)), m_connection(orRegistered(connection)),
-      m_database(orRegistered(database)), m_searchDebouncer(kSearchQuietMs, this, [this] { refilter(); }) {
+    : m_telemetry(orRegistered(telemetry)), m_connection(orRegistered(connection)), m_database(orRegistered(database)),
+      m_searchDebouncer(kSearchQuietMs, this, [this] { refilter(); }) {
     // A row reads its parameter from the live list when it is drawn, so only the cards on
     // screen look up their documentation.
     auto field = [this](auto read) {
@@ -77,9 +77,8 @@ ParametersController::ParametersController(TelemetryService *telemetry, Connecti
             {QByteArrayLiteral("name"), field([](const Parameter &p) { return QVariant(p.name()); })},
             {QByteArrayLiteral("value"), field([](const Parameter &p) { return QVariant(p.value()); })},
             {QByteArrayLiteral("description"), field([](const Parameter &p) { return QVariant(p.description()); })},
-            {QByteArrayLiteral("valueText"), field([entry](const Parameter &p) {
-                 return QVariant(ParameterDisplay::valueText(p.value(), entry(p)));
-             })},
+            {QByteArrayLiteral("valueText"),
+             field([entry](const Parameter &p) { return QVariant(ParameterDisplay::valueText(p.value(), entry(p))); })},
             {QByteArrayLiteral("kind"),
              field([entry](const Parameter &p) { return QVariant(kindName(ParameterDisplay::kindOf(entry(p)))); })},
             {QByteArrayLiteral("rangeText"), field([entry](const Parameter &p) {
@@ -248,9 +247,9 @@ ParamField *ParametersController::editField(const QString &name) {
         return known;
     ParamField::Type type = ParamField::Real;
     switch (ParameterDisplay::kindOf(ParameterMetadata::find(name))) {
-    case ParameterDisplay::Kind::Enum: type = ParamField::Choice; break;
-    case ParameterDisplay::Kind::Bitmask: type = ParamField::Bitmask; break;
-    case ParameterDisplay::Kind::Number: break;
+        case ParameterDisplay::Kind::Enum: type = ParamField::Choice; break;
+        case ParameterDisplay::Kind::Bitmask: type = ParamField::Bitmask; break;
+        case ParameterDisplay::Kind::Number: break;
     }
     ParamFieldEnv env{m_telemetry, [this] { return m_connection && m_connection->isConnected(); }};
     const int index = m_telemetry->telemetryData().parameterIndex(name);
@@ -334,13 +333,14 @@ QFuture<void> ParametersController::writeValue(ParamField *field, double value, 
         return confirmedWrite(field, value, false);
     Completer<void> done;
     QPointer<ParamField> target(field);
-    whenFinished(UiUtil::showConfirmDialog(title, message), this, [this, done, target, value](QFuture<bool> answer) mutable {
-        if (!target || !answer.result()) {
-            done.complete();
-            return;
-        }
-        whenFinished(confirmedWrite(target, value, true), this, [done](QFuture<void>) mutable { done.complete(); });
-    });
+    whenFinished(
+        UiUtil::showConfirmDialog(title, message), this, [this, done, target, value](QFuture<bool> answer) mutable {
+            if (!target || !answer.result()) {
+                done.complete();
+                return;
+            }
+            whenFinished(confirmedWrite(target, value, true), this, [done](QFuture<void>) mutable { done.complete(); });
+        });
     return done.future();
 }
 
@@ -457,10 +457,9 @@ void ParametersController::deleteParameterSet(const QString &id, const QString &
 
 QFuture<void> ParametersController::deleteSet(const QString &id, const QString &name) {
     Completer<void> done;
-    const QFuture<bool> asked =
-        UiUtil::showConfirmDialog(trKey("common.delete_confirm_title"),
-                                  fill(trKey("parameters.delete_confirm_content"), "name", name), trKey("common.cancel"),
-                                  trKey("common.delete"));
+    const QFuture<bool> asked = UiUtil::showConfirmDialog(
+        trKey("common.delete_confirm_title"), fill(trKey("parameters.delete_confirm_content"), "name", name),
+        trKey("common.cancel"), trKey("common.delete"));
     whenFinished(asked, this, [this, done, id](QFuture<bool> answer) mutable {
         if (!answer.result() || !m_database) {
             done.complete();
@@ -503,10 +502,9 @@ QString ParametersController::confirmationText(const std::vector<ParameterChange
     QStringList names;
     for (int i = 0; i < std::min(count, kConfirmListedNames); ++i)
         names << QStringLiteral("• ") + changes[static_cast<size_t>(i)].name;
-    const QString more =
-        count > kConfirmListedNames ? QStringLiteral("\n") + fill(trKey("parameters.load_and_more"), "count",
-                                                                       QString::number(count))
-                                    : QString();
+    const QString more = count > kConfirmListedNames ? QStringLiteral("\n") + fill(trKey("parameters.load_and_more"),
+                                                                                   "count", QString::number(count))
+                                                     : QString();
     return AppTranslations::trParams(QStringLiteral("parameters.load_confirm_content"),
                                      {{QStringLiteral("count"), QString::number(count)},
                                       {QStringLiteral("params"), names.join(QLatin1Char('\n'))},
@@ -587,13 +585,13 @@ void ParametersController::finishApply(const std::shared_ptr<ApplyRun> &run) {
     if (run->failed.isEmpty()) {
         UiUtil::showSuccessSnackBar(fill(trKey("parameters.load_success"), "count", QString::number(run->confirmed)));
     } else {
-        const QString counts = AppTranslations::trParams(
-            QStringLiteral("parameters.load_partial_error"),
-            {{QStringLiteral("success"), QString::number(run->confirmed)},
-             {QStringLiteral("failed"), QString::number(run->failed.size())}});
-        UiUtil::showWarningSnackBar(counts + QLatin1Char('\n') +
-                                    fill(trKey("parameters.load_failed_names"), "names",
-                                              run->failed.join(QStringLiteral(", "))));
+        const QString counts =
+            AppTranslations::trParams(QStringLiteral("parameters.load_partial_error"),
+                                      {{QStringLiteral("success"), QString::number(run->confirmed)},
+                                       {QStringLiteral("failed"), QString::number(run->failed.size())}});
+        UiUtil::showWarningSnackBar(
+            counts + QLatin1Char('\n') +
+            fill(trKey("parameters.load_failed_names"), "names", run->failed.join(QStringLiteral(", "))));
     }
     run->done.complete();
 }

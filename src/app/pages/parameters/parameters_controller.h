@@ -120,7 +120,8 @@ public:
 
     // The changes applying `items` to `current` makes: rows the vehicle does not report, rows
     // within kSameValueTolerance of its value and rows that hold no number are left out.
-    static std::vector<ParameterChange> changesFor(const QList<SavedParameterItem> &items, const TelemetryData &current);
+    static std::vector<ParameterChange> changesFor(const QList<SavedParameterItem> &items,
+                                                   const TelemetryData &current);
     // The question's text for a list of changes (the first five names, then how many in all).
     static QString confirmationText(const std::vector<ParameterChange> &changes);
     // Whether a parameter matches a lower-cased, non-empty query.

@@ -8,9 +8,7 @@ quint64 bitsOf(double value) { return static_cast<quint64>(NumberFormatUtil::tru
 
 double BitmaskMath::whole(double value) { return static_cast<double>(NumberFormatUtil::truncToInt(value)); }
 
-bool BitmaskMath::isSet(double value, int bit) {
-    return bit >= 0 && bit <= 63 && ((bitsOf(value) >> bit) & 1u) != 0;
-}
+bool BitmaskMath::isSet(double value, int bit) { return bit >= 0 && bit <= 63 && ((bitsOf(value) >> bit) & 1u) != 0; }
 
 double BitmaskMath::toggled(double value, int bit) {
     const quint64 bits = bitsOf(value);

@@ -57,7 +57,8 @@ TEST_F(ParameterEditors, TypedValuesAreReadCheckedAndAskedAbout) {
         {"ACRO_ROLL_RATE", "nan", false, false, "", "error: Invalid Value"},
         {"ACRO_ROLL_RATE", "inf", false, false, "", "error: Invalid Value"},
         // no documented range: any finite number
-        {"MY_OWN_PARAM", "-12345.5", true, false, "set:MY_OWN_PARAM=-12345.5", "success: Parameters saved successfully"},
+        {"MY_OWN_PARAM", "-12345.5", true, false, "set:MY_OWN_PARAM=-12345.5",
+         "success: Parameters saved successfully"},
         {"MY_OWN_PARAM", "1e300", true, false, "set:MY_OWN_PARAM=1e+300", "success: Parameters saved successfully"},
     };
     h.ui.answerEach(true);

@@ -67,10 +67,10 @@ class Harness {
 public:
     Harness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &w,
-                                                                      const LinkSender &) {
-            return std::make_unique<VehicleAdapter>(w, &calls, &failing, &requestFails);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &w, const LinkSender &) {
+                return std::make_unique<VehicleAdapter>(w, &calls, &failing, &requestFails);
+            });
         telemetry->setAdapter(QStringLiteral("mavlink"));
         calls.clear();
         connection.setIsConnected(true);
