@@ -68,6 +68,15 @@ int main(int argc, char **argv) {
     const QCommandLineOption dropItem(QStringLiteral("drop-item"),
                                       QStringLiteral("Lose mission item SEQ on its first N trips."),
                                       QStringLiteral("SEQ:N"));
+    const QCommandLineOption readOnlyParam(QStringLiteral("read-only-param"),
+                                           QStringLiteral("Refuse writes to NAME: the answer carries the old value; "
+                                                          "repeatable."),
+                                           QStringLiteral("NAME"));
+    const QCommandLineOption unansweredParam(QStringLiteral("unanswered-param"),
+                                             QStringLiteral("Leave writes to NAME unanswered and unapplied; "
+                                                            "repeatable."),
+                                             QStringLiteral("NAME"));
+    cli.addOptions({readOnlyParam, unansweredParam});
     const QCommandLineOption ackError(QStringLiteral("mission-ack-error"),
                                       QStringLiteral("End uploads with MISSION_ACK of this type."),
                                       QStringLiteral("TYPE"));
@@ -161,6 +170,10 @@ int main(int argc, char **argv) {
         faults.missionAckError = cli.value(ackError).toInt();
     if (!parsePairs(cli.values(dropParam), faults.dropParamFirstSends, [](const QString &s) { return s; }))
         return fail(QStringLiteral("--drop-param wants NAME:N"));
+    for (const QString &name : cli.values(readOnlyParam))
+        faults.readOnlyParams.insert(name);
+    for (const QString &name : cli.values(unansweredParam))
+        faults.unansweredParamSets.insert(name);
     if (!parsePairs(cli.values(dropItem), faults.dropMissionItemFirstSends, [](const QString &s) { return s.toInt(); }))
         return fail(QStringLiteral("--drop-item wants SEQ:N"));
 

@@ -10,6 +10,8 @@
 #include "pages/main/main_controller.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
+#include "pages/parameters/parameters_binding.h"
+#include "pages/parameters/parameters_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "pages/settings/map_settings_controller.h"
 #include "pages/settings/settings_binding.h"
@@ -113,7 +115,12 @@ std::vector<sv::RouteDef> AppPages::routes() {
         settings,
         controllerRoute<MissionPlanningController>("/mission_planning",
                                                    areaPage("mission/views/MissionPlanningView.qml")),
-        {"/parameters", placeholder, nullptr, {}},
+        {"/parameters",
+         areaPage("parameters/ParametersView.qml"),
+         &ParametersBinding::dependencies,
+         {},
+         QStringLiteral("default"),
+         sv::routeController<ParametersController>()},
         {"/fc_settings", placeholder, nullptr, {}},
         {"/osd_canvas", placeholder, nullptr, {}},
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),

@@ -189,8 +189,10 @@ QFuture<void> TelemetryService::requestParameters(ProtocolAdapter::ProgressCallb
 }
 
 QFuture<void> TelemetryService::setParameter(const QString &name, double value) {
+    // Nothing was written: a caller that reported success here would tell the user a change
+    // reached a vehicle that was never there.
     if (!m_adapter)
-        return ready();
+        return failed(QStringLiteral("not connected"));
     return m_adapter->setParameter(name, value);
 }
 

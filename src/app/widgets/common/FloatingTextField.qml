@@ -18,6 +18,8 @@ Item {
     // The unit shown after the value; null or undefined shows none.
     property var units: null
     property int keyboardType: FloatingTextField.Text
+    // All four corners rounded (a dialog) rather than the top two (a sheet on the bottom edge).
+    property bool roundAllCorners: false
 
     readonly property alias text: field.text
     readonly property alias field: field
@@ -62,6 +64,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: Math.min(parent.height, 16)
+            visible: !root.roundAllCorners
             color: Theme.surface
         }
     }

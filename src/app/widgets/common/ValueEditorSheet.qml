@@ -5,7 +5,8 @@ import Skyvane
 
 // A bottom sheet holding a FloatingTextField. Cancel closes it with no result; OK and Enter only
 // emit confirm(): the caller validates, then closes the sheet itself. Each opening starts the
-// field again from `value`.
+// field again from `value`. On a wide (desktop) window it is a dialog anchored to the bottom
+// edge, `dialogWidth` wide, instead of a sheet across the whole width.
 Popup {
     id: sheet
 
@@ -18,12 +19,17 @@ Popup {
     signal changed(string text)
     signal confirm()
 
+    // Windows at least this wide show the dialog form.
+    property int desktopWidth: 720
+    property int dialogWidth: 560
+    readonly property bool isDialog: parent ? parent.width >= desktopWidth : false
+
     parent: T.Overlay.overlay
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: parent ? parent.width : implicitWidth
-    x: 0
-    y: parent ? parent.height - height : 0
+    width: parent ? (isDialog ? Math.min(dialogWidth, parent.width - 48) : parent.width) : implicitWidth
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height - (isDialog ? 24 : 0) : 0
     padding: 0
     // Stays above the on-screen keyboard.
     bottomPadding: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
@@ -31,6 +37,7 @@ Popup {
 
     contentItem: FloatingTextField {
         id: editor
+        roundAllCorners: sheet.isDialog
         onChanged: (text) => sheet.changed(text)
         onConfirm: sheet.confirm()
         onCancel: sheet.close()

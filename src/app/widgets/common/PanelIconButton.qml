@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Skyvane
 import Skyvane.Core
 
-// A round icon button of the side panel and the list entries, with a tooltip on hover.
+// A round icon button (side panels, list entries, title bars), with a tooltip on hover.
 AbstractButton {
     id: root
     property string iconName
