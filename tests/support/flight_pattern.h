@@ -24,9 +24,9 @@ inline std::vector<map::GeoPoint> twoHourFlight(int n, map::GeoPoint home, unsig
     std::uniform_real_distribution<double> spread(-1.0, 1.0);
 
     const double dt = 7200.0 / n;
-    const double airspeed = 20.0;                   // m/s
-    const double maxTurn = 9.81 * std::tan(0.5) / airspeed; // rad/s at about 29° of bank
-    const double windE = 3.0, windN = -1.5;         // m/s
+    const double airspeed = 30.0;                            // m/s
+    const double maxTurn = 9.81 * std::tan(0.61) / airspeed; // rad/s at 35° of bank: 130 m radius
+    const double windE = 2.0, windN = -1.0;                  // m/s
     const double mPerDegLat = 111320.0;
     const double mPerDegLon = 111320.0 * std::cos(home.lat * std::numbers::pi / 180.0);
 
@@ -40,15 +40,15 @@ inline std::vector<map::GeoPoint> twoHourFlight(int n, map::GeoPoint home, unsig
         std::vector<Leg> legs;
         const double se = 1500 + 600 * spread(rng), sn = 1200 + 600 * spread(rng);
         legs.push_back({0, 500});
-        for (int row = 0; row < 8; ++row) { // a survey: eight rows 150 m apart, 1200 m long
-            const double n0 = sn + 150.0 * row;
+        for (int row = 0; row < 8; ++row) { // a survey: eight rows 200 m apart, 1200 m long
+            const double n0 = sn + 200.0 * row;
             legs.push_back({row % 2 ? se + 1200 : se, n0});
             legs.push_back({row % 2 ? se : se + 1200, n0});
         }
-        legs.push_back({3000 + 400 * spread(rng), -500 + 400 * spread(rng), 120, 5});
+        legs.push_back({3000 + 400 * spread(rng), -500 + 400 * spread(rng), 180, 5});
         legs.push_back({-1500.0 - 300.0 * k, 2500 + 500 * spread(rng)});
         legs.push_back({-2500, -1000 + 500 * spread(rng)});
-        legs.push_back({0, 0, 80, 3});
+        legs.push_back({0, 0, 150, 3});
         return legs;
     };
 
