@@ -93,7 +93,12 @@ measure)
     sim 25000
     LANG=en_US.UTF-8 "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track 100000 --pan "$pan" \
       --quit-after $((pan + 120)) 2>"$work/stderr.log" | tee "$work/run.log" | grep -v '^RESULT' || true
-    grep '^RESULT' "$work/run.log" | sed 's/^RESULT /RESULT app /' | tee -a "$results"
+    if grep -q '^RESULT' "$work/run.log"; then
+      grep '^RESULT' "$work/run.log" | sed 's/^RESULT /RESULT app /' | tee -a "$results"
+    else
+      echo "run $run: the flight screen gave no figures"
+      tail -20 "$work/stderr.log"
+    fi
     kill "$simPid" 2>/dev/null || true
     wait "$simPid" 2>/dev/null || true
     echo "run $run done; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
