@@ -24,9 +24,9 @@ inline std::vector<map::GeoPoint> twoHourFlight(int n, map::GeoPoint home, unsig
     std::uniform_real_distribution<double> spread(-1.0, 1.0);
 
     const double dt = 7200.0 / n;
-    const double airspeed = 20.0;                   // m/s
+    const double airspeed = 20.0;                           // m/s
     const double maxTurn = 9.81 * std::tan(0.5) / airspeed; // rad/s at about 29° of bank
-    const double windE = 3.0, windN = -1.5;         // m/s
+    const double windE = 3.0, windN = -1.5;                 // m/s
     const double mPerDegLat = 111320.0;
     const double mPerDegLon = 111320.0 * std::cos(home.lat * std::numbers::pi / 180.0);
 

@@ -142,8 +142,8 @@ TEST(MapPathLevels, AppendingChangesOnlyTheEndAndMatchesABuildFromScratch) {
             std::vector<std::uint32_t> &was = before[size_t(level)];
             // Either the provisional end moved on, or it was fixed and a new end added.
             ASSERT_TRUE(now.size() == was.size() || now.size() == was.size() + 1) << level;
-            ASSERT_TRUE(std::equal(was.begin(), was.begin() + std::ptrdiff_t(std::max<size_t>(was.size(), 1) - 1),
-                                   now.begin()))
+            ASSERT_TRUE(
+                std::equal(was.begin(), was.begin() + std::ptrdiff_t(std::max<size_t>(was.size(), 1) - 1), now.begin()))
                 << "level " << level << " changed before its end";
             was = now;
         }
@@ -189,7 +189,7 @@ TEST(MapPathLevels, AssignAndClearRebuildTheLevels) {
 }
 
 TEST(MapPathLevels, AFractionalZoomDrawsTheNextLevelUp) {
-    const std::pair<double, int> cases[] = {{-3, 0},   {0, 0},   {0.2, 1},        {13.0, 13},
+    const std::pair<double, int> cases[] = {{-3, 0},     {0, 0},      {0.2, 1},   {13.0, 13},
                                             {13.01, 14}, {13.99, 14}, {22.0, 22}, {25.5, 22}};
     for (auto [zoom, level] : cases)
         EXPECT_EQ(MapPath::levelFor(zoom), level) << zoom;
