@@ -36,7 +36,7 @@ void bridge(Mesh &mesh, std::uint32_t a, std::uint32_t b, int across) {
 } // namespace
 
 void appendStroke(Mesh &mesh, const QPointF *pts, std::size_t n, double width, QRgb color, const QPointF *before,
-                  const QPointF *after, bool flatEnds) {
+                  const QPointF *after, bool flatEnds, bool softEdges) {
     if (n == 0 || width <= 0)
         return;
     // The distinct points of the piece, with the outside neighbours at either end.
@@ -58,8 +58,13 @@ void appendStroke(Mesh &mesh, const QPointF *pts, std::size_t n, double width, Q
     const double half = width / 2.0;
     const double inner = std::max(half - 0.5, 0.0), outer = half + 0.5;
     const double coreAlpha = std::min(width, 1.0);
-    const double offsets[4] = {-outer, -inner, inner, outer};
-    const double alphas[4] = {0.0, coreAlpha, coreAlpha, 0.0};
+    const double softOffsets[4] = {-outer, -inner, inner, outer};
+    const double softAlphas[4] = {0.0, coreAlpha, coreAlpha, 0.0};
+    const double hardOffsets[2] = {-half, half};
+    const double hardAlphas[2] = {1.0, 1.0};
+    const int across = softEdges ? 4 : 2;
+    const double *offsets = softEdges ? softOffsets : hardOffsets;
+    const double *alphas = softEdges ? softAlphas : hardAlphas;
 
     std::uint32_t previous = 0;
     for (std::size_t i = first; i <= last; ++i) {
@@ -83,10 +88,10 @@ void appendStroke(Mesh &mesh, const QPointF *pts, std::size_t n, double width, Q
             at += (in.isNull() ? -out : in) * half; // a square cap, backwards at the start
         }
         const std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size());
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < across; ++k)
             mesh.vertices.push_back(vertex(at + normal * (offsets[k] * scale), premul, alphas[k]));
         if (i > first)
-            bridge(mesh, previous, base, 4);
+            bridge(mesh, previous, base, across);
         previous = base;
     }
 }

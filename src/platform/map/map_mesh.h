@@ -33,9 +33,12 @@ struct Mesh {
 // Appends a stroke of `width` px along pts[0..n). `before` and `after` are the line's points
 // just outside this piece (nullptr at a real end): a long line is built in pieces whose joins
 // still meet. Joins are mitred (limited to 4 half-widths); a real end is extended by half the
-// width (a square cap) unless `flatEnds` (dashes). Repeated points are skipped.
+// width (a square cap) unless `flatEnds` (dashes). Repeated points are skipped. Without
+// `softEdges` the stroke has no soft pixel along its sides: a third of the triangles, for lines
+// so dense that the rasteriser's work matters more than their edges.
 void appendStroke(Mesh &mesh, const QPointF *pts, std::size_t n, double width, QRgb color,
-                  const QPointF *before = nullptr, const QPointF *after = nullptr, bool flatEnds = false);
+                  const QPointF *before = nullptr, const QPointF *after = nullptr, bool flatEnds = false,
+                  bool softEdges = true);
 
 // Appends a filled circle about (0, 0) of `radius` px with an optional border of `borderWidth`
 // px centred on the rim (the border over the fill).

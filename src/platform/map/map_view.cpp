@@ -414,6 +414,9 @@ QMatrix4x4 translation(QPointF t) {
 
 // Points per mesh piece of a long line: an append rebuilds only the last piece.
 constexpr std::size_t kPiecePoints = 2048;
+// Lines with more points drawn than this lose their soft edges (a third of the triangles): on a
+// software rasteriser a dense track's triangles cost more than its edges show.
+constexpr std::size_t kSoftEdgePoints = 16384;
 
 std::atomic<qint64> g_syncs{0};
 std::atomic<qint64> g_syncNanos{0};
@@ -506,6 +509,7 @@ private:
         std::uint64_t revision = 0;
         std::uint64_t generation = 0;
         bool dashed = false;
+        bool softEdges = true;
         WorldPoint anchor;
         std::vector<std::uint32_t> kept;        // indices of the points in the mesh
         std::vector<std::vector<QPointF>> runs; // the drawn points, px from the anchor at `zoom`
@@ -885,7 +889,7 @@ void MapSceneNode::buildLine(MapView *view, Line &line, const MapPolyline *item,
     line.kept = std::move(kept);
     // Piece p covers points [p * kPiecePoints, (p + 1) * kPiecePoints], sharing its ends.
     const std::size_t pieces = pts.size() < 2 ? 0 : (pts.size() - 2) / kPiecePoints + 1;
-    const std::size_t firstChanged = from == 0 ? 0 : (from - 1) / kPiecePoints;
+    std::size_t firstChanged = from == 0 ? 0 : (from - 1) / kPiecePoints;
     while (line.pieces.size() > pieces) {
         delete line.pieces.back();
         line.pieces.pop_back();
@@ -894,12 +898,17 @@ void MapSceneNode::buildLine(MapView *view, Line &line, const MapPolyline *item,
         line.pieces.push_back(newMeshGeometry());
     if (m_software)
         return;
+    const bool soft = pts.size() <= kSoftEdgePoints;
+    if (soft != line.softEdges) {
+        line.softEdges = soft;
+        firstChanged = 0;
+    }
     Mesh mesh;
     for (std::size_t p = std::min(firstChanged, pieces); p < pieces; ++p) {
         const std::size_t a = p * kPiecePoints, b = std::min(a + kPiecePoints, pts.size() - 1);
         mesh.clear();
         appendStroke(mesh, pts.data() + a, b - a + 1, line.width, color, a > 0 ? &pts[a - 1] : nullptr,
-                     b + 1 < pts.size() ? &pts[b + 1] : nullptr);
+                     b + 1 < pts.size() ? &pts[b + 1] : nullptr, false, soft);
         fillGeometry(line.pieces[p], mesh);
     }
     // Joins at the end of the piece before the changed one follow the new next point.
@@ -908,7 +917,7 @@ void MapSceneNode::buildLine(MapView *view, Line &line, const MapPolyline *item,
         const std::size_t a = p * kPiecePoints, b = std::min(a + kPiecePoints, pts.size() - 1);
         mesh.clear();
         appendStroke(mesh, pts.data() + a, b - a + 1, line.width, color, a > 0 ? &pts[a - 1] : nullptr,
-                     b + 1 < pts.size() ? &pts[b + 1] : nullptr);
+                     b + 1 < pts.size() ? &pts[b + 1] : nullptr, false, soft);
         fillGeometry(line.pieces[p], mesh);
     }
     Q_UNUSED(view);
