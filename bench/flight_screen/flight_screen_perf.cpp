@@ -10,8 +10,6 @@
 //               rate, intervals between swapped frames, frames over 50 ms), the render thread's
 //               item-sync CPU per frame, the map's own CPU per frame and the process's CPU, and
 //               quits;
-// --map-timing NAME  the map item's property that counts the CPU microseconds of its frames so far
-//               (frameCpuMicroseconds); without it the map's part is only within the item sync;
 // --measure S   after the link is up, measures S seconds with no input: frames, CPU of the
 //               process and its memory;
 // --quit-after  ends the run (else it runs until the window is closed);
@@ -23,6 +21,8 @@
 #include "process_clock.h"
 #include "skyvane_main.h"
 #include "support/flight_pattern.h"
+
+#include "map/map_view.h"
 
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
@@ -90,29 +90,27 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
-// The flight screen's map item's own CPU time per frame, if the map reports it: a property of
-// the map item counting microseconds spent on its frames so far. Read on the render thread while
-// the GUI thread waits, after each synchronisation; the difference is this frame's share.
+// The flight screen's map's own time per frame: the view times its part of each frame it
+// changes (the scene-graph sync of its nodes). Read on the render thread after each
+// synchronisation, while the GUI thread waits; a figure unchanged since the last frame means the
+// map had nothing to do in this one.
 class MapTiming {
 public:
-    explicit MapTiming(const char *property) : m_property(property) {}
-    void setMap(QQuickItem *map) { m_map = map; }
+    void setMap(QQuickItem *map) {
+        m_map = map && map->inherits("sv::map::MapView") ? static_cast<sv::map::MapView *>(map) : nullptr;
+    }
     double frameMs() {
         if (!m_map)
             return NAN;
-        const QVariant v = m_map->property(m_property);
-        if (!v.isValid())
-            return NAN;
-        const double total = v.toDouble();
-        const double ms = std::isnan(m_last) ? NAN : (total - m_last) / 1000.0;
-        m_last = total;
+        const qint64 ns = m_map->lastSyncNanos();
+        const double ms = ns == m_last ? 0.0 : double(ns) / 1e6;
+        m_last = ns;
         return ms;
     }
 
 private:
-    const char *m_property;
-    QPointer<QQuickItem> m_map;
-    double m_last = NAN;
+    QPointer<sv::map::MapView> m_map;
+    qint64 m_last = -1;
 };
 
 } // namespace
@@ -133,10 +131,7 @@ int main(int argc, char **argv) {
                                        QStringLiteral("0"));
     const QCommandLineOption firstPaintOnly(QStringLiteral("first-paint-only"),
                                             QStringLiteral("Quit once the first paint is reported"));
-    const QCommandLineOption mapTimingName(QStringLiteral("map-timing"),
-                                           QStringLiteral("The map item's property counting its CPU microseconds"),
-                                           QStringLiteral("NAME"), QStringLiteral("frameCpuMicroseconds"));
-    cli.addOptions({connectTo, track, pan, measure, quitAfter, firstPaintOnly, mapTimingName});
+    cli.addOptions({connectTo, track, pan, measure, quitAfter, firstPaintOnly});
     cli.addHelpOption();
     cli.process(app);
 
@@ -156,8 +151,7 @@ int main(int argc, char **argv) {
     double guiCpuAtFirstPaint = 0;
     bool stackInFrame = false;
     QQuickWindow *appWindow = nullptr;
-    const QByteArray mapTimingProperty = cli.value(mapTimingName).toLatin1();
-    MapTiming mapTiming(mapTimingProperty.constData());
+    MapTiming mapTiming;
     std::unique_ptr<flight_bench::FrameLog> frames;
     std::unique_ptr<flight_bench::PointerScript> pointer;
 
@@ -189,9 +183,6 @@ int main(int argc, char **argv) {
                 pointer->stop();
                 frames->stop("flight screen");
                 std::printf("flight screen: %d drags, %d wheel steps\n", pointer->drags(), pointer->wheelSteps());
-                if (std::isnan(mapTiming.frameMs()))
-                    std::printf("flight screen: the map reports no CPU time of its own; its part is within the "
-                                "item sync figure\n");
                 printMemory();
                 QCoreApplication::quit();
             });

@@ -27,9 +27,9 @@ inline double percentile(std::vector<double> v, double p) {
 }
 
 inline double nowMs() {
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count()) /
+    return double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count()) /
            1e6;
 }
 
@@ -96,8 +96,9 @@ public:
         std::printf("%s: item sync (render thread CPU) ms per frame p50 %.3f p99 %.3f max %.3f\n", label,
                     percentile(sync, 0.5), percentile(sync, 0.99), percentile(sync, 1.0));
         if (!own.empty())
-            std::printf("%s: map CPU ms per frame p50 %.3f p99 %.3f max %.3f (%zu frames)\n", label,
-                        percentile(own, 0.5), percentile(own, 0.99), percentile(own, 1.0), own.size());
+            std::printf(
+                "%s: map own time (its scene-graph sync) ms per frame p50 %.3f p99 %.3f max %.3f (%zu frames)\n", label,
+                percentile(own, 0.5), percentile(own, 0.99), percentile(own, 1.0), own.size());
         std::printf("%s: process CPU %.1f %% of one core\n", label, 100.0 * cpu / (seconds * 1000.0));
         std::printf("RESULT %s fps=%.1f frames=%zu max_ms=%.1f over50=%td p50_ms=%.2f p99_ms=%.2f sync_p50=%.3f "
                     "sync_p99=%.3f map_p50=%.3f map_p99=%.3f cpu_pct=%.1f\n",
