@@ -1,9 +1,18 @@
-// The floor under the flight screen's start-up figure: the time from process start to the first
-// frame of a window holding one label, with the same Qt Quick stack, style and window size as the
-// application. Whatever the flight screen needs beyond this is the application's own cost.
-//   empty_window_start    prints "start to first painted empty window: N ms" and quits
+// The floor under the flight screen's figures, on the same Qt Quick stack, style and window size
+// as the application:
+//   empty_window_start             the time from process start to the first frame of a window
+//                                  holding one label: "start to first painted empty window: N ms"
+//   empty_window_start --pan S     the frames of that window while the flight screen's pointer
+//                                  script drags and wheels over it for S seconds (the label follows
+//                                  the drags and scales with the wheel, so each step asks for a
+//                                  frame, as the map does); prints the same figures as
+//                                  flight_screen_perf --pan
+// Whatever the flight screen needs beyond this is the application's own cost.
+#include "frame_log.h"
+#include "pointer_script.h"
 #include "process_clock.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -11,28 +20,56 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QCommandLineParser cli;
+    const QCommandLineOption pan(QStringLiteral("pan"), QStringLiteral("Seconds of drags and wheel steps"),
+                                 QStringLiteral("S"), QStringLiteral("0"));
+    cli.addOption(pan);
+    cli.addHelpOption();
+    cli.process(app);
+    const int panSeconds = cli.value(pan).toInt();
+
     QQmlApplicationEngine engine;
     std::atomic<bool> seen{false};
+    std::unique_ptr<flight_bench::FrameLog> frames;
+    std::unique_ptr<flight_bench::PointerScript> pointer;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&](QObject *root) {
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
+        if (panSeconds > 0)
+            frames = std::make_unique<flight_bench::FrameLog>(window);
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [&] {
+            [&, window] {
                 if (seen.exchange(true))
                     return;
                 const double ms = flight_bench::msSinceProcessStart();
                 QMetaObject::invokeMethod(
                     &app,
-                    [ms] {
+                    [&, ms, window] {
                         std::printf("start to first painted empty window: %.0f ms\n", ms);
                         std::fflush(stdout);
-                        QCoreApplication::quit();
+                        if (panSeconds <= 0)
+                            return QCoreApplication::quit();
+                        // As the flight screen: a moment to settle, then the script.
+                        QTimer::singleShot(1000, &app, [&, window] {
+                            pointer = std::make_unique<flight_bench::PointerScript>(
+                                window, QPointF(window->width() / 2.0, window->height() / 2.0));
+                            frames->start();
+                            pointer->start();
+                            QTimer::singleShot(panSeconds * 1000, &app, [&] {
+                                pointer->stop();
+                                frames->stop("empty window");
+                                std::printf("empty window: %d drags, %d wheel steps\n", pointer->drags(),
+                                            pointer->wheelSteps());
+                                QCoreApplication::quit();
+                            });
+                        });
                     },
                     Qt::QueuedConnection);
             },
@@ -45,7 +82,22 @@ ApplicationWindow {
     width: 1280
     height: 800
     visible: true
-    Label { anchors.centerIn: parent; text: "Skyvane 天翼" }
+    Label {
+        id: label
+        anchors.centerIn: parent
+        text: "Skyvane 天翼"
+    }
+    MouseArea {
+        anchors.fill: parent
+        property point last
+        onPressed: mouse => last = Qt.point(mouse.x, mouse.y)
+        onPositionChanged: mouse => {
+            label.anchors.horizontalCenterOffset += mouse.x - last.x
+            label.anchors.verticalCenterOffset += mouse.y - last.y
+            last = Qt.point(mouse.x, mouse.y)
+        }
+        onWheel: wheel => label.scale *= wheel.angleDelta.y > 0 ? 1.25 : 0.8
+    }
 }
 )");
     return app.exec();

@@ -1,15 +1,28 @@
 // Runs the flight screen as the desktop program does and measures it:
-//   flight_screen_perf [--connect HOST:PORT] [--track N] [--measure SECONDS] [--quit-after SECONDS]
-// --track N     puts N points into the flown track before the link comes up (a long flight);
+//   flight_screen_perf [--connect HOST:PORT] [--track N] [--pan S | --measure S] [--quit-after S]
+// --track N     puts N points into the flown track before the link comes up: a two-hour flight
+//               around the simulated plane's home (survey rows, loiters, legs), so it is spread
+//               like a real one;
 // --connect     opens a TCP link to the simulated vehicle once the flight screen is shown;
-// --measure S   after the link is up, measures S seconds: per-frame sync+render+swap time,
-//               frames, CPU time of the process and its memory; prints one line per figure;
+// --pan S       after the link is up, puts the whole track in view and for S seconds drags the
+//               map about and zooms it with the wheel (the pointer script empty_window_start
+//               --pan plays over the empty window), then prints the whole-frame figures (frame
+//               rate, intervals between swapped frames, frames over 50 ms), the render thread's
+//               item-sync CPU per frame, the map's own CPU per frame and the process's CPU, and
+//               quits;
+// --measure S   after the link is up, measures S seconds with no input: frames, CPU of the
+//               process and its memory;
 // --quit-after  ends the run (else it runs until the window is closed);
 // --first-paint-only  ends the run once the first painted flight screen is reported.
 // Always prints the time from process start to the first painted flight screen: the first frame
 // the window swaps with the map stack visible in it.
+#include "frame_log.h"
+#include "pointer_script.h"
 #include "process_clock.h"
 #include "skyvane_main.h"
+#include "support/flight_pattern.h"
+
+#include "map/map_view.h"
 
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
@@ -18,10 +31,9 @@
 #include <reactive/service_registry.h>
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMutex>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,20 +43,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
-#include <vector>
+#include <memory>
 
 namespace {
 
 using flight_bench::msSinceProcessStart;
 using flight_bench::threadCpuMs;
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+double cpuSeconds() { return flight_bench::processCpuMs() / 1000.0; }
 
 QString statusField(const char *name) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -56,26 +62,19 @@ QString statusField(const char *name) {
     return {};
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::clamp(p * double(v.size() - 1), 0.0, double(v.size() - 1)))];
-}
+// The simulated plane's home (skyvane-sim's default).
+constexpr sv::map::GeoPoint kHome{22.5428, 113.9589};
 
-// A flown track of n points, about 2 m apart, spiralling around a point.
-void seedTrack(TelemetryWriter &writer, int n, double lat0, double lon0) {
+// A flown track of n points: a two-hour flight around home. Returns the middle of its extent.
+QGeoCoordinate seedTrack(TelemetryWriter &writer, int n) {
     writer.setSatelliteCount(12);
-    const double mPerDegLat = 111320.0;
-    const double mPerDegLon = 111320.0 * std::cos(lat0 * M_PI / 180.0);
-    double angle = 0, radius = 60;
-    for (int i = 0; i < n; ++i) {
-        const double step = 2.2 / radius;
-        angle += step;
-        radius += 0.004;
-        writer.updatePosition(
-            QGeoCoordinate(lat0 + radius * std::cos(angle) / mPerDegLat, lon0 + radius * std::sin(angle) / mPerDegLon));
+    double south = 90, north = -90, west = 180, east = -180;
+    for (const sv::map::GeoPoint &p : sv::test::twoHourFlight(n, kHome)) {
+        writer.updatePosition(QGeoCoordinate(p.lat, p.lon));
+        south = std::min(south, p.lat), north = std::max(north, p.lat);
+        west = std::min(west, p.lon), east = std::max(east, p.lon);
     }
+    return QGeoCoordinate((south + north) / 2, (west + east) / 2);
 }
 
 // Pages are placed by the page stack as visual children, not necessarily as QObject children.
@@ -91,6 +90,29 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
+// The flight screen's map's own time per frame: the view times its part of each frame it
+// changes (the scene-graph sync of its nodes). Read on the render thread after each
+// synchronisation, while the GUI thread waits; a figure unchanged since the last frame means the
+// map had nothing to do in this one.
+class MapTiming {
+public:
+    void setMap(QQuickItem *map) {
+        m_map = map && map->inherits("sv::map::MapView") ? static_cast<sv::map::MapView *>(map) : nullptr;
+    }
+    double frameMs() {
+        if (!m_map)
+            return NAN;
+        const qint64 ns = m_map->lastSyncNanos();
+        const double ms = ns == m_last ? 0.0 : double(ns) / 1e6;
+        m_last = ns;
+        return ms;
+    }
+
+private:
+    QPointer<sv::map::MapView> m_map;
+    qint64 m_last = -1;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -101,13 +123,15 @@ int main(int argc, char **argv) {
                                        QStringLiteral("HOST:PORT"));
     const QCommandLineOption track(QStringLiteral("track"), QStringLiteral("Track points"), QStringLiteral("N"),
                                    QStringLiteral("0"));
+    const QCommandLineOption pan(QStringLiteral("pan"), QStringLiteral("Seconds of drags and wheel steps"),
+                                 QStringLiteral("S"), QStringLiteral("0"));
     const QCommandLineOption measure(QStringLiteral("measure"), QStringLiteral("Seconds measured"), QStringLiteral("S"),
                                      QStringLiteral("0"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Seconds"), QStringLiteral("S"),
                                        QStringLiteral("0"));
     const QCommandLineOption firstPaintOnly(QStringLiteral("first-paint-only"),
                                             QStringLiteral("Quit once the first paint is reported"));
-    cli.addOptions({connectTo, track, measure, quitAfter, firstPaintOnly});
+    cli.addOptions({connectTo, track, pan, measure, quitAfter, firstPaintOnly});
     cli.addHelpOption();
     cli.process(app);
 
@@ -120,32 +144,49 @@ int main(int argc, char **argv) {
     TelemetryWriter writer;
     if (trackPoints > 0)
         sv::ServiceRegistry::instance().putPermanent(std::make_unique<TelemetryService>(writer));
+    QGeoCoordinate trackMiddle(kHome.lat, kHome.lon);
+    const int panSeconds = cli.value(pan).toInt();
     const int measureSeconds = cli.value(measure).toInt();
     std::atomic<bool> firstPaintSeen{false};
     double guiCpuAtFirstPaint = 0;
     bool stackInFrame = false;
-    QMutex frameMutex;
-    bool measuring = false;
-    std::vector<double> frameMs;
-    QElapsedTimer frameClock;
-    QElapsedTimer wall;
-    double cpuAtStart = 0;
+    QQuickWindow *appWindow = nullptr;
+    MapTiming mapTiming;
+    std::unique_ptr<flight_bench::FrameLog> frames;
+    std::unique_ptr<flight_bench::PointerScript> pointer;
 
-    auto finishMeasure = [&] {
-        QMutexLocker lock(&frameMutex);
-        measuring = false;
-        const double seconds = double(wall.elapsed()) / 1000.0;
-        const double cpu = cpuSeconds() - cpuAtStart;
-        std::printf("frames %zu in %.1f s (%.1f per s)\n", frameMs.size(), seconds, double(frameMs.size()) / seconds);
-        std::printf("frame time (sync+render+swap) ms: p50 %.2f p95 %.2f p99 %.2f max %.2f\n", percentile(frameMs, 0.5),
-                    percentile(frameMs, 0.95), percentile(frameMs, 0.99), percentile(frameMs, 1.0));
-        std::printf("cpu %.2f s over %.1f s: %.1f %% of one core\n", cpu, seconds, 100.0 * cpu / seconds);
+    auto printMemory = [] {
         std::printf("memory VmRSS %s, VmHWM %s\n", qPrintable(statusField("VmRSS:")),
                     qPrintable(statusField("VmHWM:")));
-        auto *t = sv::ServiceRegistry::instance().find<TelemetryService>();
-        if (t)
+        if (auto *t = sv::ServiceRegistry::instance().find<TelemetryService>())
             std::printf("track points %d\n", t->telemetryData().trackPointCount());
         std::fflush(stdout);
+    };
+
+    // The whole track in view, then the pointer script over the map for the given seconds.
+    auto runPan = [&] {
+        QQuickItem *map = findItem(appWindow->contentItem(), QStringLiteral("flightMap"));
+        auto *camera = map ? map->property("controller").value<QObject *>() : nullptr;
+        if (!camera) {
+            std::fprintf(stderr, "flight_screen_perf: the flight screen shows no map\n");
+            QCoreApplication::exit(2);
+            return;
+        }
+        mapTiming.setMap(map);
+        QMetaObject::invokeMethod(camera, "move", Q_ARG(QGeoCoordinate, trackMiddle), Q_ARG(double, 14.0));
+        QTimer::singleShot(1000, &app, [&, map] {
+            const QPointF centre = map->mapToScene(QPointF(map->width() / 2, map->height() / 2));
+            pointer = std::make_unique<flight_bench::PointerScript>(appWindow, centre);
+            frames->start();
+            pointer->start();
+            QTimer::singleShot(panSeconds * 1000, &app, [&] {
+                pointer->stop();
+                frames->stop("flight screen");
+                std::printf("flight screen: %d drags, %d wheel steps\n", pointer->drags(), pointer->wheelSteps());
+                printMemory();
+                QCoreApplication::quit();
+            });
+        });
     };
 
     auto startLinkAndMeasure = [&] {
@@ -163,17 +204,17 @@ int main(int argc, char **argv) {
             connection->connectionState().setTcpPort(hostPort.value(1));
             connection->connectTcp();
         }
-        if (measureSeconds > 0) {
-            // Let the link come up and the parameters start arriving before measuring.
+        // Let the link come up and the parameters start arriving before measuring.
+        if (panSeconds > 0)
+            QTimer::singleShot(3000, &app, runPan);
+        else if (measureSeconds > 0)
             QTimer::singleShot(3000, &app, [&] {
-                QMutexLocker lock(&frameMutex);
-                frameMs.clear();
-                cpuAtStart = cpuSeconds();
-                wall.start();
-                measuring = true;
-                QTimer::singleShot(measureSeconds * 1000, &app, finishMeasure);
+                frames->start();
+                QTimer::singleShot(measureSeconds * 1000, &app, [&] {
+                    frames->stop("flight screen, idle");
+                    printMemory();
+                });
             });
-        }
     };
 
     // The window is created inside the engine's load, and its first frame can be rendered before
@@ -182,8 +223,10 @@ int main(int argc, char **argv) {
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
+        appWindow = window;
         if (trackPoints > 0)
-            seedTrack(writer, trackPoints, 22.5428, 113.9589);
+            trackMiddle = seedTrack(writer, trackPoints);
+        frames = std::make_unique<flight_bench::FrameLog>(window, [&] { return mapTiming.frameMs(); });
         // The render thread reports each frame; the GUI thread is blocked while a frame is
         // synchronised, so the items may be looked at then.
         // The GUI thread's CPU time when it last handed a frame over.
@@ -194,7 +237,6 @@ int main(int argc, char **argv) {
         QObject::connect(
             window, &QQuickWindow::beforeSynchronizing, window,
             [&, window] {
-                frameClock.start();
                 if (!stackInFrame) {
                     QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("mapStack"));
                     stackInFrame = stack && stack->isVisible();
@@ -204,12 +246,6 @@ int main(int argc, char **argv) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [&] {
-                const double ms = double(frameClock.nsecsElapsed()) / 1e6;
-                {
-                    QMutexLocker lock(&frameMutex);
-                    if (measuring)
-                        frameMs.push_back(ms);
-                }
                 if (stackInFrame && !firstPaintSeen.exchange(true)) {
                     const double startMs = msSinceProcessStart();
                     const double renderCpuMs = threadCpuMs();
@@ -235,6 +271,7 @@ int main(int argc, char **argv) {
     if (const int quit = cli.value(quitAfter).toInt(); quit > 0)
         QTimer::singleShot(quit * 1000, &app, &QCoreApplication::quit);
     const int rc = app.exec();
+    pointer.reset();
     sv::ServiceRegistry::instance().clear(); // the services go before the writer they were given
     return rc;
 }

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Runs the flight screen under Xvfb against the simulated plane and the loopback tile server,
 # with a private settings folder (consent given, every map server pointed at the tile server).
-#   run_flight_screen.sh measure            60 s of frame time, CPU and memory with a 100,000-point
-#                                           track, and the start-to-first-paint time
+#   run_flight_screen.sh measure            RUNS (3) turns of: the empty window, then the flight
+#                                           screen with a 100,000-point two-hour track in view, each
+#                                           dragged and wheeled by the same pointer script for PAN
+#                                           (20) s; each run's figures, then min/median/max over
+#                                           the runs: frame rates and their ratio, the longest
+#                                           frame, frames over 50 ms, the map's CPU per frame
+#   run_flight_screen.sh idle               connected to a plain simulated plane and left alone on
+#                                           the flight screen: the process's CPU (utime+stime from
+#                                           /proc) over IDLE (60) s, after SETTLE (20) s, with
+#                                           IDLE_TRACK (0) points in the flown track
 #   run_flight_screen.sh shots LOCALE [DIR] one screenshot per arrangement (top, left, right)
 #                                           for LOCALE (en_US or zh_CN), the plane switching to
 #                                           AUTO part way
@@ -12,7 +20,8 @@
 #                                           the ordinary starts and the load average; alongside,
 #                                           the same for a window with one label (the floor of
 #                                           this machine's Qt Quick stack), run in turn with them
-# Environment: DISPLAY_NUM (55), SIM_PORT (11500), TILE_PORT (11501), BUILD (build/default), RUNS (7).
+# Environment: DISPLAY_NUM (55), SIM_PORT (11500), TILE_PORT (11501), BUILD (build/default), RUNS (7 for
+# start, 3 for measure), PAN (20), IDLE (60), SETTLE (20), IDLE_TRACK (0).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 mode="${1:-measure}"
@@ -75,9 +84,70 @@ sim() {
 case "$mode" in
 measure)
   settings top
-  sim 25000
-  LANG=en_US.UTF-8 "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track 100000 --measure 60 \
-    --quit-after 70 2>"$work/stderr.log" || { tail -20 "$work/stderr.log"; exit 1; }
+  pan="${PAN:-20}"
+  results="$work/results"
+  : >"$results"
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for run in $(seq "${RUNS:-3}"); do
+    "$bin/empty_window_start" --pan "$pan" 2>/dev/null | sed -n 's/^RESULT /RESULT empty /p' | tee -a "$results"
+    sim 25000
+    LANG=en_US.UTF-8 "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track 100000 --pan "$pan" \
+      --quit-after $((pan + 120)) 2>"$work/stderr.log" | tee "$work/run.log" | grep -v '^RESULT' || true
+    if grep -q '^RESULT' "$work/run.log"; then
+      grep '^RESULT' "$work/run.log" | sed 's/^RESULT /RESULT app /' | tee -a "$results"
+    else
+      echo "run $run: the flight screen gave no figures"
+      tail -20 "$work/stderr.log"
+    fi
+    kill "$simPid" 2>/dev/null || true
+    wait "$simPid" 2>/dev/null || true
+    echo "run $run done; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  done
+  # key=value fields of the RESULT lines -> min/median/max over the runs.
+  summary() { # WHO KEY
+    grep "^RESULT $1 " "$results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
+      awk '{v[NR]=$1} END {if (NR) printf "min %s median %s max %s (%d runs)", v[1], v[int((NR+1)/2)], v[NR], NR}'
+  }
+  ratios=$(paste <(grep '^RESULT app ' "$results" | tr ' ' '\n' | sed -n 's/^fps=//p') \
+    <(grep '^RESULT empty ' "$results" | tr ' ' '\n' | sed -n 's/^fps=//p') |
+    awk '{printf "%.2f\n", $1 / $2}' | sort -g |
+    awk '{v[NR]=$1} END {if (NR) printf "min %s median %s max %s", v[1], v[int((NR+1)/2)], v[NR]}')
+  echo "== over ${RUNS:-3} runs of $pan s"
+  echo "empty window frames per s:       $(summary empty fps)"
+  echo "flight screen frames per s:      $(summary app fps)"
+  echo "flight screen / empty window:    $ratios"
+  echo "empty window longest frame ms:   $(summary empty max_ms)"
+  echo "flight screen longest frame ms:  $(summary app max_ms)"
+  echo "flight screen frames over 50 ms: $(summary app over50)"
+  echo "flight screen item sync CPU ms per frame p50: $(summary app sync_p50); p99: $(summary app sync_p99)"
+  echo "empty window item sync CPU ms per frame p50:  $(summary empty sync_p50); p99: $(summary empty sync_p99)"
+  echo "map CPU ms per frame p50: $(summary app map_p50); p99: $(summary app map_p99)"
+  echo "flight screen process CPU % while panned: $(summary app cpu_pct)"
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  ;;
+idle)
+  settings top
+  "$bin/skyvane-sim" --tcp "$simPort" >/dev/null 2>&1 &
+  simPid=$!
+  pids+=($simPid)
+  sleep 0.5
+  LANG=en_US.UTF-8 "$bin/flight_screen_perf" --connect "127.0.0.1:$simPort" --track "${IDLE_TRACK:-0}" \
+    --quit-after $((${SETTLE:-20} + ${IDLE:-60} + 60)) >"$work/idle.log" 2>"$work/stderr.log" &
+  app=$!
+  pids+=($app)
+  for _ in $(seq 600); do grep -q '^start to first painted' "$work/idle.log" && break; sleep 0.1; done
+  sleep "${SETTLE:-20}"
+  ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+  t0=$(ticks)
+  s0=$(date +%s.%N)
+  sleep "${IDLE:-60}"
+  t1=$(ticks)
+  s1=$(date +%s.%N)
+  hz=$(getconf CLK_TCK)
+  awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v hz="$hz" 'BEGIN {
+    printf "idle on the flight screen, connected: %.2f s CPU over %.1f s = %.1f %% of one core\n",
+      (t1 - t0) / hz, s1 - s0, 100 * (t1 - t0) / hz / (s1 - s0) }'
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
   ;;
 start)
   settings top
@@ -121,7 +191,7 @@ shots)
   echo "screenshots in $shotdir"
   ;;
 *)
-  echo "usage: $0 measure | shots LOCALE [DIR] | start [LOCALE]" >&2
+  echo "usage: $0 measure | idle | shots LOCALE [DIR] | start [LOCALE]" >&2
   exit 2
   ;;
 esac

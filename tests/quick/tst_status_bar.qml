@@ -18,6 +18,10 @@ TestCase {
         id: barComp
         StatusBar { width: 1000; height: 48 }
     }
+    Component {
+        id: itemComp
+        StatusItem { icon: "speed"; label: "SPD"; unit: "km/h" }
+    }
 
     function makeBar(props) {
         const p = props || {}
@@ -161,5 +165,24 @@ TestCase {
         tryVerify(function() { return controller.sortDialog !== null }, 2000, "so does a long press on a fixed element")
         mouseRelease(findChild(bar, "statusGps"))
         controller.sortDialog.cancel()
+    }
+
+    // A value changing length moves nothing around it: the element keeps the room of its widest
+    // value, and only a new unit lets it fit its value afresh.
+    function test_value_changes_keep_the_element_width() {
+        const item = createTemporaryObject(itemComp, test, { value: "8.0" })
+        tryVerify(function() { return item.implicitWidth > 0 })
+        const narrow = item.implicitWidth
+        item.value = "1288.0"
+        tryVerify(function() { return item.implicitWidth > narrow }, 1000, "a wider value widens it")
+        const wide = item.implicitWidth
+        item.value = "-0.5"
+        waitForRendering(item)
+        compare(item.implicitWidth, wide, "a narrower value keeps the width")
+        item.value = "12.0"
+        waitForRendering(item)
+        compare(item.implicitWidth, wide)
+        item.unit = "m"
+        tryVerify(function() { return item.implicitWidth < wide }, 1000, "a new unit fits the value again")
     }
 }

@@ -1,13 +1,26 @@
 #include "map_view.h"
 
+#include "map_mesh.h"
+
 #include <QGuiApplication>
+#include <QMatrix4x4>
 #include <QPainter>
-#include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
+#include <QSGTransformNode>
+#include <QSGVertexColorMaterial>
 #include <QStyleHints>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace sv::map {
 
@@ -20,12 +33,11 @@ constexpr double kFlingDecay = 0.0035; // fraction of speed lost per ms
 constexpr int64_t kFlingStepMs = 16;
 } // namespace
 
-MapView::MapView(QQuickItem *parent) : QQuickPaintedItem(parent), m_loader(new MapTileLoader(this)) {
+MapView::MapView(QQuickItem *parent) : QQuickItem(parent), m_loader(new MapTileLoader(this)) {
     setFlag(ItemHasContents, true);
     setFlag(ItemIsFocusScope, true);
     setActiveFocusOnTab(true);
     setClip(true);
-    setOpaquePainting(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
     setAcceptHoverEvents(false);
@@ -118,7 +130,7 @@ const Camera &MapView::camera() const {
 // ---- lifecycle ----
 
 void MapView::componentComplete() {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     m_complete = true;
     if (!m_controller) {
         m_ownController = new MapController(this);
@@ -153,7 +165,7 @@ void MapView::updateReady() {
 }
 
 void MapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size() && m_controller) {
         m_controller->setViewport(newGeometry.size());
         updateReady();
@@ -161,7 +173,7 @@ void MapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
 }
 
 void MapView::itemChange(ItemChange change, const ItemChangeData &value) {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemChildAddedChange)
         childAdded(value.item);
     else if (change == ItemChildRemovedChange)
@@ -177,25 +189,17 @@ void MapView::childAdded(QQuickItem *item) {
             // A changed description starts with no tiles.
             const quint32 old = m_layerIds.value(tiles);
             m_layerIds.insert(tiles, m_nextLayerId++);
-            for (auto it = m_images.begin(); it != m_images.end();)
-                it = it.key().layer == old ? m_images.erase(it) : std::next(it);
+            dropLayerTiles(old);
             layersChanged();
         });
         layersChanged();
     } else if (auto *layer = qobject_cast<MapLayerItem *>(item)) {
-        connect(layer, &MapLayerItem::layerChanged, this, [this] {
-            ++m_linesVersion;
-            update();
-        });
-        // A growing track keeps the drawn image: only its new part is stroked (drawLines).
+        connect(layer, &MapLayerItem::layerChanged, this, [this, layer] { shapeChanged(layer); });
+        connect(layer, &QQuickItem::visibleChanged, this, [this, layer] { shapeChanged(layer); });
+        // A growing track rebuilds only the end of its mesh, and only once it shows.
         if (auto *line = qobject_cast<MapPolyline *>(item))
-            connect(line, &MapPolyline::pointsAppended, this, [this, line] {
-                if (!line->dashPattern().isEmpty())
-                    ++m_linesVersion; // a dash pattern is laid out over the whole line
-                update();
-            });
-        ++m_linesVersion;
-        update();
+            connect(line, &MapPolyline::pointsAppended, this, [this, line] { lineAppended(line); });
+        shapeChanged(layer);
     } else if (auto *marker = qobject_cast<MapMarker *>(item)) {
         connect(marker, &MapMarker::coordinateChanged, this, [this] { polish(); });
         connect(marker, &MapMarker::alignmentChanged, this, [this] { polish(); });
@@ -209,14 +213,47 @@ void MapView::childRemoved(QQuickItem *item) {
     item->disconnect(this);
     // The item may be half destroyed here: look it up by address only.
     if (m_layerIds.contains(item)) {
-        const quint32 old = m_layerIds.take(item);
-        for (auto it = m_images.begin(); it != m_images.end();)
-            it = it.key().layer == old ? m_images.erase(it) : std::next(it);
+        dropLayerTiles(m_layerIds.take(item));
         layersChanged();
     } else {
-        ++m_linesVersion;
+        m_shapeVersions.remove(item);
         update();
     }
+}
+
+void MapView::dropLayerTiles(quint32 layerId) {
+    for (auto it = m_images.begin(); it != m_images.end();)
+        it = it.key().layer == layerId ? m_images.erase(it) : std::next(it);
+    m_tilesDropped = true;
+}
+
+void MapView::shapeChanged(const QQuickItem *item) {
+    m_shapeVersions.insert(item, m_nextShapeVersion++);
+    update();
+}
+
+void MapView::lineAppended(MapPolyline *line) {
+    // A new point that moves no pixel of the map (within half a pixel of the drawn end, or
+    // joined to it by a segment wholly out of view) waits for the next frame the map needs.
+    const auto &world = line->mapPath().worldPoints();
+    auto drawn = m_drawnEnds.constFind(line);
+    if (drawn == m_drawnEnds.cend() || world.size() < 2 || !line->isVisible() || line->lineWidth() <= 0) {
+        if (line->isVisible())
+            update();
+        return;
+    }
+    const Camera &cam = camera();
+    const QPointF end = cam.worldToScreen(world.back()), from = cam.worldToScreen(*drawn);
+    if (std::abs(end.x() - from.x()) < 0.5 && std::abs(end.y() - from.y()) < 0.5)
+        return;
+    const double m = line->lineWidth() + 1.0;
+    QRectF view(-m, -m, width() + 2 * m, height() + 2 * m);
+    const QRectF seg = QRectF(from, end).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    bool shown = false;
+    for (const int k : cam.worldCopies())
+        shown = shown || seg.translated(k * worldSize(cam.zoom), 0).intersects(view);
+    if (shown)
+        update();
 }
 
 void MapView::layersChanged() {
@@ -346,23 +383,11 @@ void MapView::evictTiles() {
         if (order[i].first >= m_useCounter)
             break; // never drop what the current frame shows
         m_images.remove(order[i].second);
+        m_tilesDropped = true;
     }
 }
 
-// ---- drawing ----
-
-void MapView::paint(QPainter *painter) { render(painter); }
-
-void MapView::render(QPainter *p) {
-    const Camera &cam = camera();
-    p->fillRect(QRectF(0, 0, width(), height()), m_background);
-    if (cam.viewport.isEmpty())
-        return;
-    for (const LayerState &ls : tileLayers())
-        drawTileLayer(p, ls, cam);
-    drawLines(p, cam);
-    drawCircles(p, cam);
-}
+// ---- scene graph ----
 
 namespace {
 // Tile edges rounded to whole pixels from world coordinates, so neighbours share edges exactly.
@@ -373,43 +398,365 @@ QRectF tileRect(const Camera &cam, int z, int x, int y) {
     const double l = std::round(tl.x()), t = std::round(tl.y());
     return {l, t, std::round(br.x()) - l, std::round(br.y()) - t};
 }
-} // namespace
 
-void MapView::drawTileLayer(QPainter *p, const LayerState &ls, const Camera &cam) {
-    const auto source = ls.layer->sharedSource();
-    const int level = tileLevelFor(cam.zoom, source->minZoom, source->maxZoom);
-    const TileRange r = visibleTiles(cam, level);
-    if (r.isEmpty())
-        return;
-    const double opacity = ls.layer->opacity();
-    p->save();
-    p->setOpacity(opacity);
-    const double scale = worldSize(cam.zoom) / std::exp2(level) / kTileSize;
-    p->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale - 1.0) > 1e-6);
-    for (int y = r.y0; y <= r.y1; ++y) {
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const QRectF target = tileRect(cam, level, x, y);
-            const int wx = wrapTileX(x, level);
-            auto it = m_images.constFind(TileKey{ls.id, level, wx, y});
-            if (it != m_images.cend())
-                p->drawImage(target, it->image);
-            else
-                drawFallback(p, ls.id, level, wx, y, target, std::min(source->maxZoom, kMaxRequestLevel));
-        }
-    }
-    p->restore();
+QMatrix4x4 placement(const QRectF &target, const QSizeF &source) {
+    QMatrix4x4 m;
+    m.translate(static_cast<float>(target.x()), static_cast<float>(target.y()));
+    m.scale(static_cast<float>(target.width() / source.width()), static_cast<float>(target.height() / source.height()));
+    return m;
 }
 
-bool MapView::drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, const QRectF &target, int maxLevel) {
+QMatrix4x4 translation(QPointF t) {
+    QMatrix4x4 m;
+    m.translate(static_cast<float>(t.x()), static_cast<float>(t.y()));
+    return m;
+}
+
+// Points per mesh piece of a long line: an append rebuilds only the last piece.
+constexpr std::size_t kPiecePoints = 2048;
+// Lines with more points drawn than this lose their soft edges (a third of the triangles): on a
+// software rasteriser a dense track's triangles cost more than its edges show.
+constexpr std::size_t kSoftEdgePoints = 16384;
+
+std::atomic<qint64> g_syncs{0};
+std::atomic<qint64> g_syncNanos{0};
+std::atomic<qint64> g_lastSyncNanos{0};
+
+// Drops the entries of `entries` the frame `frame` did not show, through `drop`.
+template <typename Entries, typename Drop>
+void dropUnseen(Entries &entries, quint64 frame, Drop &&drop) {
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->second.frame == frame) {
+            ++it;
+            continue;
+        }
+        drop(it->first, it->second);
+        it = entries.erase(it);
+    }
+}
+
+QSGGeometry *newMeshGeometry() {
+    auto *g = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
+    g->setDrawingMode(QSGGeometry::DrawTriangles);
+    return g;
+}
+
+void fillGeometry(QSGGeometry *g, const Mesh &mesh) {
+    g->allocate(static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.indices.size()));
+    if (!mesh.vertices.empty())
+        std::memcpy(g->vertexData(), mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex));
+    if (!mesh.indices.empty())
+        std::memcpy(g->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
+    g->markVertexDataDirty();
+    g->markIndexDataDirty();
+}
+
+QSGGeometryNode *newMeshNode(QSGGeometry *shared) {
+    auto *node = new QSGGeometryNode;
+    node->setGeometry(shared); // owned by the line or circle, shared by its world copies
+    auto *material = new QSGVertexColorMaterial;
+    node->setMaterial(material);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+}
+} // namespace
+
+// The view's root node: owns what outlives one frame (tile textures and nodes, line meshes)
+// and lays them out for the camera.
+class MapSceneNode : public QSGNode {
+public:
+    explicit MapSceneNode(QQuickWindow *window)
+        : m_software(window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        m_background = window->createRectangleNode();
+        appendChildNode(m_background);
+        appendChildNode(&m_tiles);
+        m_tiles.setFlag(OwnedByParent, false);
+        appendChildNode(&m_shapes);
+        m_shapes.setFlag(OwnedByParent, false);
+    }
+    ~MapSceneNode() override {
+        // Nodes first (some are not in the tree now), then what they point at.
+        for (auto &[id, layer] : m_layers)
+            deleteLayer(layer);
+        for (auto &[item, line] : m_lines)
+            deleteLine(line);
+        for (auto &[item, circle] : m_circles)
+            deleteCircle(circle);
+        delete m_painter;
+        removeChildNode(&m_tiles);
+        removeChildNode(&m_shapes);
+        qDeleteAll(m_textures);
+    }
+
+    void sync(MapView *view);
+
+private:
+    struct TileNode {
+        QSGTransformNode *transform = nullptr;
+        QSGImageNode *image = nullptr;
+        bool attached = false;
+        quint64 frame = 0;
+    };
+    struct Layer {
+        QSGOpacityNode *opacity = nullptr;
+        QHash<TileKey, TileNode> tiles;  // by key with the unwrapped column
+        std::vector<TileNode> fallbacks; // parts of other levels' tiles standing in; reused
+        quint64 frame = 0;
+    };
+    struct Line {
+        quint64 version = 0;
+        double zoom = -1;
+        std::uint64_t revision = 0;
+        std::uint64_t generation = 0;
+        bool dashed = false;
+        bool softEdges = true;
+        WorldPoint anchor;
+        std::vector<std::uint32_t> kept;        // indices of the points in the mesh
+        std::vector<std::vector<QPointF>> runs; // the drawn points, px from the anchor at `zoom`
+        std::vector<QSGGeometry *> pieces;
+        std::vector<QSGTransformNode *> copies; // one per world copy shown; a node per piece
+        QColor color;
+        double width = 0;
+        quint64 frame = 0;
+    };
+    struct Circle {
+        quint64 version = 0;
+        double zoom = -1;
+        double radiusPx = 0;
+        QSGGeometry *geometry = nullptr;
+        QSGTransformNode *transform = nullptr;
+        QPointF at;
+        QColor fill, border;
+        double borderWidth = 0;
+        quint64 frame = 0;
+    };
+    // Paints lines and circles where the scene graph has no geometry (the software renderer).
+    class Painter : public QSGRenderNode {
+    public:
+        explicit Painter(MapSceneNode *scene) : m_scene(scene) {}
+        void render(const RenderState *state) override;
+        StateFlags changedStates() const override { return {}; }
+        RenderingFlags flags() const override { return BoundedRectRendering; }
+        QRectF rect() const override { return m_rect; }
+        QRectF m_rect;
+        QQuickWindow *m_window = nullptr;
+
+    private:
+        MapSceneNode *m_scene;
+    };
+
+    QSGTexture *texture(MapView *view, const TileKey &key);
+    // Shows `source` (texture pixels) of a texture on `target` through a tile node (made on first use).
+    void show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
+              const QRectF &target);
+    void syncTiles(MapView *view, const Camera &cam);
+    void placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex, const QRectF &target);
+    void placeFallback(Layer &layer, std::size_t &used, QSGTexture *tex, const QRectF &source, const QRectF &target,
+                       QQuickWindow *window);
+    bool fallback(MapView *view, Layer &layer, std::size_t &used, quint32 layerId, int z, int x, int y,
+                  const QRectF &target, int maxLevel);
+    void syncLines(MapView *view, const Camera &cam);
+    void buildLine(MapView *view, Line &line, const MapPolyline *item, const Camera &cam, bool appendOnly);
+    void syncCircles(MapView *view, const Camera &cam);
+    void dropTextures(MapView *view);
+    void deleteLayer(Layer &layer);
+    void deleteLine(Line &line);
+    void deleteCircle(Circle &circle);
+
+    const bool m_software;
+    QSGRectangleNode *m_background = nullptr;
+    QSGNode m_tiles;
+    QSGNode m_shapes;
+    Painter *m_painter = nullptr;
+    QHash<TileKey, QSGTexture *> m_textures;
+    std::map<quint32, Layer> m_layers;
+    std::vector<quint32> m_layerOrder;
+    std::map<const QQuickItem *, Line> m_lines;
+    std::map<const QQuickItem *, Circle> m_circles;
+    std::vector<const QQuickItem *> m_shapeOrder;
+    Camera m_camera;
+    quint64 m_frame = 0;
+};
+
+QSGTexture *MapSceneNode::texture(MapView *view, const TileKey &key) {
+    auto it = m_textures.constFind(key);
+    if (it != m_textures.cend())
+        return *it;
+    auto image = view->m_images.constFind(key);
+    if (image == view->m_images.cend() || image->image.isNull())
+        return nullptr;
+    QSGTexture *tex = view->window()->createTextureFromImage(image->image);
+    tex->setFiltering(QSGTexture::Linear);
+    m_textures.insert(key, tex);
+    view->m_textureUploads.fetch_add(1, std::memory_order_relaxed);
+    return tex;
+}
+
+void MapSceneNode::dropTextures(MapView *view) {
+    // Tiles that left the memory cache take their texture and nodes with them.
+    for (auto &[id, layer] : m_layers) {
+        for (auto it = layer.tiles.begin(); it != layer.tiles.end();) {
+            const TileKey k{it.key().layer, it.key().z, wrapTileX(it.key().x, it.key().z), it.key().y};
+            if (view->m_images.contains(k)) {
+                ++it;
+                continue;
+            }
+            if (it->attached)
+                layer.opacity->removeChildNode(it->transform);
+            delete it->transform;
+            it = layer.tiles.erase(it);
+        }
+        for (TileNode &f : layer.fallbacks)
+            if (f.attached) {
+                layer.opacity->removeChildNode(f.transform);
+                f.attached = false;
+            }
+    }
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (view->m_images.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_textures.erase(it);
+    }
+}
+
+void MapSceneNode::deleteLayer(Layer &layer) {
+    for (TileNode &t : layer.tiles)
+        if (!t.attached)
+            delete t.transform;
+    for (TileNode &t : layer.fallbacks)
+        if (!t.attached)
+            delete t.transform;
+    if (layer.opacity->parent())
+        layer.opacity->parent()->removeChildNode(layer.opacity);
+    delete layer.opacity; // with the attached tiles
+    layer.tiles.clear();
+    layer.fallbacks.clear();
+}
+
+void MapSceneNode::deleteLine(Line &line) {
+    for (QSGTransformNode *copy : line.copies) {
+        if (copy->parent())
+            copy->parent()->removeChildNode(copy);
+        delete copy;
+    }
+    line.copies.clear();
+    qDeleteAll(line.pieces);
+    line.pieces.clear();
+}
+
+void MapSceneNode::deleteCircle(Circle &circle) {
+    if (circle.transform) {
+        if (circle.transform->parent())
+            circle.transform->parent()->removeChildNode(circle.transform);
+        delete circle.transform;
+    }
+    delete circle.geometry;
+    circle.transform = nullptr;
+    circle.geometry = nullptr;
+}
+
+void MapSceneNode::sync(MapView *view) {
+    ++m_frame;
+    const Camera &cam = view->camera();
+    m_camera = cam;
+    m_background->setRect(QRectF(0, 0, view->width(), view->height()));
+    if (m_background->color() != view->m_background)
+        m_background->setColor(view->m_background);
+    if (view->m_tilesDropped) {
+        view->m_tilesDropped = false;
+        dropTextures(view);
+    }
+    syncTiles(view, cam);
+    syncLines(view, cam);
+    syncCircles(view, cam);
+    // The shapes in the order of the view's children.
+    std::vector<const QQuickItem *> order;
+    for (QQuickItem *child : view->childItems()) {
+        if (auto it = m_lines.find(child); it != m_lines.end() && it->second.frame == m_frame)
+            order.push_back(child);
+    }
+    for (QQuickItem *child : view->childItems()) {
+        if (auto it = m_circles.find(child); it != m_circles.end() && it->second.frame == m_frame)
+            order.push_back(child);
+    }
+    if (m_software) {
+        if (!m_painter) {
+            m_painter = new Painter(this);
+            m_painter->m_window = view->window();
+            m_shapes.appendChildNode(m_painter);
+            m_painter->setFlag(OwnedByParent, false);
+        }
+        m_painter->m_rect = QRectF(0, 0, view->width(), view->height());
+        m_shapeOrder = std::move(order);
+        m_painter->markDirty(DirtyMaterial);
+        return;
+    }
+    if (order != m_shapeOrder) {
+        while (QSGNode *n = m_shapes.firstChild())
+            m_shapes.removeChildNode(n);
+        for (const QQuickItem *item : order) {
+            if (auto l = m_lines.find(item); l != m_lines.end()) {
+                for (QSGTransformNode *copy : l->second.copies)
+                    if (!copy->parent())
+                        m_shapes.appendChildNode(copy);
+            } else if (auto c = m_circles.find(item); c != m_circles.end() && c->second.transform) {
+                m_shapes.appendChildNode(c->second.transform);
+            }
+        }
+        m_shapeOrder = std::move(order);
+    }
+}
+
+void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
+                        const QRectF &target) {
+    if (!t.transform) {
+        t.transform = new QSGTransformNode;
+        t.image = window->createImageNode();
+        t.image->setOwnsTexture(false);
+        t.image->setFiltering(QSGTexture::Linear);
+        t.image->setRect(QRectF(0, 0, kTileSize, kTileSize));
+        t.transform->appendChildNode(t.image);
+    }
+    if (t.image->texture() != tex)
+        t.image->setTexture(tex);
+    if (t.image->sourceRect() != source)
+        t.image->setSourceRect(source);
+    const QMatrix4x4 m = placement(target, QSizeF(kTileSize, kTileSize));
+    if (t.transform->matrix() != m)
+        t.transform->setMatrix(m);
+    if (!t.attached) {
+        layer.opacity->appendChildNode(t.transform);
+        t.attached = true;
+    }
+    t.frame = m_frame;
+}
+
+void MapSceneNode::placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex,
+                             const QRectF &target) {
+    show(layer, layer.tiles[nodeKey], view->window(), tex, QRectF(QPointF(0, 0), tex->textureSize()), target);
+}
+
+void MapSceneNode::placeFallback(Layer &layer, std::size_t &used, QSGTexture *tex, const QRectF &source,
+                                 const QRectF &target, QQuickWindow *window) {
+    if (used == layer.fallbacks.size())
+        layer.fallbacks.emplace_back();
+    show(layer, layer.fallbacks[used++], window, tex, source, target);
+}
+
+bool MapSceneNode::fallback(MapView *view, Layer &layer, std::size_t &used, quint32 layerId, int z, int x, int y,
+                            const QRectF &target, int maxLevel) {
     // An already loaded parent, scaled up: its quarter (eighth...) that covers this tile.
     for (int k = 1; k <= kMaxFallbackLevels && z - k >= 0; ++k) {
-        auto it = m_images.constFind(TileKey{layerId, z - k, x >> k, y >> k});
-        if (it == m_images.cend())
+        QSGTexture *tex = texture(view, TileKey{layerId, z - k, x >> k, y >> k});
+        if (!tex)
             continue;
         const int span = 1 << k;
         const double part = kTileSize / span;
         const QRectF src((x - ((x >> k) << k)) * part, (y - ((y >> k) << k)) * part, part, part);
-        p->drawImage(target, it->image, src);
+        placeFallback(layer, used, tex, src, target, view->window());
         return true;
     }
     // Else loaded children of the next level, scaled down.
@@ -418,161 +765,337 @@ bool MapView::drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, co
     bool any = false;
     for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-            auto it = m_images.constFind(TileKey{layerId, z + 1, 2 * x + dx, 2 * y + dy});
-            if (it == m_images.cend())
+            QSGTexture *tex = texture(view, TileKey{layerId, z + 1, 2 * x + dx, 2 * y + dy});
+            if (!tex)
                 continue;
             const QRectF quarter(target.x() + dx * target.width() / 2, target.y() + dy * target.height() / 2,
                                  target.width() / 2, target.height() / 2);
-            p->drawImage(quarter, it->image);
+            placeFallback(layer, used, tex, QRectF(0, 0, kTileSize, kTileSize), quarter, view->window());
             any = true;
         }
     }
     return any;
 }
 
-void MapView::drawLines(QPainter *p, const Camera &cam) {
-    bool any = false;
-    for (QQuickItem *child : childItems())
-        if (auto *line = qobject_cast<MapPolyline *>(child); line && line->isVisible() && line->pointCount() >= 2)
-            any = true;
-    if (!any)
-        return;
-    const double ws = worldSize(cam.zoom);
-    const WorldPoint tl = cam.screenToWorld({0, 0});
-    LineCache &c = m_lineCache;
-    const QSizeF size(std::ceil(cam.viewport.width() * 2), std::ceil(cam.viewport.height() * 2));
-    double dx = (tl.x - c.origin.x) * ws, dy = (tl.y - c.origin.y) * ws;
-    const bool valid = !c.image.isNull() && c.zoom == cam.zoom && c.viewport == cam.viewport &&
-                       c.version == m_linesVersion && dx >= 0 && dy >= 0 && dx + cam.viewport.width() <= size.width() &&
-                       dy + cam.viewport.height() <= size.height();
-    if (!valid) {
-        // Redraw around the view with half a view of margin on every side.
-        Camera big = cam;
-        big.viewport = size;
-        c.image = QImage(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        c.image.fill(Qt::transparent);
-        QPainter lp(&c.image);
-        paintLines(&lp, big, QRectF(QPointF(0, 0), size));
-        lp.end();
-        c.zoom = cam.zoom;
-        c.viewport = cam.viewport;
-        c.version = m_linesVersion;
-        c.origin = big.screenToWorld({0, 0});
-        c.camera = big;
-        c.drawnPoints.clear();
-        for (QQuickItem *child : childItems())
-            if (auto *line = qobject_cast<MapPolyline *>(child))
-                c.drawnPoints.insert(line, line->pointCount());
-        dx = (tl.x - c.origin.x) * ws;
-        dy = (tl.y - c.origin.y) * ws;
-    } else {
-        strokeAppended(c);
-    }
-    p->drawImage(QPointF(-std::round(dx), -std::round(dy)), c.image);
-}
-
-void MapView::strokeAppended(LineCache &c) {
-    QPainter lp;
-    for (QQuickItem *child : childItems()) {
-        auto *line = qobject_cast<MapPolyline *>(child);
-        if (!line)
-            continue;
-        const qsizetype count = line->pointCount();
-        const qsizetype drawn = c.drawnPoints.value(line, 0);
-        c.drawnPoints.insert(line, count);
-        if (count <= drawn || !line->isVisible() || line->lineWidth() <= 0 || count < 2)
-            continue;
-        // From the last point already drawn (the joint is covered by the round cap), or from the
-        // start when the line had fewer than two points when the image was made.
-        const auto &world = line->mapPath().worldPoints();
-        if (!lp.isActive()) {
-            lp.begin(&c.image);
-            lp.setRenderHint(QPainter::Antialiasing, true);
-        }
-        lp.setPen(QPen(line->color(), line->lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (const int k : c.camera.worldCopies()) {
-            const Camera copy = c.camera.shiftedByWorlds(k);
-            QPolygonF poly;
-            poly.reserve(count - std::max<qsizetype>(drawn - 1, 0));
-            for (qsizetype i = std::max<qsizetype>(drawn - 1, 0); i < count; ++i)
-                poly.append(copy.worldToScreen(world[static_cast<size_t>(i)]));
-            lp.drawPolyline(poly);
-        }
-    }
-}
-
-void MapView::paintLines(QPainter *p, const Camera &view0, const QRectF &view) {
-    // Each copy of the world the view shows gets its own lines (a track across 180° longitude
-    // shows on both sides).
-    for (const int k : view0.worldCopies())
-        paintLinesOnce(p, view0.shiftedByWorlds(k), view);
-}
-
-void MapView::paintLinesOnce(QPainter *p, const Camera &cam, const QRectF &view) {
-    for (QQuickItem *child : childItems()) {
-        auto *line = qobject_cast<MapPolyline *>(child);
-        if (!line || !line->isVisible() || line->pointCount() < 2 || line->lineWidth() <= 0)
-            continue;
-        QPen pen(line->color(), line->lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p->setRenderHint(QPainter::Antialiasing, true);
-        const QList<double> dash = line->dashPattern();
-        if (!dash.isEmpty()) {
-            // Dashed lines (mission legs: few points) are laid out whole, so the pattern repeats a
-            // whole number of times along the full line.
-            const auto &world = line->mapPath().worldPoints();
-            QPolygonF poly;
-            poly.reserve(static_cast<qsizetype>(world.size()));
-            double length = 0;
-            for (const WorldPoint &w : world) {
-                const QPointF s = cam.worldToScreen(w);
-                if (!poly.isEmpty())
-                    length += QLineF(poly.last(), s).length();
-                poly.append(s);
+void MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
+    std::vector<quint32> order;
+    for (const MapView::LayerState &ls : view->tileLayers()) {
+        Layer &layer = m_layers[ls.id];
+        if (!layer.opacity)
+            layer.opacity = new QSGOpacityNode;
+        layer.frame = m_frame;
+        order.push_back(ls.id);
+        const double opacity = ls.layer->opacity();
+        if (layer.opacity->opacity() != opacity)
+            layer.opacity->setOpacity(opacity);
+        std::size_t fallbacks = 0;
+        if (!cam.viewport.isEmpty()) {
+            const auto source = ls.layer->sharedSource();
+            const int level = tileLevelFor(cam.zoom, source->minZoom, source->maxZoom);
+            const TileRange r = visibleTiles(cam, level);
+            for (int y = r.y0; y <= r.y1; ++y) {
+                for (int x = r.x0; x <= r.x1; ++x) {
+                    const QRectF target = tileRect(cam, level, x, y);
+                    const int wx = wrapTileX(x, level);
+                    if (QSGTexture *tex = texture(view, TileKey{ls.id, level, wx, y}))
+                        placeTile(view, layer, TileKey{ls.id, level, x, y}, tex, target);
+                    else
+                        fallback(view, layer, fallbacks, ls.id, level, wx, y, target,
+                                 std::min(source->maxZoom, kMaxRequestLevel));
+                }
             }
-            const QList<double> laid = dashLayout(length, dash);
-            QList<qreal> inWidths;
-            for (double v : laid)
-                inWidths.append(v / line->lineWidth());
-            if (inWidths.size() % 2)
-                inWidths.append(inWidths); // Qt needs on/off pairs
-            pen.setDashPattern(inWidths);
-            pen.setCapStyle(Qt::FlatCap);
-            p->setPen(pen);
-            p->drawPolyline(poly);
-            continue;
         }
-        p->setPen(pen);
-        line->mapPath().prepareFrame(cam, view, line->lineWidth(), 0.5, m_runs);
-        // Stroked in short pieces: one long self-crossing stroke costs the rasteriser far more
-        // than its pieces (a flown track crosses itself all the time).
-        constexpr qsizetype kPiece = 48;
-        for (const QPolygonF &run : m_runs) {
-            for (qsizetype i = 0; i + 1 < run.size(); i += kPiece)
-                p->drawPolyline(run.constData() + i, static_cast<int>(std::min(kPiece + 1, run.size() - i)));
-        }
+        // What this frame does not show leaves the tree; its texture stays while the tile is cached.
+        for (TileNode &t : layer.tiles)
+            if (t.attached && t.frame != m_frame) {
+                layer.opacity->removeChildNode(t.transform);
+                t.attached = false;
+            }
+        for (std::size_t i = fallbacks; i < layer.fallbacks.size(); ++i)
+            if (layer.fallbacks[i].attached) {
+                layer.opacity->removeChildNode(layer.fallbacks[i].transform);
+                layer.fallbacks[i].attached = false;
+            }
+    }
+    dropUnseen(m_layers, m_frame, [this](quint32, Layer &layer) { deleteLayer(layer); });
+    if (order != m_layerOrder) {
+        while (QSGNode *n = m_tiles.firstChild())
+            m_tiles.removeChildNode(n);
+        for (quint32 id : order)
+            m_tiles.appendChildNode(m_layers[id].opacity);
+        m_layerOrder = std::move(order);
     }
 }
 
-void MapView::drawCircles(QPainter *p, const Camera &cam) {
-    const QRectF view(0, 0, width(), height());
-    for (QQuickItem *child : childItems()) {
-        auto *circle = qobject_cast<MapCircle *>(child);
-        if (!circle || !circle->isVisible() || circle->radius() <= 0)
-            continue;
-        const QPointF c = cam.toScreen(circle->centerPoint());
-        const double r = metresToPixels(circle->radius(), circle->centerPoint().lat, cam.zoom);
-        const double bw = circle->borderWidth();
-        if (!QRectF(c.x() - r - bw, c.y() - r - bw, 2 * (r + bw), 2 * (r + bw)).intersects(view))
-            continue;
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->setBrush(circle->color());
-        if (bw > 0 && circle->borderColor().alpha() > 0)
-            p->setPen(QPen(circle->borderColor(), bw));
-        else
-            p->setPen(Qt::NoPen);
-        p->drawEllipse(c, r, r);
+void MapSceneNode::buildLine(MapView *view, Line &line, const MapPolyline *item, const Camera &cam, bool appendOnly) {
+    const MapPath &path = item->mapPath();
+    const auto &world = path.worldPoints();
+    const double ws = worldSize(cam.zoom);
+    const bool dashed = !item->dashPattern().isEmpty();
+    // The points that change what the eye sees at this zoom (the path keeps them per level).
+    std::vector<std::uint32_t> kept = path.levelIndices(MapPath::levelFor(cam.zoom));
+    // The first kept position that differs from the mesh: only the pieces from there are built.
+    std::size_t from = 0;
+    if (appendOnly && !dashed && !line.kept.empty() && line.generation == path.generation()) {
+        const std::size_t common = std::min(kept.size(), line.kept.size());
+        while (from < common && kept[from] == line.kept[from])
+            ++from;
+    } else {
+        line.anchor = world.empty() ? WorldPoint{} : world.front();
     }
-    p->setBrush(Qt::NoBrush);
+    line.dashed = dashed;
+    line.zoom = cam.zoom;
+    line.revision = path.revision();
+    line.generation = path.generation();
+    line.color = item->color();
+    line.width = item->lineWidth();
+    const QRgb color = item->color().rgba();
+    auto px = [&](std::uint32_t i) {
+        return QPointF((world[i].x - line.anchor.x) * ws, (world[i].y - line.anchor.y) * ws);
+    };
+    if (dashed) {
+        std::vector<QPointF> pts;
+        pts.reserve(kept.size());
+        double length = 0;
+        for (std::uint32_t i : kept) {
+            const QPointF s = px(i);
+            if (!pts.empty())
+                length += QLineF(pts.back(), s).length();
+            pts.push_back(s);
+        }
+        line.runs = dashRuns(pts, dashLayout(length, item->dashPattern()));
+        Mesh mesh;
+        for (const auto &run : line.runs)
+            appendStroke(mesh, run.data(), run.size(), line.width, color, nullptr, nullptr, true);
+        if (line.pieces.empty())
+            line.pieces.push_back(newMeshGeometry());
+        while (line.pieces.size() > 1) {
+            delete line.pieces.back();
+            line.pieces.pop_back();
+        }
+        if (!m_software)
+            fillGeometry(line.pieces.front(), mesh);
+        line.kept = std::move(kept);
+        return;
+    }
+    if (line.runs.size() != 1) {
+        line.runs.assign(1, {});
+        from = 0;
+    }
+    std::vector<QPointF> &pts = line.runs.front();
+    pts.resize(from);
+    for (std::size_t k = from; k < kept.size(); ++k)
+        pts.push_back(px(kept[k]));
+    line.kept = std::move(kept);
+    // Piece p covers points [p * kPiecePoints, (p + 1) * kPiecePoints], sharing its ends.
+    const std::size_t pieces = pts.size() < 2 ? 0 : (pts.size() - 2) / kPiecePoints + 1;
+    std::size_t firstChanged = from == 0 ? 0 : (from - 1) / kPiecePoints;
+    while (line.pieces.size() > pieces) {
+        delete line.pieces.back();
+        line.pieces.pop_back();
+    }
+    while (line.pieces.size() < pieces)
+        line.pieces.push_back(newMeshGeometry());
+    if (m_software)
+        return;
+    const bool soft = pts.size() <= kSoftEdgePoints;
+    if (soft != line.softEdges) {
+        line.softEdges = soft;
+        firstChanged = 0;
+    }
+    Mesh mesh;
+    for (std::size_t p = std::min(firstChanged, pieces); p < pieces; ++p) {
+        const std::size_t a = p * kPiecePoints, b = std::min(a + kPiecePoints, pts.size() - 1);
+        mesh.clear();
+        appendStroke(mesh, pts.data() + a, b - a + 1, line.width, color, a > 0 ? &pts[a - 1] : nullptr,
+                     b + 1 < pts.size() ? &pts[b + 1] : nullptr, false, soft);
+        fillGeometry(line.pieces[p], mesh);
+    }
+    // Joins at the end of the piece before the changed one follow the new next point.
+    if (firstChanged > 0 && firstChanged <= pieces) {
+        const std::size_t p = firstChanged - 1;
+        const std::size_t a = p * kPiecePoints, b = std::min(a + kPiecePoints, pts.size() - 1);
+        mesh.clear();
+        appendStroke(mesh, pts.data() + a, b - a + 1, line.width, color, a > 0 ? &pts[a - 1] : nullptr,
+                     b + 1 < pts.size() ? &pts[b + 1] : nullptr, false, soft);
+        fillGeometry(line.pieces[p], mesh);
+    }
+    Q_UNUSED(view);
+}
+
+void MapSceneNode::syncLines(MapView *view, const Camera &cam) {
+    const std::vector<int> copies = cam.viewport.isEmpty() ? std::vector<int>{} : cam.worldCopies();
+    for (QQuickItem *child : view->childItems()) {
+        auto *item = qobject_cast<MapPolyline *>(child);
+        if (!item || !item->isVisible() || item->pointCount() < 2 || item->lineWidth() <= 0)
+            continue;
+        Line &line = m_lines[item];
+        line.frame = m_frame;
+        const quint64 version = view->m_shapeVersions.value(item);
+        const bool sameShape = line.version == version && line.zoom == cam.zoom;
+        const bool grown = sameShape && line.revision != item->mapPath().revision();
+        if (!sameShape || grown) {
+            const std::size_t before = line.pieces.size();
+            buildLine(view, line, item, cam, sameShape);
+            line.version = version;
+            view->m_meshBuilds.fetch_add(1, std::memory_order_relaxed);
+            if (line.pieces.size() != before) {
+                // The copies hold a node per piece: rebuild them.
+                for (QSGTransformNode *copy : line.copies) {
+                    if (copy->parent())
+                        copy->parent()->removeChildNode(copy);
+                    delete copy;
+                }
+                line.copies.clear();
+                m_shapeOrder.clear(); // re-added in order below
+            } else if (!m_software) {
+                for (QSGTransformNode *copy : line.copies)
+                    for (QSGNode *n = copy->firstChild(); n; n = n->nextSibling())
+                        n->markDirty(QSGNode::DirtyGeometry);
+            }
+        }
+        view->m_drawnEnds.insert(item, item->mapPath().worldPoints()[line.kept.back()]);
+        if (m_software)
+            continue;
+        // One transform per world copy the view shows: a pan moves these and nothing else.
+        if (line.copies.size() != copies.size()) {
+            while (line.copies.size() > copies.size()) {
+                QSGTransformNode *copy = line.copies.back();
+                if (copy->parent())
+                    copy->parent()->removeChildNode(copy);
+                delete copy;
+                line.copies.pop_back();
+            }
+            while (line.copies.size() < copies.size()) {
+                auto *copy = new QSGTransformNode;
+                for (QSGGeometry *g : line.pieces)
+                    copy->appendChildNode(newMeshNode(g));
+                line.copies.push_back(copy);
+            }
+            m_shapeOrder.clear();
+        }
+        for (std::size_t k = 0; k < copies.size(); ++k) {
+            QSGTransformNode *copy = line.copies[k];
+            const QMatrix4x4 m = translation(cam.shiftedByWorlds(copies[k]).worldToScreen(line.anchor));
+            if (copy->matrix() != m)
+                copy->setMatrix(m);
+        }
+    }
+    dropUnseen(m_lines, m_frame, [this, view](const QQuickItem *item, Line &line) {
+        view->m_drawnEnds.remove(item);
+        deleteLine(line);
+        m_shapeOrder.clear();
+    });
+}
+
+void MapSceneNode::syncCircles(MapView *view, const Camera &cam) {
+    for (QQuickItem *child : view->childItems()) {
+        auto *item = qobject_cast<MapCircle *>(child);
+        if (!item || !item->isVisible() || item->radius() <= 0)
+            continue;
+        Circle &c = m_circles[item];
+        c.frame = m_frame;
+        const quint64 version = view->m_shapeVersions.value(item);
+        if (c.version != version || c.zoom != cam.zoom) {
+            c.version = version;
+            c.zoom = cam.zoom;
+            c.radiusPx = metresToPixels(item->radius(), item->centerPoint().lat, cam.zoom);
+            c.fill = item->color();
+            c.border = item->borderColor();
+            c.borderWidth = item->borderWidth();
+            view->m_meshBuilds.fetch_add(1, std::memory_order_relaxed);
+            if (!m_software) {
+                Mesh mesh;
+                appendCircle(mesh, c.radiusPx, c.fill.rgba(), c.borderWidth, c.border.rgba());
+                if (!c.geometry)
+                    c.geometry = newMeshGeometry();
+                fillGeometry(c.geometry, mesh);
+                if (!c.transform) {
+                    c.transform = new QSGTransformNode;
+                    c.transform->appendChildNode(newMeshNode(c.geometry));
+                    m_shapeOrder.clear();
+                } else {
+                    c.transform->firstChild()->markDirty(QSGNode::DirtyGeometry);
+                }
+            }
+        }
+        c.at = cam.toScreen(item->centerPoint());
+        if (c.transform) {
+            const QMatrix4x4 m = translation(c.at);
+            if (c.transform->matrix() != m)
+                c.transform->setMatrix(m);
+        }
+    }
+    dropUnseen(m_circles, m_frame, [this](const QQuickItem *, Circle &circle) {
+        deleteCircle(circle);
+        m_shapeOrder.clear();
+    });
+}
+
+void MapSceneNode::Painter::render(const RenderState *state) {
+    QSGRendererInterface *rif = m_window->rendererInterface();
+    auto *p = static_cast<QPainter *>(rif->getResource(m_window, QSGRendererInterface::PainterResource));
+    if (!p)
+        return;
+    p->save();
+    p->setTransform(matrix()->toTransform());
+    p->setOpacity(inheritedOpacity());
+    if (const QRegion *clip = state->clipRegion(); clip && !clip->isEmpty())
+        p->setClipRegion(*clip, Qt::ReplaceClip);
+    p->setRenderHint(QPainter::Antialiasing, true);
+    const Camera &cam = m_scene->m_camera;
+    for (const QQuickItem *item : m_scene->m_shapeOrder) {
+        if (auto l = m_scene->m_lines.find(item); l != m_scene->m_lines.end()) {
+            const Line &line = l->second;
+            QPen pen(line.color, line.width, Qt::SolidLine, line.dashed ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
+            p->setPen(pen);
+            p->setBrush(Qt::NoBrush);
+            for (const int k : cam.worldCopies()) {
+                const QPointF t = cam.shiftedByWorlds(k).worldToScreen(line.anchor);
+                for (const auto &run : line.runs) {
+                    // Stroked in short pieces: one long self-crossing stroke costs the rasteriser
+                    // far more than its pieces.
+                    constexpr std::size_t kStroke = 48;
+                    QPolygonF poly;
+                    for (std::size_t i = 0; i + 1 < run.size(); i += kStroke) {
+                        poly.clear();
+                        for (std::size_t j = i; j < std::min(i + kStroke + 1, run.size()); ++j)
+                            poly.append(run[j] + t);
+                        p->drawPolyline(poly);
+                    }
+                }
+            }
+        } else if (auto c = m_scene->m_circles.find(item); c != m_scene->m_circles.end()) {
+            const Circle &circle = c->second;
+            p->setBrush(circle.fill);
+            if (circle.borderWidth > 0 && circle.border.alpha() > 0)
+                p->setPen(QPen(circle.border, circle.borderWidth));
+            else
+                p->setPen(Qt::NoPen);
+            p->drawEllipse(circle.at, circle.radiusPx, circle.radiusPx);
+        }
+    }
+    p->restore();
+}
+
+MapView::SyncTotals MapView::syncTotals() {
+    return {g_syncs.load(std::memory_order_relaxed), g_syncNanos.load(std::memory_order_relaxed),
+            g_lastSyncNanos.load(std::memory_order_relaxed)};
+}
+
+QSGNode *MapView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
+    QElapsedTimer clock;
+    clock.start();
+    auto *scene = static_cast<MapSceneNode *>(oldNode);
+    if (!scene)
+        scene = new MapSceneNode(window());
+    scene->sync(this);
+    const qint64 ns = clock.nsecsElapsed();
+    m_lastSyncNanos.store(ns, std::memory_order_relaxed);
+    g_lastSyncNanos.store(ns, std::memory_order_relaxed);
+    g_syncNanos.fetch_add(ns, std::memory_order_relaxed);
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    return scene;
 }
 
 // ---- camera moves from input ----

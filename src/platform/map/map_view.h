@@ -11,9 +11,10 @@
 #include <QGeoCoordinate>
 #include <QHash>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSet>
 
+#include <atomic>
 #include <vector>
 
 namespace sv::map {
@@ -28,8 +29,13 @@ namespace sv::map {
 // the double-click interval, so the first click of a double click is never a tap. Every camera
 // change goes out as the controller's cameraEvent with the input's kind. The world repeats
 // east and west: the camera pans across 180° longitude and keeps its longitude in -180..180.
+//
+// Drawn through the scene graph: each tile is a texture made once and kept while the tile is in
+// the memory cache, placed by a transform; lines and circles are triangle meshes placed by a
+// transform, built again only when they change or the zoom changes (never on a pan); a long
+// line is built in pieces, so a point appended to a track rebuilds only its last piece.
 // QML type "MapView" in the module "Skyvane.Map" (see map_qml.h).
-class MapView : public QQuickPaintedItem {
+class MapView : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(sv::map::MapController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QGeoCoordinate initialCenter READ initialCenter WRITE setInitialCenter NOTIFY initialCameraChanged)
@@ -75,10 +81,20 @@ public:
     // Decoded tiles kept in memory per view (256 x 256 x 4 bytes each).
     void setMemoryTileLimit(int n) { m_memoryLimit = n; }
 
-    void paint(QPainter *painter) override;
-    // Draws the whole map (tiles, lines, circles; markers are child items) into a painter:
-    // the body of paint(), also used by benchmarks.
-    void render(QPainter *painter);
+    // Counters of the view's scene graph work since it was made: textures created from tile
+    // images, and line or circle meshes built (a pan adds to neither).
+    int textureUploadCount() const { return m_textureUploads.load(std::memory_order_relaxed); }
+    int meshBuildCount() const { return m_meshBuilds.load(std::memory_order_relaxed); }
+    // CPU time of the view's own part of the last frame it changed (the scene graph sync of its
+    // nodes), in ns; and over all views in the process, the count and total of those syncs, so
+    // a benchmark reads per-frame figures without holding a view.
+    qint64 lastSyncNanos() const { return m_lastSyncNanos.load(std::memory_order_relaxed); }
+    struct SyncTotals {
+        qint64 syncs = 0;
+        qint64 nanos = 0;
+        qint64 lastNanos = 0;
+    };
+    static SyncTotals syncTotals();
 
     // Asks for the visible tiles again now (also done after every camera change).
     Q_INVOKABLE void refresh();
@@ -98,6 +114,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -130,12 +147,9 @@ private:
     void onTileReady(const TileKey &key, const QImage &image);
     void onTileFailed(const TileKey &key);
     void evictTiles();
-    void drawTileLayer(QPainter *p, const LayerState &ls, const Camera &cam);
-    bool drawFallback(QPainter *p, quint32 layerId, int z, int x, int y, const QRectF &target, int maxLevel);
-    void drawLines(QPainter *p, const Camera &cam);
-    void paintLines(QPainter *p, const Camera &cam, const QRectF &view);
-    void paintLinesOnce(QPainter *p, const Camera &cam, const QRectF &view);
-    void drawCircles(QPainter *p, const Camera &cam);
+    void dropLayerTiles(quint32 layerId);
+    void lineAppended(MapPolyline *line);
+    void shapeChanged(const QQuickItem *item);
     std::vector<LayerState> tileLayers() const;
 
     void moveCamera(const Camera &cam, MapCameraEventKind::Kind kind);
@@ -169,20 +183,15 @@ private:
     int m_memoryLimit = 300;
     int m_pendingTiles = 0;
 
-    std::vector<QPolygonF> m_runs; // reused frame geometry
-    // The lines drawn once into an image larger than the view; a pan only moves the image, a new
-    // zoom, a changed line or a pan beyond the margin draws it again.
-    struct LineCache {
-        QImage image;
-        double zoom = -1;
-        QSizeF viewport;
-        quint64 version = 0;
-        WorldPoint origin;                                // world position of the image's top-left
-        Camera camera;                                    // the camera the image was drawn with
-        QHash<const QQuickItem *, qsizetype> drawnPoints; // per line, the points the image holds
-    } m_lineCache;
-    void strokeAppended(LineCache &c);
-    quint64 m_linesVersion = 1;
+    // Scene graph bookkeeping read by updatePaintNode (the GUI thread is blocked then).
+    bool m_tilesDropped = false;                        // tiles left the cache since the last sync
+    QHash<const QQuickItem *, quint64> m_shapeVersions; // lines and circles: bumped on every change but an append
+    QHash<const QQuickItem *, WorldPoint> m_drawnEnds;  // lines: the last point in the drawn mesh
+    quint64 m_nextShapeVersion = 1;
+    std::atomic<int> m_textureUploads{0};
+    std::atomic<int> m_meshBuilds{0};
+    std::atomic<qint64> m_lastSyncNanos{0};
+    friend class MapSceneNode;
 
     // Gesture state.
     bool m_pressed = false;

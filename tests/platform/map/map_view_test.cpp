@@ -12,6 +12,25 @@ Camera renderCamera() { return Camera{unproject({0.5, 0.25}), 1.0, QSizeF(512, 2
 QString coord(GeoPoint g) {
     return QStringLiteral("QtPositioning.coordinate(%1, %2)").arg(g.lat, 0, 'f', 12).arg(g.lon, 0, 'f', 12);
 }
+// A view at `cam` with one red line "track" from a to b.
+std::unique_ptr<MapFixture> trackFixture(const Camera &cam, GeoPoint a, GeoPoint b, int lineWidth) {
+    return std::make_unique<MapFixture>(QStringLiteral(R"(
+        import QtQuick
+        import QtPositioning
+        import Skyvane.Map 1.0
+        MapView {
+            objectName: "map"; width: %1; height: %2
+            initialCenter: %3; initialZoom: %4
+            MapPolyline { objectName: "track"; path: [%5, %6]; color: "#ffff0000"; lineWidth: %7 }
+        })")
+                                            .arg(cam.viewport.width())
+                                            .arg(cam.viewport.height())
+                                            .arg(coord(cam.center))
+                                            .arg(cam.zoom)
+                                            .arg(coord(a), coord(b))
+                                            .arg(lineWidth)
+                                            .toUtf8());
+}
 } // namespace
 
 TEST(MapView, RendersTilesLineCircleAndCentredMarker) {
@@ -77,17 +96,8 @@ TEST(MapView, RendersTilesLineCircleAndCentredMarker) {
 TEST(MapView, AGrowingLineShowsEachNewPartAndAClearedOneNothing) {
     const Camera cam = renderCamera();
     const GeoPoint a = cam.toGeo({60, 200}), b = cam.toGeo({260, 200});
-    MapFixture f(QStringLiteral(R"(
-        import QtQuick
-        import QtPositioning
-        import Skyvane.Map 1.0
-        MapView {
-            objectName: "map"; width: 512; height: 256
-            initialCenter: %1; initialZoom: 1
-            MapPolyline { objectName: "track"; path: [%2, %3]; color: "#ffff0000"; lineWidth: 6 }
-        })")
-                     .arg(coord(cam.center), coord(a), coord(b))
-                     .toUtf8());
+    const auto fixture = trackFixture(cam, a, b, 6);
+    MapFixture &f = *fixture;
     ASSERT_TRUE(f.view);
     auto *track = f.view->findChild<MapPolyline *>(QStringLiteral("track"));
     ASSERT_TRUE(track);
@@ -115,6 +125,92 @@ TEST(MapView, AGrowingLineShowsEachNewPartAndAClearedOneNothing) {
             return !sameColor(img.pixelColor(160, 200), red) && !sameColor(img.pixelColor(350, 100), red);
         },
         1000));
+}
+
+// A pan only moves what is drawn: once the tiles of the area are in, panning over it makes no
+// texture and builds no line or circle mesh, yet everything is drawn where the camera says.
+TEST(MapView, APanMakesNoTextureAndRebuildsNoMesh) {
+    TileServer server;
+    ASSERT_TRUE(server.start());
+    const Camera cam{GeoPoint{40, 116}, 4.0, QSizeF(512, 256)};
+    const GeoPoint a = cam.toGeo({60, 200}), b = cam.toGeo({460, 200});
+    MapFixture f(QStringLiteral(R"(
+        import QtQuick
+        import QtPositioning
+        import Skyvane.Map 1.0
+        MapView {
+            objectName: "map"; width: 512; height: 256
+            initialCenter: %1; initialZoom: 4
+            MapTileLayer { urlTemplate: "%2/{z}/{x}/{y}.png"; minZoom: 0; maxZoom: 19 }
+            MapPolyline { path: [%3, %4]; color: "#ffff0000"; lineWidth: 6 }
+            MapCircle { center: %1; radius: 100000; color: "#ff0000ff" }
+        })")
+                     .arg(coord(cam.center), server.baseUrl(), coord(a), coord(b))
+                     .toUtf8());
+    ASSERT_TRUE(f.view);
+    MapController *ctrl = f.view->controller();
+    auto settleAt = [&](const Camera &c) {
+        ctrl->move(c.center, c.zoom);
+        if (!QTest::qWaitFor([&] { return f.view->pendingTiles() == 0 && f.view->loader().isIdle(); }, 5000))
+            return false;
+        f.view->update(); // a frame with every tile in
+        return f.nextFrame();
+    };
+    // Load the tiles of the whole area the pans below cover.
+    const QPointF offsets[] = {{0, 0}, {-120, -70}, {120, -70}, {120, 70}, {-120, 70}, {0, 0}};
+    for (const QPointF d : offsets)
+        ASSERT_TRUE(settleAt(cam.pannedBy(d)));
+    const int textures = f.view->textureUploadCount(), meshes = f.view->meshBuildCount();
+    EXPECT_EQ(textures, f.view->loadedTiles());
+    EXPECT_EQ(meshes, 2); // the line and the circle
+    const int requests = server.requestCount();
+
+    for (const QPointF d : {QPointF(-100, 0), QPointF(100, 50), QPointF(37.5, -60.25), QPointF(-40, 30)}) {
+        const Camera c = cam.pannedBy(d);
+        ctrl->move(c.center, c.zoom);
+        ASSERT_TRUE(f.nextFrame());
+        const QImage img = f.grab();
+        // The line follows the pan (drawn at y = 200 + dy), as does the circle's centre.
+        const QPointF onLine = c.toScreen(cam.toGeo({256, 200}));
+        EXPECT_TRUE(sameColor(img.pixelColor(onLine.toPoint()), QColor(255, 0, 0))) << d.x() << "," << d.y();
+        const QPointF centre = c.toScreen(cam.center);
+        EXPECT_TRUE(sameColor(img.pixelColor(centre.toPoint()), QColor(0, 0, 255))) << d.x() << "," << d.y();
+    }
+    EXPECT_EQ(f.view->textureUploadCount(), textures);
+    EXPECT_EQ(f.view->meshBuildCount(), meshes);
+    EXPECT_EQ(server.requestCount(), requests);
+
+    // A zoom builds the meshes again (widths stay in screen pixels) but keeps every texture.
+    ctrl->move(cam.center, 4.3);
+    ASSERT_TRUE(f.nextFrame());
+    EXPECT_EQ(f.view->meshBuildCount(), meshes + 2);
+    EXPECT_EQ(f.view->textureUploadCount(), textures);
+}
+
+// A point added to a track that moves no pixel (within half a pixel of the drawn end, or off
+// the view) does not make the map draw a frame; one that shows does.
+TEST(MapView, AnAppendThatMovesNoPixelDrawsNoFrame) {
+    const Camera cam{GeoPoint{40, 116}, 6.0, QSizeF(512, 256)};
+    const GeoPoint a = cam.toGeo({60, 200}), b = cam.toGeo({260, 200});
+    const auto fixture = trackFixture(cam, a, b, 3);
+    MapFixture &f = *fixture;
+    ASSERT_TRUE(f.view);
+    auto *track = f.view->findChild<MapPolyline *>(QStringLiteral("track"));
+    ASSERT_TRUE(track);
+    f.nextFrame();
+    const qint64 syncs = MapView::syncTotals().syncs;
+    const GeoPoint near = cam.toGeo({260.2, 200.1});
+    track->appendPoint(near);
+    EXPECT_FALSE(f.nextFrame(300));
+    // Off the view: from far outside to farther outside.
+    track->appendPoint(cam.toGeo({-3000, 200}));
+    EXPECT_TRUE(f.nextFrame()); // the leg back into view shows
+    const qint64 afterVisible = MapView::syncTotals().syncs;
+    EXPECT_GT(afterVisible, syncs);
+    track->appendPoint(cam.toGeo({-3000, 900}));
+    EXPECT_FALSE(f.nextFrame(300));
+    EXPECT_EQ(MapView::syncTotals().syncs, afterVisible);
+    EXPECT_EQ(track->pointCount(), 5);
 }
 
 TEST(MapView, FallsBackToALoadedParentWhileATileLoads) {

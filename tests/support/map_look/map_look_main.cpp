@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -141,21 +140,17 @@ int main(int argc, char **argv) {
         }
         if (missed)
             std::printf("frames not shown within 1 s: %d\n", missed);
-        // The view's own drawing cost (the CPU part of each frame), measured directly.
-        QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
-        for (int i = 0; i <= frames; i += 4) {
-            const Camera c = start.pannedBy({-1280.0 * i / frames, 0});
+        // The view's own part of each frame: the scene graph sync of its nodes, timed by the view.
+        for (int frame = 0; frame <= frames; frame += 4) {
+            QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+            const Camera c = start.pannedBy({-1280.0 * frame / frames, 0});
             ctrl->move(c.center, c.zoom);
-            QElapsedTimer t;
-            t.start();
-            QPainter p(&target);
-            view->render(&p);
-            p.end();
-            paints.push_back(t.nsecsElapsed() / 1e6);
+            swapped.wait(1000);
+            paints.push_back(view->lastSyncNanos() / 1e6);
         }
         const Stats fi = stats(intervals), pa = stats(paints);
         std::printf("PAN frames %zu: frame interval mean %.2f ms, p95 %.2f ms, max %.2f ms; "
-                    "map paint (tiles + track) mean %.2f ms, p95 %.2f ms, max %.2f ms; tile requests during pan %d\n",
+                    "map sync (tiles + track) mean %.2f ms, p95 %.2f ms, max %.2f ms; tile requests during pan %d\n",
                     intervals.size(), fi.mean, fi.p95, fi.max, pa.mean, pa.p95, pa.max,
                     server.requestCount() - requestsBefore);
     }

@@ -27,7 +27,17 @@ Item {
     signal tapped()
     signal longPressed()
 
-    implicitWidth: isVertical ? 80 : Math.max(topLine.implicitWidth, valueLine.implicitWidth) + 8
+    // Across the top the value line keeps the room of the widest value it has shown, so a value
+    // one digit shorter or longer than the last moves only its own text: the element keeps its
+    // width and no neighbour in the bar is laid out again. A new unit or size starts afresh.
+    property real valueRoom: 0
+    readonly property real valueNeed: valueLine.implicitWidth
+    onValueNeedChanged: valueRoom = Math.max(valueRoom, valueNeed)
+    onUnitChanged: valueRoom = 0
+    onValuePxChanged: valueRoom = 0
+    onIsVerticalChanged: valueRoom = 0
+
+    implicitWidth: isVertical ? 80 : Math.max(topLine.implicitWidth, valueNeed, valueRoom) + 8
     implicitHeight: 44
 
     Rectangle {
