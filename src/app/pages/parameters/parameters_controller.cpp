@@ -354,14 +354,7 @@ QFuture<void> ParametersController::confirmedWrite(ParamField *field, double val
             done.complete();
             return;
         }
-        QString text;
-        try {
-            std::rethrow_exception(error);
-        } catch (const ParamWriteError &e) {
-            text = e.text();
-        } catch (const std::exception &e) {
-            text = QString::fromUtf8(e.what());
-        }
+        const QString text = ParamWriteError::textOf(error);
         UiUtil::showErrorSnackBar(fill(trKey("parameters.update_error"), "error", text));
         setErrorMessage(text);
         done.complete();

@@ -52,6 +52,18 @@ std::optional<ParamWriteError::Reason> ParamWriteError::reasonOf(QFuture<void> w
     return std::nullopt;
 }
 
+QString ParamWriteError::textOf(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ParamWriteError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
 QString ParamWriteError::text() const {
     QString reason;
     switch (m_reason) {
@@ -330,14 +342,7 @@ void ParamField::submit(double value) {
             emit submitted(false, QString());
             return;
         }
-        QString text;
-        try {
-            std::rethrow_exception(error);
-        } catch (const ParamWriteError &e) {
-            text = e.text();
-        } catch (const std::exception &e) {
-            text = QString::fromUtf8(e.what());
-        }
+        const QString text = ParamWriteError::textOf(error);
         LogUtil::w(QStringLiteral("写入参数失败: ") + name + QStringLiteral(" ") + text);
         UiUtil::showErrorSnackBar(
             AppTranslations::trParams(QStringLiteral("param_field.write_failed"),

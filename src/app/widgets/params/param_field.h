@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <exception>
 #include <optional>
 
 class TelemetryService;
@@ -61,6 +62,8 @@ public:
     QString text() const;
     // The reason a finished write failed with, or none (it succeeded, or failed otherwise).
     static std::optional<Reason> reasonOf(QFuture<void> write);
+    // What to tell the user of a failed write: text() of a ParamWriteError, else the error's own.
+    static QString textOf(const std::exception_ptr &error);
     const char *what() const noexcept override { return m_utf8.constData(); }
     void raise() const override { throw *this; }
     ParamWriteError *clone() const override { return new ParamWriteError(*this); }
