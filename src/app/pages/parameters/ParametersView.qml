@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Skyvane
 import Skyvane.Core
 
@@ -160,7 +161,7 @@ Page {
     // Writing a saved set: nothing else on the page until it is done.
     Popup {
         objectName: "applyProgress"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.NoAutoClose
