@@ -1,4 +1,5 @@
 #include "data/parameter_metadata.h"
+#include "utils/number_format_util.h"
 #include "sim_vehicle.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -155,6 +157,74 @@ TEST(ParameterMetadata, EveryNameTheSimulatedPlaneServesHasAnEntry) {
             undocumented.append(p.name);
     EXPECT_TRUE(undocumented.isEmpty()) << undocumented.size() << " served names without an entry: "
                                         << undocumented.join(QLatin1Char(' ')).toStdString();
+}
+
+// Every value the simulated plane serves is one the documentation allows: inside the documented
+// range where there is one, and a named value for enumerated parameters (compared as the card and
+// editors do, truncated toward zero). The firmware's own values win over the documentation, so a
+// value the documentation does not cover is listed here with the reason instead of loosening the
+// check; any other offender fails with its name and value.
+TEST(ParameterMetadata, EveryValueTheSimulatedPlaneServesIsDocumented) {
+    // name -> why the firmware's value is right although the documentation says otherwise
+    const std::map<QString, const char *> knownExceptions = {
+        {QStringLiteral("AIRSPEED_STALL"), "0 means the firmware uses the minimum flying airspeed instead"},
+        {QStringLiteral("CRASH_ACC_THRESH"), "0 turns the impact check off"},
+        {QStringLiteral("RELAY1_PIN"), "board pin number; the documentation names only example pins"},
+        {QStringLiteral("RLL2SRV_TCONST"), "tuned faster than the advised range, which the firmware accepts"},
+        {QStringLiteral("RLL_RATE_FLTE"), "0 turns the error filter off"},
+        {QStringLiteral("RLL_RATE_NTF"), "0 means no notch filter on the target"},
+        {QStringLiteral("RLL_RATE_NEF"), "0 means no notch filter on the error"},
+        {QStringLiteral("PTCH2SRV_TCONST"), "tuned faster than the advised range, which the firmware accepts"},
+        {QStringLiteral("PTCH_RATE_FLTE"), "0 turns the error filter off"},
+        {QStringLiteral("PTCH_RATE_NTF"), "0 means no notch filter on the target"},
+        {QStringLiteral("PTCH_RATE_NEF"), "0 means no notch filter on the error"},
+        {QStringLiteral("TECS_LAND_TDAMP"), "0 means the general throttle damping applies while landing"},
+        {QStringLiteral("TECS_LAND_PDAMP"), "0 means the general pitch damping applies while landing"},
+        {QStringLiteral("BATT_VOLT_PIN"), "board pin number; the documentation names only example pins"},
+        {QStringLiteral("BATT_CURR_PIN"), "board pin number; the documentation names only example pins"},
+        {QStringLiteral("BRD_VSERVO_MIN"), "0 turns the servo rail check off, as the description says"},
+        {QStringLiteral("EK3_DRAG_BCOEF_Y"), "0 turns drag fusion off on that axis"},
+        {QStringLiteral("FWD_BAT_VOLT_MAX"), "0 turns battery compensation off"},
+        {QStringLiteral("FWD_BAT_VOLT_MIN"), "0 turns battery compensation off"},
+        {QStringLiteral("GUIDED_NTF"), "0 means no notch filter on the target"},
+        {QStringLiteral("GUIDED_NEF"), "0 means no notch filter on the error"},
+        {QStringLiteral("ARSPD_PIN"), "board pin number; the documentation names only example pins"},
+        {QStringLiteral("FENCE_TOTAL"), "0 while no fence points are stored"},
+    };
+    const auto served = sim::planeParameters();
+    ASSERT_GT(served.size(), 1000u);
+    QStringList offenders;
+    QStringList exceptionsSeen;
+    for (const sim::Parameter &p : served) {
+        const ParameterMetadataEntry *e = ParameterMetadata::find(p.name);
+        if (!e)
+            continue;
+        bool documented = true;
+        // The vehicle sends a 32-bit float: compare against the bounds as that float type holds them.
+        if (e->hasRange() && (p.value < float(e->min) || p.value > float(e->max)))
+            documented = false;
+        if (e->hasValues()) {
+            const qint64 key = NumberFormatUtil::truncToInt(p.value);
+            bool named = false;
+            for (const ParameterMetadataValue &v : e->valueList())
+                named = named || v.key == key;
+            documented = documented && named;
+        }
+        if (documented)
+            continue;
+        if (knownExceptions.contains(p.name))
+            exceptionsSeen.append(p.name);
+        else
+            offenders.append(QStringLiteral("%1=%2").arg(p.name).arg(double(p.value), 0, 'g', 9));
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.size() << " served values outside the documentation: "
+                                     << offenders.join(QLatin1Char(' ')).toStdString();
+    // An exception the list no longer needs is taken out rather than kept on trust.
+    QStringList stale;
+    for (const auto &[name, reason] : knownExceptions)
+        if (!exceptionsSeen.contains(name))
+            stale.append(name);
+    EXPECT_TRUE(stale.isEmpty()) << "exceptions no longer needed: " << stale.join(QLatin1Char(' ')).toStdString();
 }
 
 // Properties that hold for every entry of the table.

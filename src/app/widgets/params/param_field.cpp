@@ -12,8 +12,12 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -156,6 +160,13 @@ qint64 ParamField::wholeValue() const { return NumberFormatUtil::truncToInt(m_va
 QString ParamField::formatted() const {
     if (isWholeType(m_type) && std::isfinite(m_value))
         return QString::number(wholeValue());
+    // Vehicles hold real parameters as 32-bit floats: 0.9 arrives as 0.8999999761581421. Show the
+    // shortest text that reads back as the same float, so an edit starts from "0.9".
+    if (std::isfinite(m_value) && std::fabs(m_value) <= double(std::numeric_limits<float>::max())) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, float(m_value)).ptr;
+        return NumberFormatUtil::shortest(std::strtod(std::string(digits, end).c_str(), nullptr));
+    }
     return NumberFormatUtil::shortest(m_value);
 }
 

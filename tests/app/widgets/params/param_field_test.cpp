@@ -55,6 +55,10 @@ TEST(ParamField, FollowsTheRecordAndMovesToANameThatAppearsLater) {
     h.set("NEW_NAME", 2.5);
     EXPECT_EQ(field->value(), 2.5);
     EXPECT_EQ(field->text(), QStringLiteral("2.5"));
+    h.set("NEW_NAME", double(0.9f)); // a vehicle's 32-bit real, widened on arrival
+    EXPECT_EQ(field->text(), QStringLiteral("0.9"));
+    h.set("NEW_NAME", 2.5);
+    changes = 1;
     h.set("UNRELATED", 3); // another parameter: no change of this field
     EXPECT_EQ(changes, 1);
     h.set("OLD_NAME", 4); // the preferred name arrives
