@@ -28,13 +28,15 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-void skipWithoutCounter() {
-    if (!SKYVANE_COUNT_ALLOCATIONS)
-        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
-}
+// A macro: GTEST_SKIP returns from the function it stands in, which must be the test itself.
+#define SKIP_WITHOUT_COUNTER()                                                                                         \
+    do {                                                                                                               \
+        if (!SKYVANE_COUNT_ALLOCATIONS)                                                                                \
+            GTEST_SKIP() << "allocations are not counted under AddressSanitizer";                                      \
+    } while (false)
 
 TEST(ParameterMetadataAllocations, FindAllocatesNothingForHitsAndMisses) {
-    skipWithoutCounter();
+    SKIP_WITHOUT_COUNTER();
     QStringList names; // built before counting
     for (const ParameterMetadataEntry &e : ParameterMetadata::entries())
         names.append(QString::fromLatin1(e.name));
@@ -58,7 +60,7 @@ TEST(ParameterMetadataAllocations, FindAllocatesNothingForHitsAndMisses) {
 }
 
 TEST(ParameterMetadataAllocations, TheCounterSeesAllocations) {
-    skipWithoutCounter();
+    SKIP_WITHOUT_COUNTER();
     const long before = g_allocations.load();
     const QString made = QString::number(123456789).repeated(8);
     EXPECT_GT(g_allocations.load() - before, 0);
