@@ -21,6 +21,7 @@
 #include "process_clock.h"
 #include "skyvane_main.h"
 #include "support/flight_pattern.h"
+#include "support/quick_items.h"
 
 #include "map/map_view.h"
 
@@ -75,19 +76,6 @@ QGeoCoordinate seedTrack(TelemetryWriter &writer, int n) {
         west = std::min(west, p.lon), east = std::max(east, p.lon);
     }
     return QGeoCoordinate((south + north) / 2, (west + east) / 2);
-}
-
-// Pages are placed by the page stack as visual children, not necessarily as QObject children.
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 // The flight screen's map's own time per frame: the view times its part of each frame it
@@ -165,7 +153,7 @@ int main(int argc, char **argv) {
 
     // The whole track in view, then the pointer script over the map for the given seconds.
     auto runPan = [&] {
-        QQuickItem *map = findItem(appWindow->contentItem(), QStringLiteral("flightMap"));
+        QQuickItem *map = testsupport::findItem(appWindow->contentItem(), QStringLiteral("flightMap"));
         auto *camera = map ? map->property("controller").value<QObject *>() : nullptr;
         if (!camera) {
             std::fprintf(stderr, "flight_screen_perf: the flight screen shows no map\n");
@@ -238,7 +226,7 @@ int main(int argc, char **argv) {
             window, &QQuickWindow::beforeSynchronizing, window,
             [&, window] {
                 if (!stackInFrame) {
-                    QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("mapStack"));
+                    QQuickItem *stack = testsupport::findItem(window->contentItem(), QStringLiteral("mapStack"));
                     stackInFrame = stack && stack->isVisible();
                 }
             },

@@ -20,6 +20,7 @@
 #include "pages/main/rtsp/video_window_service.h"
 #include "skyvane_main.h"
 #include "support/frame_stamp.h"
+#include "support/quick_items.h"
 #include "support/test_env.h"
 #include "utils/storage_util.h"
 
@@ -91,18 +92,6 @@ double percentile(std::vector<double> v, double p) {
 void printFigures(const char *what, const std::vector<double> &ms) {
     std::printf("%s: %zu frames, min %.1f ms, median %.1f ms, p95 %.1f ms, max %.1f ms\n", what, ms.size(),
                 percentile(ms, 0), percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1));
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 // Runs `then` once `done` holds (checked every 20 ms on the main loop), or `timedOut` after ms.
@@ -248,7 +237,7 @@ void measureLatency(Run &run, int seconds) {
                      return fail("no X display to read the screen from");
                  // The same stamp read from each frame as the full-screen picture's sink gets it.
                  auto sinkMs = std::make_shared<std::vector<double>>();
-                 QQuickItem *out = findItem(w->contentItem(), QStringLiteral("rtspFullScreenVideo"));
+                 QQuickItem *out = testsupport::findItem(w->contentItem(), QStringLiteral("rtspFullScreenVideo"));
                  auto *sink = out ? out->property("videoSink").value<QVideoSink *>() : nullptr;
                  if (sink) {
                      QObject::connect(sink, &QVideoSink::videoFrameChanged, qApp, [sinkMs](const QVideoFrame &f) {
