@@ -286,27 +286,28 @@ QFuture<void> ParamField::write(double value, bool rangeConfirmed) {
     if (m_writes == 1)
         emit writingChanged();
     const QString name = m_name;
-    whenFinished(m_env.telemetry->setParameter(name, value), this, [this, done, name, value](QFuture<void> f) mutable {
-        if (--m_writes == 0)
-            emit writingChanged();
-        const std::exception_ptr error = futureException(f);
-        if (!error) {
-            // Confirmed: the field shows the written value until the vehicle reports again.
-            if (name == m_name)
-                setValue(value);
-            done.complete();
-            return;
-        }
-        try {
-            std::rethrow_exception(error);
-        } catch (const UnconfirmedWrite &e) {
-            done.fail(ParamWriteError(ParamWriteError::Unconfirmed, e.message()));
-        } catch (const std::exception &e) {
-            done.fail(ParamWriteError(ParamWriteError::Refused, QString::fromUtf8(e.what())));
-        } catch (...) {
-            done.fail(ParamWriteError(ParamWriteError::Refused, QString()));
-        }
-    });
+    whenFinished(m_env.send ? m_env.send(name, value) : m_env.telemetry->setParameter(name, value), this,
+                 [this, done, name, value](QFuture<void> f) mutable {
+                     if (--m_writes == 0)
+                         emit writingChanged();
+                     const std::exception_ptr error = futureException(f);
+                     if (!error) {
+                         // Confirmed: the field shows the written value until the vehicle reports again.
+                         if (name == m_name)
+                             setValue(value);
+                         done.complete();
+                         return;
+                     }
+                     try {
+                         std::rethrow_exception(error);
+                     } catch (const UnconfirmedWrite &e) {
+                         done.fail(ParamWriteError(ParamWriteError::Unconfirmed, e.message()));
+                     } catch (const std::exception &e) {
+                         done.fail(ParamWriteError(ParamWriteError::Refused, QString::fromUtf8(e.what())));
+                     } catch (...) {
+                         done.fail(ParamWriteError(ParamWriteError::Refused, QString()));
+                     }
+                 });
     return done.future();
 }
 

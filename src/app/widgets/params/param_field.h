@@ -23,6 +23,9 @@ struct ParamFieldEnv {
     TelemetryService *telemetry = nullptr;
     // The current transport exists and reports connected; no function counts as connected.
     std::function<bool()> isLinkUp;
+    // How a write reaches the vehicle; TelemetryService::setParameter when empty. A settings tab
+    // that writes through the adapter directly hands in its own path here.
+    std::function<QFuture<void>(const QString &name, double value)> send;
 
     // The registry's telemetry service and the connection service's current transport.
     static ParamFieldEnv defaults();
