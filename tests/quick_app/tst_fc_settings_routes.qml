@@ -88,7 +88,7 @@ Item {
                 if (i < ids.length - 1)
                     tryCompare(findChild(page, "fcSettingsTabView_" + ids[i + 1]), "visible", false)
             }
-            mouseClick(findChild(page, "fcSettingsExit"))
+            mouseClick(findChild(page, "backButton"))
             tryCompare(nav, "depth", 1)
             compare(Router.currentRoute, "/home")
             const again = openPage()
@@ -105,7 +105,7 @@ Item {
             tryVerify(() => AppSim.parameter("RTL_ALTITUDE") === target, 10000)
             tryCompare(entry, "text", target.toFixed(1), 5000)
             // Left and opened again, the page shows the vehicle's value.
-            mouseClick(findChild(page, "fcSettingsExit"))
+            mouseClick(findChild(page, "backButton"))
             tryCompare(nav, "depth", 1)
             const again = openPage()
             compare(findChild(findChild(again, "basicItem_RTL_ALTITUDE"), "basicNumber").text, target.toFixed(1))

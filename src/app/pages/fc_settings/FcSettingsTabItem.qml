@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Skyvane
 import Skyvane.Core
 
-// One entry of the settings page's navigation column: icon tile, title over a one-line
+// One entry of the settings page's navigation column: icon tile, title over its
 // description; the selected entry has a bar at its left edge, a tinted background, a filled tile,
 // its title in the accent colour and a chevron.
 ItemDelegate {
@@ -58,8 +58,8 @@ ItemDelegate {
                 text: item.description
                 font.pixelSize: 11
                 color: Theme.grey
-                maximumLineCount: 1
-                elide: Text.ElideRight
+                // Wrapped rather than cut: the whole line stays readable in a narrow column.
+                wrapMode: Text.WordWrap
             }
         }
         AppIcon {

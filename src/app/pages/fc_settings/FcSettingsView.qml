@@ -93,7 +93,7 @@ Page {
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.divider }
 
                 ItemDelegate {
-                    objectName: "fcSettingsExit"
+                    objectName: "backButton"
                     Layout.fillWidth: true
                     Layout.margins: 8
                     padding: 12
