@@ -35,7 +35,8 @@ protected:
         service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
         service->onStart();
         sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"),
-                                                       QStringLiteral("--read-only-param"), QStringLiteral("TKOFF_DIST")});
+                                                       QStringLiteral("--read-only-param"),
+                                                       QStringLiteral("TKOFF_DIST")});
         const int port = sim->waitForPort(QStringLiteral("tcp"));
         ASSERT_GT(port, 0);
         service->updateTcpHost(QStringLiteral("127.0.0.1"));
@@ -61,8 +62,12 @@ protected:
         StorageUtil::setFilePathOverride(QString());
     }
     double value(const char *name) { return telemetry.telemetryData().parameter(QLatin1String(name))->value(); }
-    SerialSettingsController *serial() { return qobject_cast<SerialSettingsController *>(page->tab(FcSettingsController::Serial)); }
-    ThrowSettingsController *takeoff() { return qobject_cast<ThrowSettingsController *>(page->tab(FcSettingsController::Throw)); }
+    SerialSettingsController *serial() {
+        return qobject_cast<SerialSettingsController *>(page->tab(FcSettingsController::Serial));
+    }
+    ThrowSettingsController *takeoff() {
+        return qobject_cast<ThrowSettingsController *>(page->tab(FcSettingsController::Throw));
+    }
 
     QTemporaryDir dir;
     ConnectionState state;
@@ -84,7 +89,8 @@ TEST_F(FcTabsEndToEnd, ProtocolChoiceAndTakeoffAltitudeReachTheVehicle) {
     const qint64 wanted = value("SERIAL2_PROTOCOL") == 5 ? 2 : 5;
     port2->chooseProtocol(int(SerialSettingsController::protocolCodes().indexOf(wanted)));
     ASSERT_TRUE(waitFor([&] { return value("SERIAL2_PROTOCOL") == wanted; }, 5000));
-    EXPECT_TRUE(waitFor([&] { return port2->protocolIndex() == SerialSettingsController::protocolCodes().indexOf(wanted); }, 2000));
+    EXPECT_TRUE(waitFor(
+        [&] { return port2->protocolIndex() == SerialSettingsController::protocolCodes().indexOf(wanted); }, 2000));
 
     // TKOFF_ALT typed and submitted.
     const double alt = value("TKOFF_ALT") == 60 ? 70 : 60;

@@ -29,6 +29,7 @@ ScrollView {
                 objectName: "serialCard_" + modelData.name
                 Layout.fillWidth: true
                 icon: "settings_input_component"
+                tint: Theme.settingsAccent
                 title: modelData.name
 
                 RowLayout {

@@ -5,8 +5,9 @@ import Skyvane
 import Skyvane.Core
 
 // One number of the takeoff tab: label, description, and the value with its unit. Enter writes
-// it (the tab checks it first); a text that is no number stays as typed. Empty while the vehicle
-// has not reported the parameter.
+// it (the tab checks it first); a text that is no number stays as typed, and leaving the entry
+// without Enter shows the vehicle's value again. Empty while the vehicle has not reported the
+// parameter.
 ColumnLayout {
     id: box
     required property var tab
@@ -72,5 +73,6 @@ ColumnLayout {
             box.field.text = text
         }
         onAccepted: box.tab.submit(box.field.id, text)
+        onActiveFocusChanged: if (!activeFocus && box.field.editing && !box.field.writing) box.field.editing = false
     }
 }

@@ -27,6 +27,7 @@ ScrollView {
             objectName: "throwBasicCard"
             Layout.fillWidth: true
             icon: "flight_takeoff"
+            tint: Theme.settingsAccent
             title: I18n.t("fc.throw.basic")
 
             ThrowParamField {

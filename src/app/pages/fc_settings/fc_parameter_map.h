@@ -13,7 +13,8 @@
 class FcParameterMap {
 public:
     // Puts every parameter of `list` whose name `owns` accepts; true when there was any.
-    template <typename List, typename Rule> bool copyFrom(const List &list, Rule owns) {
+    template <typename List, typename Rule>
+    bool copyFrom(const List &list, Rule owns) {
         bool any = false;
         for (const Parameter &p : list) {
             if (!owns(p.name()))

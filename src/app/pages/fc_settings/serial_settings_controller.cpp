@@ -12,8 +12,9 @@
 namespace {
 
 #define SERIAL_PORT_FIELDS(n)                                                                                          \
-    ParamFieldSpec{"SERIAL" #n "_BAUD", {"SERIAL" #n "_BAUD"}, ParamField::Choice},                                    \
-        ParamFieldSpec{"SERIAL" #n "_PROTOCOL", {"SERIAL" #n "_PROTOCOL"}, ParamField::Choice}
+    ParamFieldSpec{"SERIAL" #n "_BAUD", {"SERIAL" #n "_BAUD"}, ParamField::Choice}, ParamFieldSpec {                   \
+        "SERIAL" #n "_PROTOCOL", {"SERIAL" #n "_PROTOCOL"}, ParamField::Choice                                         \
+    }
 
 const std::array kFields{SERIAL_PORT_FIELDS(1), SERIAL_PORT_FIELDS(2), SERIAL_PORT_FIELDS(3), SERIAL_PORT_FIELDS(4),
                          SERIAL_PORT_FIELDS(5), SERIAL_PORT_FIELDS(6), SERIAL_PORT_FIELDS(7)};
@@ -27,35 +28,72 @@ struct Code {
 
 // The parameter's value is the code; the label is what the list shows.
 constexpr Code kBauds[] = {
-    {1, "1200"},       {2, "2400"},     {4, "4800"},     {9, "9600"},     {19, "19200"},    {38, "38400"},
-    {57, "57600"},     {111, "111100"}, {115, "115200"}, {230, "230400"}, {256, "256000"},  {460, "460800"},
-    {500, "500000"},   {921, "921600"}, {1500, "1500000"}, {2000, "2000000"},
+    {1, "1200"},     {2, "2400"},     {4, "4800"},       {9, "9600"},       {19, "19200"},   {38, "38400"},
+    {57, "57600"},   {111, "111100"}, {115, "115200"},   {230, "230400"},   {256, "256000"}, {460, "460800"},
+    {500, "500000"}, {921, "921600"}, {1500, "1500000"}, {2000, "2000000"},
 };
 
 // There are no codes 0, 6, 12 and 47.
 constexpr Code kProtocols[] = {
-    {-1, "None"},           {1, "MAVLink1"},          {2, "MAVLink2"},        {3, "Frsky D"},
-    {4, "Frsky SPort"},     {5, "GPS"},               {7, "Alexmos Gimbal"},  {8, "Gimbal"},
-    {9, "Rangefinder"},     {10, "FrSky SPort"},      {11, "Lidar360"},       {13, "Beacon"},
-    {14, "Volz Servo"},     {15, "SBus Servo"},       {16, "ESC Telemetry"},  {17, "Devo Telemetry"},
-    {18, "Optical Flow"},   {19, "Robotis Servo"},    {20, "NMEA Output"},    {21, "Wind Vane"},
-    {22, "SLCAN"},          {23, "RC Input"},         {24, "EFI Serial"},     {25, "LTM"},
-    {26, "Vantrel"},        {27, "HoTT Telemetry"},   {28, "Scripting"},      {29, "Crossfire VTX"},
-    {30, "Generator"},      {31, "Winch"},            {32, "MSP"},            {33, "DJI FPV"},
-    {34, "Airspeed"},       {35, "ADSB"},             {36, "AHRS"},           {37, "SmartAudio"},
-    {38, "FETtec OneWire"}, {39, "Torqeedo"},         {40, "AIS"},            {41, "CoDevESC"},
-    {42, "DisplayPort"},    {43, "MAVLink High Latency"}, {44, "IRC Tramp"},  {45, "DDS XRCE"},
-    {46, "IMU Data"},       {48, "PPP"},              {49, "i-BUS Telemetry"},
+    {-1, "None"},
+    {1, "MAVLink1"},
+    {2, "MAVLink2"},
+    {3, "Frsky D"},
+    {4, "Frsky SPort"},
+    {5, "GPS"},
+    {7, "Alexmos Gimbal"},
+    {8, "Gimbal"},
+    {9, "Rangefinder"},
+    {10, "FrSky SPort"},
+    {11, "Lidar360"},
+    {13, "Beacon"},
+    {14, "Volz Servo"},
+    {15, "SBus Servo"},
+    {16, "ESC Telemetry"},
+    {17, "Devo Telemetry"},
+    {18, "Optical Flow"},
+    {19, "Robotis Servo"},
+    {20, "NMEA Output"},
+    {21, "Wind Vane"},
+    {22, "SLCAN"},
+    {23, "RC Input"},
+    {24, "EFI Serial"},
+    {25, "LTM"},
+    {26, "Vantrel"},
+    {27, "HoTT Telemetry"},
+    {28, "Scripting"},
+    {29, "Crossfire VTX"},
+    {30, "Generator"},
+    {31, "Winch"},
+    {32, "MSP"},
+    {33, "DJI FPV"},
+    {34, "Airspeed"},
+    {35, "ADSB"},
+    {36, "AHRS"},
+    {37, "SmartAudio"},
+    {38, "FETtec OneWire"},
+    {39, "Torqeedo"},
+    {40, "AIS"},
+    {41, "CoDevESC"},
+    {42, "DisplayPort"},
+    {43, "MAVLink High Latency"},
+    {44, "IRC Tramp"},
+    {45, "DDS XRCE"},
+    {46, "IMU Data"},
+    {48, "PPP"},
+    {49, "i-BUS Telemetry"},
 };
 
-template <std::size_t N> QVariantList optionsOf(const Code (&table)[N]) {
+template <std::size_t N>
+QVariantList optionsOf(const Code (&table)[N]) {
     QVariantList list;
     for (const Code &c : table)
         list.append(QVariant::fromValue(ParamOption{c.code, QString::fromLatin1(c.label)}));
     return list;
 }
 
-template <std::size_t N> QList<qint64> codesOf(const Code (&table)[N]) {
+template <std::size_t N>
+QList<qint64> codesOf(const Code (&table)[N]) {
     QList<qint64> codes;
     for (const Code &c : table)
         codes.append(c.code);
@@ -91,8 +129,9 @@ QString SerialPortSetting::fallback(const QString &parameter) const {
     const std::optional<Parameter> p = m_tab->parameter(parameter);
     if (!p)
         return AppTranslations::tr(QStringLiteral("fc.serial.unknown"));
-    return AppTranslations::trParams(QStringLiteral("param_field.unknown_value"),
-                                     {{QStringLiteral("value"), QString::number(NumberFormatUtil::truncToInt(p->value()))}});
+    return AppTranslations::trParams(
+        QStringLiteral("param_field.unknown_value"),
+        {{QStringLiteral("value"), QString::number(NumberFormatUtil::truncToInt(p->value()))}});
 }
 
 QString SerialPortSetting::baudFallback() const { return fallback(baudName()); }

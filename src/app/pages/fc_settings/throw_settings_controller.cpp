@@ -73,16 +73,14 @@ ThrowSettingsController::Check ThrowSettingsController::check(const QString &fie
 bool ThrowSettingsController::submit(const QString &fieldId, const QString &text) {
     ParamField *field = fields()->field(fieldId);
     switch (check(fieldId, text)) {
-    case Check::NotANumber:
-        return false;
-    case Check::NotPositive:
-        field->setEditing(false); // back to the vehicle's value
-        UiUtil::showErrorSnackBar(AppTranslations::trParams(
-            QStringLiteral("fc.throw.below_range"),
-            {{QStringLiteral("name"), field->name()}, {QStringLiteral("range"), field->rangeText()}}));
-        return false;
-    case Check::Ok:
-        break;
+        case Check::NotANumber: return false;
+        case Check::NotPositive:
+            field->setEditing(false); // back to the vehicle's value
+            UiUtil::showErrorSnackBar(AppTranslations::trParams(
+                QStringLiteral("fc.throw.below_range"),
+                {{QStringLiteral("name"), field->name()}, {QStringLiteral("range"), field->rangeText()}}));
+            return false;
+        case Check::Ok: break;
     }
     field->submit(*ParamField::parse(text, ParamField::Real));
     return true;

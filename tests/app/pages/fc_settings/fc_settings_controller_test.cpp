@@ -3,6 +3,7 @@
 #include "pages/fc_settings/basic_settings_controller.h"
 #include "pages/fc_settings/fc_settings_controller.h"
 #include "pages/fc_settings/fc_tab_controller.h"
+#include "pages/fc_settings/throw_settings_controller.h"
 #include "widgets/params/param_field_set.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,10 @@ const ParamFieldSpec kThrowTable[] = {
 class PrefixTab : public FcTabController {
 public:
     PrefixTab(ParamFieldEnv env, Fill fill = Fill::CopyOrRequest)
-        : FcTabController(std::move(env), kThrowTable, {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
+        : FcTabController(std::move(env), kThrowTable,
+                          {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
     static QStringList names() {
-        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",      "TKOFF_DIST",    "TKOFF_ACCEL_CNT",
+        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",       "TKOFF_DIST",       "TKOFF_ACCEL_CNT",
                 "TKOFF_THR_MINACC", "TKOFF_THR_DELAY", "TKOFF_THR_MINSPD", "TKOFF_TIMEOUT",
                 "TKOFF_THR_MAX",    "TKOFF_THR_MAX_T", "TKOFF_THR_SLEW"};
     }
@@ -37,7 +39,7 @@ protected:
     void copy() override { ++copies; }
 };
 
-const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",   "NAVL1_PERIOD", "ROLL_LIMIT_DEG",
+const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",    "NAVL1_PERIOD",    "ROLL_LIMIT_DEG",
                                    "PTCH_LIM_MAX_DEG", "PTCH_LIM_MIN_DEG", "FBWB_CLIMB_RATE", "THR_MIN",
                                    "THR_MAX",          "AHRS_ORIENTATION"};
 
@@ -71,19 +73,19 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
     Harness h;
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
-    page.onStart();
-    PrefixTab throwTab(h.env());
     const int64_t start = h.now();
-    throwTab.start(false);
-    EXPECT_TRUE(throwTab.loading());
+    page.onStart();
+    FcTabController *throwTab = page.tab(FcSettingsController::Throw);
+    ASSERT_NE(throwTab, nullptr);
+    EXPECT_TRUE(throwTab->loading());
     h.run(2000);
 
     QList<fctest::Call> expected;
-    const QStringList names = PrefixTab::names();
+    const QStringList names = ThrowSettingsController::throwParamNames();
     for (int i = 0; i < names.size(); ++i)
         expected.append({QStringLiteral("requestParameter ") + names[i], start + i * FcTabController::kRequestPauseMs});
     EXPECT_EQ(h.calls, expected);
-    EXPECT_FALSE(throwTab.loading());
+    EXPECT_FALSE(throwTab->loading());
     EXPECT_FALSE(page.isLoading());
 }
 
@@ -105,20 +107,18 @@ TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     page.onStart();
-    PrefixTab throwTab(h.env());
-    throwTab.start(false);
+    auto *throwTab = qobject_cast<ThrowSettingsController *>(page.tab(FcSettingsController::Throw));
+    ASSERT_NE(throwTab, nullptr);
     h.run(60); // two of the eleven requests went out
-    const int copiesBefore = throwTab.copies;
     ASSERT_EQ(h.calls.size(), 2);
 
-    throwTab.close();
     page.onClose();
     h.set("TKOFF_ALT", 80);
     h.set("RTL_ALTITUDE", 150);
     h.run(2000);
     EXPECT_EQ(h.calls.size(), 2);
-    EXPECT_EQ(throwTab.copies, copiesBefore);
-    EXPECT_FALSE(throwTab.loading());
+    EXPECT_EQ(throwTab->parameterCount(), 0);
+    EXPECT_FALSE(throwTab->loading());
     EXPECT_EQ(page.tab(FcSettingsController::Basic)->fields()->field("RTL_ALTITUDE")->value(), 100);
     EXPECT_EQ(h.clock.clock.pendingCount(), 0);
 }

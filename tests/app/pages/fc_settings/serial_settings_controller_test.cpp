@@ -113,8 +113,8 @@ TEST(SerialSettingsTab, ChoiceIsWrittenAndShownOnceConfirmed) {
     EXPECT_TRUE(v.errors().isEmpty()) << v.errors().join(u'|').toStdString();
     // The protocol takes effect after a restart of the flight controller; the baud rate too
     // when its documentation says so.
-    EXPECT_TRUE(v.ui.messages(QStringLiteral("info")).contains(
-        QStringLiteral("SERIAL2_PROTOCOL takes effect after the flight controller restarts")));
+    EXPECT_TRUE(v.ui.messages(QStringLiteral("info"))
+                    .contains(QStringLiteral("SERIAL2_PROTOCOL takes effect after the flight controller restarts")));
 }
 
 // A write that does not happen shows the tab's toast and leaves the selection as it was.

@@ -52,12 +52,14 @@ public:
     // `protocol`: "mavlink" plays the vehicle above; any other is the real adapter of that name.
     explicit Vehicle(const QString &protocol = QStringLiteral("mavlink")) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>(
-            writer, [this](const QString &name, TelemetryWriter &w, const LinkSender &link) -> std::unique_ptr<ProtocolAdapter> {
-                if (name == QLatin1String("mavlink"))
-                    return std::make_unique<VehicleAdapter>(w, &calls, &failing);
-                return TelemetryService::createAdapter(name, w, link);
-            });
+        telemetry =
+            std::make_unique<TelemetryService>(writer,
+                                               [this](const QString &name, TelemetryWriter &w,
+                                                      const LinkSender &link) -> std::unique_ptr<ProtocolAdapter> {
+                                                   if (name == QLatin1String("mavlink"))
+                                                       return std::make_unique<VehicleAdapter>(w, &calls, &failing);
+                                                   return TelemetryService::createAdapter(name, w, link);
+                                               });
         telemetry->setAdapter(protocol);
         calls.clear();
     }

@@ -19,10 +19,10 @@ TEST(ThrowSettingsTab, WithoutTakeoffNamesRequestsElevenFiftyMillisecondsApart) 
     tab.start(false);
     EXPECT_TRUE(tab.loading());
     v.advance(1000);
-    const QStringList expected{"get:TKOFF_THR_ENABLE@0",  "get:TKOFF_ALT@50",         "get:TKOFF_DIST@100",
-                               "get:TKOFF_ACCEL_CNT@150", "get:TKOFF_THR_MINACC@200", "get:TKOFF_THR_DELAY@250",
-                               "get:TKOFF_THR_MINSPD@300", "get:TKOFF_TIMEOUT@350",   "get:TKOFF_THR_MAX@400",
-                               "get:TKOFF_THR_MAX_T@450", "get:TKOFF_THR_SLEW@500"};
+    const QStringList expected{"get:TKOFF_THR_ENABLE@0",   "get:TKOFF_ALT@50",         "get:TKOFF_DIST@100",
+                               "get:TKOFF_ACCEL_CNT@150",  "get:TKOFF_THR_MINACC@200", "get:TKOFF_THR_DELAY@250",
+                               "get:TKOFF_THR_MINSPD@300", "get:TKOFF_TIMEOUT@350",    "get:TKOFF_THR_MAX@400",
+                               "get:TKOFF_THR_MAX_T@450",  "get:TKOFF_THR_SLEW@500"};
     EXPECT_EQ(requests(v), expected);
     EXPECT_FALSE(tab.loading());
 }
@@ -162,6 +162,7 @@ TEST(ThrowSettingsTab, FailedWriteIsLoggedAndTheVehicleValueStays) {
         EXPECT_EQ(v.writes().size(), c.sent ? 1 : 0);
         EXPECT_EQ(tab.parameter(QStringLiteral("TKOFF_ALT"))->value(), 50);
         EXPECT_EQ(field->text(), QStringLiteral("50.0"));
-        EXPECT_EQ(log.records.filter(QStringLiteral("更新参数失败: ")).size(), 1) << log.records.join(u'|').toStdString();
+        EXPECT_EQ(log.records.filter(QStringLiteral("更新参数失败: ")).size(), 1)
+            << log.records.join(u'|').toStdString();
     }
 }
