@@ -1,9 +1,13 @@
 #pragma once
 
+#include "models/parameter.h"
 #include "models/telemetry_data.h"
 #include "models/telemetry_writer.h"
 #include "services/telemetry/protocol/protocol_adapter.h"
 #include "services/telemetry/telemetry_service.h"
+
+#include <QSet>
+#include <QStringList>
 
 // What the real adapter of that protocol answers: a fake that stands in for "msp" or "crsf"
 // carries out exactly what the real one does.
@@ -57,4 +61,28 @@ protected:
         return done();
     }
     QString m_name;
+};
+
+// A vehicle that takes parameter writes: each is recorded in `calls` as "set:NAME=VALUE" and
+// answered with the written value in the record, unless its name is in `failing` (then it fails
+// with "refused NAME" and the record keeps its value).
+class EchoingAdapter : public NullAdapter {
+public:
+    EchoingAdapter(TelemetryWriter &w, QStringList *calls, const QSet<QString> *failing)
+        : NullAdapter(w, QStringLiteral("mavlink")), m_writer(w), m_calls(calls), m_failing(failing) {}
+
+protected:
+    QFuture<void> doSetParameter(const QString &name, double value) override {
+        m_calls->append(QStringLiteral("set:%1=%2").arg(name).arg(value));
+        if (m_failing->contains(name))
+            return QtFuture::makeExceptionalFuture<void>(AdapterError(QStringLiteral("refused ") + name));
+        const int index = m_writer.data().parameterIndex(name);
+        const Parameter old = index >= 0 ? m_writer.data().parameters().at(index) : Parameter(name, 0, {}, 0, 0, 9);
+        m_writer.updateParameter(Parameter(name, value, old.description(), old.min(), old.max(), old.type()));
+        return done();
+    }
+
+    TelemetryWriter &m_writer;
+    QStringList *m_calls;
+    const QSet<QString> *m_failing;
 };

@@ -1,6 +1,8 @@
 #include "fc_settings_controller.h"
 
 #include "pages/fc_settings/basic_settings_controller.h"
+#include "pages/fc_settings/serial_settings_controller.h"
+#include "pages/fc_settings/throw_settings_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
@@ -8,6 +10,8 @@
 FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(env)) {
     // Made in this order (it is also the order in which they start): serial, servo, mode,
     // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
+    m_tabs[Serial] = new SerialSettingsController(m_env, this);
+    m_tabs[Throw] = new ThrowSettingsController(m_env, this);
     m_tabs[Basic] = new BasicSettingsController(m_env, this);
 }
 

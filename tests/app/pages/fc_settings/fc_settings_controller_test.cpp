@@ -3,6 +3,7 @@
 #include "pages/fc_settings/basic_settings_controller.h"
 #include "pages/fc_settings/fc_settings_controller.h"
 #include "pages/fc_settings/fc_tab_controller.h"
+#include "pages/fc_settings/throw_settings_controller.h"
 #include "widgets/params/param_field_set.h"
 
 #include <gtest/gtest.h>
@@ -72,19 +73,19 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
     Harness h;
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
-    page.onStart();
-    PrefixTab throwTab(h.env());
     const int64_t start = h.now();
-    throwTab.start(false);
-    EXPECT_TRUE(throwTab.loading());
+    page.onStart();
+    FcTabController *throwTab = page.tab(FcSettingsController::Throw);
+    ASSERT_NE(throwTab, nullptr);
+    EXPECT_TRUE(throwTab->loading());
     h.run(2000);
 
     QList<fctest::Call> expected;
-    const QStringList names = PrefixTab::names();
+    const QStringList names = ThrowSettingsController::throwParamNames();
     for (int i = 0; i < names.size(); ++i)
         expected.append({QStringLiteral("requestParameter ") + names[i], start + i * FcTabController::kRequestPauseMs});
     EXPECT_EQ(h.calls, expected);
-    EXPECT_FALSE(throwTab.loading());
+    EXPECT_FALSE(throwTab->loading());
     EXPECT_FALSE(page.isLoading());
 }
 
@@ -106,20 +107,18 @@ TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     page.onStart();
-    PrefixTab throwTab(h.env());
-    throwTab.start(false);
+    auto *throwTab = qobject_cast<ThrowSettingsController *>(page.tab(FcSettingsController::Throw));
+    ASSERT_NE(throwTab, nullptr);
     h.run(60); // two of the eleven requests went out
-    const int copiesBefore = throwTab.copies;
     ASSERT_EQ(h.calls.size(), 2);
 
-    throwTab.close();
     page.onClose();
     h.set("TKOFF_ALT", 80);
     h.set("RTL_ALTITUDE", 150);
     h.run(2000);
     EXPECT_EQ(h.calls.size(), 2);
-    EXPECT_EQ(throwTab.copies, copiesBefore);
-    EXPECT_FALSE(throwTab.loading());
+    EXPECT_EQ(throwTab->parameterCount(), 0);
+    EXPECT_FALSE(throwTab->loading());
     EXPECT_EQ(page.tab(FcSettingsController::Basic)->fields()->field("RTL_ALTITUDE")->value(), 100);
     EXPECT_EQ(h.clock.clock.pendingCount(), 0);
 }

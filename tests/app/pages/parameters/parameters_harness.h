@@ -33,22 +33,12 @@ namespace paramtest {
 
 // Records "set:NAME=VALUE" and "request"; a write of a name in `failing` fails, any other is
 // answered by the vehicle with the written value.
-class VehicleAdapter : public NullAdapter {
+class VehicleAdapter : public EchoingAdapter {
 public:
     VehicleAdapter(TelemetryWriter &w, QStringList *calls, const QSet<QString> *failing, const bool *requestFails)
-        : NullAdapter(w, QStringLiteral("mavlink")), m_writer(w), m_calls(calls), m_failing(failing),
-          m_requestFails(requestFails) {}
+        : EchoingAdapter(w, calls, failing), m_requestFails(requestFails) {}
 
 protected:
-    QFuture<void> doSetParameter(const QString &name, double value) override {
-        m_calls->append(QStringLiteral("set:%1=%2").arg(name).arg(value));
-        if (m_failing->contains(name))
-            return QtFuture::makeExceptionalFuture<void>(AdapterError(QStringLiteral("refused ") + name));
-        const int index = m_writer.data().parameterIndex(name);
-        Parameter old = index >= 0 ? m_writer.data().parameters().at(index) : Parameter(name, 0, {}, 0, 0, 9);
-        m_writer.updateParameter(Parameter(name, value, old.description(), old.min(), old.max(), old.type()));
-        return done();
-    }
     QFuture<void> doRequestParameters(const ProgressCallback &) override {
         m_calls->append(QStringLiteral("request"));
         if (*m_requestFails)
@@ -57,9 +47,6 @@ protected:
     }
 
 private:
-    TelemetryWriter &m_writer;
-    QStringList *m_calls;
-    const QSet<QString> *m_failing;
     const bool *m_requestFails;
 };
 
