@@ -22,11 +22,15 @@ TestCase {
         }
     }
 
-    function init() { Translator.setLocaleName("en_US") }
-    function cleanupTestCase() { FailsafeFixture.uninstall() }
+    function cleanupTestCase() {
+        FailsafeFixture.uninstall()
+        Translator.setLocaleName("en_US")
+    }
 
-    function tab(params) {
+    // The stand-in vehicle switches to English; a test's language is set after it.
+    function tab(params, locale) {
         FailsafeFixture.install(params)
+        Translator.setLocaleName(locale || "en_US")
         const view = createTemporaryObject(tabComp, test)
         waitForRendering(view)
         return view
@@ -98,8 +102,7 @@ TestCase {
     }
 
     function test_chinese_texts() {
-        Translator.setLocaleName("zh_CN")
-        const view = tab({ FS_GCS_ENABL: 2 })
+        const view = tab({ FS_GCS_ENABL: 2 }, "zh_CN")
         compare(findChild(view, "gcsFailsafeAction").displayText, "自动模式继续任务")
     }
 }

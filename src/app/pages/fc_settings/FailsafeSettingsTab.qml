@@ -40,7 +40,8 @@ ScrollView {
             width: parent.width
             height: 48
             radius: Theme.cardRadius
-            color: Theme.alpha(Theme.primary, 10)
+            // Opaque, so the patch below does not darken where it overlaps.
+            color: Qt.tint(Theme.surface, Theme.alpha(Theme.primary, 10))
             // Square lower corners: the body continues below.
             Rectangle {
                 anchors.bottom: parent.bottom

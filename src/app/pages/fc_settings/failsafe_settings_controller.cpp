@@ -64,7 +64,8 @@ struct Option {
     const char *key;
 };
 
-template <std::size_t N> QVariantList optionList(const Option (&table)[N]) {
+template <std::size_t N>
+QVariantList optionList(const Option (&table)[N]) {
     QVariantList list;
     for (const Option &o : table)
         list.append(QVariant::fromValue(FailsafeOption{o.value, QString::fromLatin1(o.key)}));
@@ -72,21 +73,23 @@ template <std::size_t N> QVariantList optionList(const Option (&table)[N]) {
 }
 
 constexpr Option kGcsActions[] = {
-    {0, "fc.failsafe.gcs.action.disabled"}, {1, "fc.failsafe.gcs.action.rtl"},
-    {2, "fc.failsafe.gcs.action.continue"}, {3, "fc.failsafe.gcs.action.smart_rtl"},
+    {0, "fc.failsafe.gcs.action.disabled"},       {1, "fc.failsafe.gcs.action.rtl"},
+    {2, "fc.failsafe.gcs.action.continue"},       {3, "fc.failsafe.gcs.action.smart_rtl"},
     {4, "fc.failsafe.gcs.action.smart_rtl_land"}, {5, "fc.failsafe.gcs.action.land"},
-    {6, "fc.failsafe.gcs.action.auto_rtl"}, {7, "fc.failsafe.gcs.action.brake_land"},
+    {6, "fc.failsafe.gcs.action.auto_rtl"},       {7, "fc.failsafe.gcs.action.brake_land"},
 };
 constexpr Option kThrottleEnable[] = {{0, "fc.failsafe.disabled"}, {1, "fc.failsafe.enabled"}};
 constexpr Option kBatteryActions[] = {
-    {0, "fc.failsafe.battery.action.none"},      {1, "fc.failsafe.battery.action.land"},
-    {2, "fc.failsafe.battery.action.rtl"},       {3, "fc.failsafe.battery.action.smart_rtl"},
-    {4, "fc.failsafe.battery.action.smart_rtl_land"}, {5, "fc.failsafe.battery.action.terminate"},
+    {0, "fc.failsafe.battery.action.none"},
+    {1, "fc.failsafe.battery.action.land"},
+    {2, "fc.failsafe.battery.action.rtl"},
+    {3, "fc.failsafe.battery.action.smart_rtl"},
+    {4, "fc.failsafe.battery.action.smart_rtl_land"},
+    {5, "fc.failsafe.battery.action.terminate"},
 };
 constexpr Option kLongActions[] = {
-    {0, "fc.failsafe.long.action.continue"}, {1, "fc.failsafe.long.action.rtl"},
-    {2, "fc.failsafe.long.action.glide"},    {3, "fc.failsafe.long.action.parachute"},
-    {4, "fc.failsafe.long.action.auto"},
+    {0, "fc.failsafe.long.action.continue"},  {1, "fc.failsafe.long.action.rtl"},  {2, "fc.failsafe.long.action.glide"},
+    {3, "fc.failsafe.long.action.parachute"}, {4, "fc.failsafe.long.action.auto"},
 };
 constexpr Option kShortActions[] = {
     {0, "fc.failsafe.short.action.circle"},        {1, "fc.failsafe.short.action.loiter"},
@@ -102,13 +105,13 @@ FailsafeSettingsController::FailsafeSettingsController(ParamFieldEnv env, QObjec
 
 const QStringList &FailsafeSettingsController::failsafeParamNames() {
     static const QStringList names = {
-        QStringLiteral("FS_GCS_ENABLE"),   QStringLiteral("FS_GCS_ENABL"),    QStringLiteral("FS_GCS_TIMEOUT"),
-        QStringLiteral("FS_THR_ENABLE"),   QStringLiteral("THR_FAILSAFE"),    QStringLiteral("FS_THR_VALUE"),
-        QStringLiteral("THR_FS_VALUE"),    QStringLiteral("THR_FS_ACTION"),   QStringLiteral("BATT_FS_LOW_ACT"),
-        QStringLiteral("FS_BATT_ENABLE"),  QStringLiteral("LOW_VOLT"),        QStringLiteral("FS_BATT_VOLTAGE"),
-        QStringLiteral("BATT_LOW_VOLT"),   QStringLiteral("FS_BATT_MAH"),     QStringLiteral("BATT_LOW_MAH"),
-        QStringLiteral("BATT_LOW_TIMER"),  QStringLiteral("FS_LONG_ACTN"),    QStringLiteral("FS_LONG_TIMEOUT"),
-        QStringLiteral("FS_SHORT_ACTN"),   QStringLiteral("FS_SHORT_TIMEOUT"), QStringLiteral("FS_OPTIONS"),
+        QStringLiteral("FS_GCS_ENABLE"),  QStringLiteral("FS_GCS_ENABL"),     QStringLiteral("FS_GCS_TIMEOUT"),
+        QStringLiteral("FS_THR_ENABLE"),  QStringLiteral("THR_FAILSAFE"),     QStringLiteral("FS_THR_VALUE"),
+        QStringLiteral("THR_FS_VALUE"),   QStringLiteral("THR_FS_ACTION"),    QStringLiteral("BATT_FS_LOW_ACT"),
+        QStringLiteral("FS_BATT_ENABLE"), QStringLiteral("LOW_VOLT"),         QStringLiteral("FS_BATT_VOLTAGE"),
+        QStringLiteral("BATT_LOW_VOLT"),  QStringLiteral("FS_BATT_MAH"),      QStringLiteral("BATT_LOW_MAH"),
+        QStringLiteral("BATT_LOW_TIMER"), QStringLiteral("FS_LONG_ACTN"),     QStringLiteral("FS_LONG_TIMEOUT"),
+        QStringLiteral("FS_SHORT_ACTN"),  QStringLiteral("FS_SHORT_TIMEOUT"), QStringLiteral("FS_OPTIONS"),
     };
     return names;
 }
@@ -197,7 +200,9 @@ void FailsafeSettingsController::setThrottleFailsafeValue(int value) {
 void FailsafeSettingsController::setBatteryFailsafeAction(int value) {
     write(QStringLiteral("batteryFailsafeAction"), value);
 }
-void FailsafeSettingsController::setBatteryLowVoltage(double value) { write(QStringLiteral("batteryLowVoltage"), value); }
+void FailsafeSettingsController::setBatteryLowVoltage(double value) {
+    write(QStringLiteral("batteryLowVoltage"), value);
+}
 void FailsafeSettingsController::setBatteryLowMah(int value) { write(QStringLiteral("batteryLowMah"), value); }
 void FailsafeSettingsController::setLongAction(int value) { write(QStringLiteral("longAction"), value); }
 void FailsafeSettingsController::setLongTimeout(double value) { write(QStringLiteral("longTimeout"), value); }

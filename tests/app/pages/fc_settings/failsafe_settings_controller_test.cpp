@@ -56,7 +56,8 @@ struct Tab {
         telemetry->setAdapter(QStringLiteral("mavlink"));
         for (const auto &[name, value] : params)
             set(name, value);
-        controller = std::make_unique<FailsafeSettingsController>(ParamFieldEnv{telemetry.get(), [this] { return linkUp; }});
+        controller =
+            std::make_unique<FailsafeSettingsController>(ParamFieldEnv{telemetry.get(), [this] { return linkUp; }});
         controller->start(false);
     }
     void set(const char *name, double value) {
@@ -263,7 +264,8 @@ TEST(FailsafeSettings, AFailedWriteIsLoggedAndKeepsTheValue) {
         EXPECT_EQ(tab.log.writes.size(), c.linkUp ? 1 : 0);
         EXPECT_EQ(tab.field("throttleFailsafeValue")->wholeValue(), 950);
         ASSERT_FALSE(logs.records.isEmpty());
-        EXPECT_TRUE(logs.records.last().contains(QStringLiteral("设置油门失控值错误: "))) << logs.records.last().toStdString();
+        EXPECT_TRUE(logs.records.last().contains(QStringLiteral("设置油门失控值错误: ")))
+            << logs.records.last().toStdString();
     }
 }
 
