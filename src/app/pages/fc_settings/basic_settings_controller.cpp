@@ -81,8 +81,8 @@ constexpr std::array<Orientation, 46> kOrientations{{
 } // namespace
 
 BasicSettingsController::BasicSettingsController(ParamFieldEnv env, QObject *parent)
-    : FcTabController(std::move(env), kTable, {Fill::CopyOrRequest, WritePath::Adapter, QStringLiteral("加载基本设置错误: ")},
-                      parent) {}
+    : FcTabController(std::move(env), kTable,
+                      {Fill::CopyOrRequest, WritePath::Adapter, QStringLiteral("加载基本设置错误: ")}, parent) {}
 
 QVariantList BasicSettingsController::orientations() {
     QVariantList list;

@@ -12,7 +12,7 @@ using fctest::Harness;
 
 namespace {
 
-const char *const kNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",   "NAVL1_PERIOD", "ROLL_LIMIT_DEG",
+const char *const kNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",    "NAVL1_PERIOD",    "ROLL_LIMIT_DEG",
                               "PTCH_LIM_MAX_DEG", "PTCH_LIM_MIN_DEG", "FBWB_CLIMB_RATE", "THR_MIN",
                               "THR_MAX",          "AHRS_ORIENTATION"};
 
@@ -36,7 +36,7 @@ TEST(BasicSettingsTab, ConfirmedEntries) {
     struct Case {
         const char *id;
         const char *text;
-        bool handedOn; // the entry is accepted and the field writes it
+        bool handedOn;   // the entry is accepted and the field writes it
         QString written; // "" for nothing sent
     };
     const Case cases[] = {
@@ -125,8 +125,7 @@ TEST(BasicSettingsTab, ChoosingAnOrientationWritesItsCodeAndSaysItNeedsAReboot) 
     t.tab.chooseOrientation(46);
     t.tab.chooseOrientation(-1);
     t.h.run(20);
-    EXPECT_EQ(t.h.calledNames(),
-              (QStringList{"setParameter AHRS_ORIENTATION 100", "setParameter AHRS_ORIENTATION 0"}));
+    EXPECT_EQ(t.h.calledNames(), (QStringList{"setParameter AHRS_ORIENTATION 100", "setParameter AHRS_ORIENTATION 0"}));
     const QStringList infos = t.h.ui.messages("info");
     ASSERT_EQ(infos.size(), 2);
     EXPECT_TRUE(infos[0].contains("AHRS_ORIENTATION")) << infos[0].toStdString();
@@ -148,7 +147,8 @@ TEST(BasicSettingsTab, AFailedWriteIsLoggedShownAndTheVehiclesValueStays) {
     EXPECT_EQ(thrMax->value(), 10);
     EXPECT_EQ(thrMax->text(), "10.0");
     EXPECT_EQ(t.h.ui.messages("error").size(), 1);
-    EXPECT_TRUE(log.records.filter(QStringLiteral("设置最大油门错误: ")).size() == 1) << log.records.join('\n').toStdString();
+    EXPECT_TRUE(log.records.filter(QStringLiteral("设置最大油门错误: ")).size() == 1)
+        << log.records.join('\n').toStdString();
 }
 
 TEST(BasicSettingsTab, WithTheLinkDownNothingIsSentAndNotConnectedIsShown) {
@@ -159,7 +159,8 @@ TEST(BasicSettingsTab, WithTheLinkDownNothingIsSentAndNotConnectedIsShown) {
     EXPECT_TRUE(t.h.calls.isEmpty());
     const QStringList errors = t.h.ui.messages("error");
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(ParamWriteError(ParamWriteError::NotConnected, {}).text())) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(ParamWriteError(ParamWriteError::NotConnected, {}).text()))
+        << errors[0].toStdString();
     EXPECT_EQ(t.field("THR_MAX")->value(), 10);
 }
 
@@ -171,7 +172,8 @@ TEST(BasicSettingsTab, OnACrsfLinkAWriteFailsAndChangesNothing) {
     t.h.run(20);
     EXPECT_EQ(t.field("THR_MAX")->value(), 10);
     EXPECT_EQ(t.h.ui.messages("error").size(), 1);
-    EXPECT_EQ(log.records.filter(QStringLiteral("CRSF 协议不支持")).size() >= 1, true) << log.records.join('\n').toStdString();
+    EXPECT_EQ(log.records.filter(QStringLiteral("CRSF 协议不支持")).size() >= 1, true)
+        << log.records.join('\n').toStdString();
     EXPECT_EQ(log.records.filter(QStringLiteral("设置最大油门错误: ")).size(), 1);
 }
 

@@ -14,6 +14,15 @@ using fctest::Harness;
 
 namespace {
 
+// The calls that request one of `names` (the other tabs of the page load their own names too).
+QList<fctest::Call> requestsOf(const QList<fctest::Call> &calls, const QStringList &names) {
+    QList<fctest::Call> out;
+    for (const fctest::Call &c : calls)
+        if (c.what.startsWith(QStringLiteral("requestParameter ")) && names.contains(c.what.mid(17)))
+            out.append(c);
+    return out;
+}
+
 // A tab with a name rule, as the take-off tab has: it owns every "TKOFF_" name and asks for its
 // eleven names when the record holds none.
 const ParamFieldSpec kThrowTable[] = {
@@ -23,9 +32,10 @@ const ParamFieldSpec kThrowTable[] = {
 class PrefixTab : public FcTabController {
 public:
     PrefixTab(ParamFieldEnv env, Fill fill = Fill::CopyOrRequest)
-        : FcTabController(std::move(env), kThrowTable, {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
+        : FcTabController(std::move(env), kThrowTable,
+                          {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
     static QStringList names() {
-        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",      "TKOFF_DIST",    "TKOFF_ACCEL_CNT",
+        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",       "TKOFF_DIST",       "TKOFF_ACCEL_CNT",
                 "TKOFF_THR_MINACC", "TKOFF_THR_DELAY", "TKOFF_THR_MINSPD", "TKOFF_TIMEOUT",
                 "TKOFF_THR_MAX",    "TKOFF_THR_MAX_T", "TKOFF_THR_SLEW"};
     }
@@ -37,7 +47,7 @@ protected:
     void copy() override { ++copies; }
 };
 
-const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",   "NAVL1_PERIOD", "ROLL_LIMIT_DEG",
+const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",    "NAVL1_PERIOD",    "ROLL_LIMIT_DEG",
                                    "PTCH_LIM_MAX_DEG", "PTCH_LIM_MIN_DEG", "FBWB_CLIMB_RATE", "THR_MIN",
                                    "THR_MAX",          "AHRS_ORIENTATION"};
 
@@ -82,7 +92,7 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
     const QStringList names = PrefixTab::names();
     for (int i = 0; i < names.size(); ++i)
         expected.append({QStringLiteral("requestParameter ") + names[i], start + i * FcTabController::kRequestPauseMs});
-    EXPECT_EQ(h.calls, expected);
+    EXPECT_EQ(requestsOf(h.calls, names), expected);
     EXPECT_FALSE(throwTab.loading());
     EXPECT_FALSE(page.isLoading());
 }
@@ -91,6 +101,7 @@ TEST(FcSettingsPage, AFullRecordRequestsNothing) {
     Harness h;
     fillBasic(h);
     h.set("TKOFF_ALT", 50);
+    h.set("FS_OPTIONS", 0); // a failsafe name: that tab copies too
     FcSettingsController page(h.env());
     page.onStart();
     PrefixTab throwTab(h.env());
@@ -109,14 +120,15 @@ TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     throwTab.start(false);
     h.run(60); // two of the eleven requests went out
     const int copiesBefore = throwTab.copies;
-    ASSERT_EQ(h.calls.size(), 2);
+    const int callsBefore = int(h.calls.size());
+    ASSERT_EQ(requestsOf(h.calls, PrefixTab::names()).size(), 2);
 
     throwTab.close();
     page.onClose();
     h.set("TKOFF_ALT", 80);
     h.set("RTL_ALTITUDE", 150);
     h.run(2000);
-    EXPECT_EQ(h.calls.size(), 2);
+    EXPECT_EQ(h.calls.size(), callsBefore);
     EXPECT_EQ(throwTab.copies, copiesBefore);
     EXPECT_FALSE(throwTab.loading());
     EXPECT_EQ(page.tab(FcSettingsController::Basic)->fields()->field("RTL_ALTITUDE")->value(), 100);

@@ -60,20 +60,20 @@ private:
 struct Harness {
     Harness() {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>(
-            writer, [this](const QString &name, TelemetryWriter &d, const LinkSender &link) -> std::unique_ptr<ProtocolAdapter> {
-                if (name == QLatin1String("mavlink"))
-                    return std::make_unique<RecordingAdapter>(d, answer, calls);
-                return TelemetryService::createAdapter(name, d, link);
-            });
+        telemetry =
+            std::make_unique<TelemetryService>(writer,
+                                               [this](const QString &name, TelemetryWriter &d,
+                                                      const LinkSender &link) -> std::unique_ptr<ProtocolAdapter> {
+                                                   if (name == QLatin1String("mavlink"))
+                                                       return std::make_unique<RecordingAdapter>(d, answer, calls);
+                                                   return TelemetryService::createAdapter(name, d, link);
+                                               });
         telemetry->setAdapter(QStringLiteral("mavlink"));
     }
     ParamFieldEnv env() {
         return {telemetry.get(), [this] { return linkUp; }};
     }
-    void set(const QString &name, double value) {
-        writer.updateParameter(Parameter(name, value, QString(), 0, 0, 9));
-    }
+    void set(const QString &name, double value) { writer.updateParameter(Parameter(name, value, QString(), 0, 0, 9)); }
     // The calls' texts, without their times.
     QStringList calledNames() const {
         QStringList names;
