@@ -6,6 +6,7 @@
 #include "route_fixture.h"
 #include "settings_fixture.h"
 #include "mission_fixture.h"
+#include "failsafe_fixture.h"
 #include "param_field_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
@@ -39,6 +40,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VoiceFixture", new VoiceFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "SettingsFixture", new SettingsFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ParamFieldFixture", new ParamFieldFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FailsafeFixture", new FailsafeFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

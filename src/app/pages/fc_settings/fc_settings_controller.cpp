@@ -3,6 +3,7 @@
 #include "pages/fc_settings/basic_settings_controller.h"
 #include "pages/fc_settings/serial_settings_controller.h"
 #include "pages/fc_settings/throw_settings_controller.h"
+#include "pages/fc_settings/failsafe_settings_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
@@ -12,6 +13,7 @@ FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(
     // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
     m_tabs[Serial] = new SerialSettingsController(m_env, this);
     m_tabs[Throw] = new ThrowSettingsController(m_env, this);
+    m_tabs[Failsafe] = new FailsafeSettingsController(m_env, this);
     m_tabs[Basic] = new BasicSettingsController(m_env, this);
 }
 

@@ -15,6 +15,15 @@ using fctest::Harness;
 
 namespace {
 
+// The calls that request one of `names` (the other tabs of the page load their own names too).
+QList<fctest::Call> requestsOf(const QList<fctest::Call> &calls, const QStringList &names) {
+    QList<fctest::Call> out;
+    for (const fctest::Call &c : calls)
+        if (c.what.startsWith(QStringLiteral("requestParameter ")) && names.contains(c.what.mid(17)))
+            out.append(c);
+    return out;
+}
+
 // A tab with a name rule, as the take-off tab has: it owns every "TKOFF_" name and asks for its
 // eleven names when the record holds none.
 const ParamFieldSpec kThrowTable[] = {
@@ -84,7 +93,7 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
     const QStringList names = ThrowSettingsController::throwParamNames();
     for (int i = 0; i < names.size(); ++i)
         expected.append({QStringLiteral("requestParameter ") + names[i], start + i * FcTabController::kRequestPauseMs});
-    EXPECT_EQ(h.calls, expected);
+    EXPECT_EQ(requestsOf(h.calls, names), expected);
     EXPECT_FALSE(throwTab->loading());
     EXPECT_FALSE(page.isLoading());
 }
@@ -93,6 +102,7 @@ TEST(FcSettingsPage, AFullRecordRequestsNothing) {
     Harness h;
     fillBasic(h);
     h.set("TKOFF_ALT", 50);
+    h.set("FS_OPTIONS", 0); // a failsafe name: that tab copies too
     FcSettingsController page(h.env());
     page.onStart();
     PrefixTab throwTab(h.env());
@@ -110,13 +120,14 @@ TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     auto *throwTab = qobject_cast<ThrowSettingsController *>(page.tab(FcSettingsController::Throw));
     ASSERT_NE(throwTab, nullptr);
     h.run(60); // two of the eleven requests went out
-    ASSERT_EQ(h.calls.size(), 2);
+    const int callsBefore = int(h.calls.size());
+    ASSERT_EQ(requestsOf(h.calls, ThrowSettingsController::throwParamNames()).size(), 2);
 
     page.onClose();
     h.set("TKOFF_ALT", 80);
     h.set("RTL_ALTITUDE", 150);
     h.run(2000);
-    EXPECT_EQ(h.calls.size(), 2);
+    EXPECT_EQ(h.calls.size(), callsBefore);
     EXPECT_EQ(throwTab->parameterCount(), 0);
     EXPECT_FALSE(throwTab->loading());
     EXPECT_EQ(page.tab(FcSettingsController::Basic)->fields()->field("RTL_ALTITUDE")->value(), 100);
