@@ -29,7 +29,8 @@ bool UrlOpenerUtil::open(const QUrl &url) {
         if (currentOpener()(url))
             return true;
     } catch (const std::exception &e) {
-        LogUtil::w(QStringLiteral("打开链接失败: ") + url.toString() + QStringLiteral(" ") + QString::fromUtf8(e.what()));
+        LogUtil::w(QStringLiteral("打开链接失败: ") + url.toString() + QStringLiteral(" ") +
+                   QString::fromUtf8(e.what()));
         return false;
     }
     LogUtil::w(QStringLiteral("打开链接失败: ") + url.toString());

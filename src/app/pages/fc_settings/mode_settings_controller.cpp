@@ -26,24 +26,23 @@ ModeOption opt(int value, const char *key) { return ModeOption{value, QString::f
 
 const std::array<ModeOption, 24> &planeModes() {
     static const std::array<ModeOption, 24> table = {
-        opt(0, "fc.mode.type.manual"),     opt(1, "fc.mode.type.circle"),     opt(2, "fc.mode.type.stabilize"),
-        opt(3, "fc.mode.type.training"),   opt(4, "fc.mode.type.acro"),       opt(5, "fc.mode.type.fbwa"),
-        opt(6, "fc.mode.type.fbwb"),       opt(7, "fc.mode.type.cruise"),     opt(8, "fc.mode.type.autotune"),
-        opt(10, "fc.mode.type.auto"),      opt(11, "fc.mode.type.rtl"),       opt(12, "fc.mode.type.loiter"),
-        opt(13, "fc.mode.type.takeoff"),   opt(14, "fc.mode.type.avoid_adsb"), opt(15, "fc.mode.type.guided"),
-        opt(17, "fc.mode.type.qstabilize"), opt(18, "fc.mode.type.qhover"),   opt(19, "fc.mode.type.qloiter"),
-        opt(20, "fc.mode.type.qland"),     opt(21, "fc.mode.type.qrtl"),      opt(22, "fc.mode.type.qautotune"),
-        opt(23, "fc.mode.type.qacro"),     opt(24, "fc.mode.type.thermal"),
-        opt(25, "fc.mode.type.loiter_to_qland"),
+        opt(0, "fc.mode.type.manual"),      opt(1, "fc.mode.type.circle"),      opt(2, "fc.mode.type.stabilize"),
+        opt(3, "fc.mode.type.training"),    opt(4, "fc.mode.type.acro"),        opt(5, "fc.mode.type.fbwa"),
+        opt(6, "fc.mode.type.fbwb"),        opt(7, "fc.mode.type.cruise"),      opt(8, "fc.mode.type.autotune"),
+        opt(10, "fc.mode.type.auto"),       opt(11, "fc.mode.type.rtl"),        opt(12, "fc.mode.type.loiter"),
+        opt(13, "fc.mode.type.takeoff"),    opt(14, "fc.mode.type.avoid_adsb"), opt(15, "fc.mode.type.guided"),
+        opt(17, "fc.mode.type.qstabilize"), opt(18, "fc.mode.type.qhover"),     opt(19, "fc.mode.type.qloiter"),
+        opt(20, "fc.mode.type.qland"),      opt(21, "fc.mode.type.qrtl"),       opt(22, "fc.mode.type.qautotune"),
+        opt(23, "fc.mode.type.qacro"),      opt(24, "fc.mode.type.thermal"),    opt(25, "fc.mode.type.loiter_to_qland"),
     };
     return table;
 }
 
 const std::array<ModeOption, 12> &roverModes() {
     static const std::array<ModeOption, 12> table = {
-        opt(0, "fc.mode.type.manual"),  opt(1, "fc.mode.type.acro"),      opt(3, "fc.mode.type.steering"),
-        opt(4, "fc.mode.type.hold"),    opt(5, "fc.mode.type.loiter"),    opt(6, "fc.mode.type.follow"),
-        opt(7, "fc.mode.type.simple"),  opt(10, "fc.mode.type.auto"),     opt(11, "fc.mode.type.rtl"),
+        opt(0, "fc.mode.type.manual"),     opt(1, "fc.mode.type.acro"),    opt(3, "fc.mode.type.steering"),
+        opt(4, "fc.mode.type.hold"),       opt(5, "fc.mode.type.loiter"),  opt(6, "fc.mode.type.follow"),
+        opt(7, "fc.mode.type.simple"),     opt(10, "fc.mode.type.auto"),   opt(11, "fc.mode.type.rtl"),
         opt(12, "fc.mode.type.smart_rtl"), opt(15, "fc.mode.type.guided"), opt(16, "fc.mode.type.initializing"),
     };
     return table;
@@ -52,14 +51,14 @@ const std::array<ModeOption, 12> &roverModes() {
 // ArduCopter's own numbers (its FLTMODEn documentation).
 const std::array<ModeOption, 25> &copterModes() {
     static const std::array<ModeOption, 25> table = {
-        opt(0, "fc.mode.type.stabilize"),   opt(1, "fc.mode.type.acro"),       opt(2, "fc.mode.type.alt_hold"),
-        opt(3, "fc.mode.type.auto"),        opt(4, "fc.mode.type.guided"),     opt(5, "fc.mode.type.loiter"),
-        opt(6, "fc.mode.type.rtl"),         opt(7, "fc.mode.type.circle"),     opt(9, "fc.mode.type.land"),
-        opt(11, "fc.mode.type.drift"),      opt(13, "fc.mode.type.sport"),     opt(14, "fc.mode.type.flip"),
-        opt(15, "fc.mode.type.autotune"),   opt(16, "fc.mode.type.pos_hold"),  opt(17, "fc.mode.type.brake"),
-        opt(18, "fc.mode.type.throw"),      opt(19, "fc.mode.type.avoid_adsb"), opt(20, "fc.mode.type.guided_nogps"),
-        opt(21, "fc.mode.type.smart_rtl"),  opt(22, "fc.mode.type.flowhold"),  opt(23, "fc.mode.type.follow"),
-        opt(24, "fc.mode.type.zigzag"),     opt(25, "fc.mode.type.systemid"),  opt(26, "fc.mode.type.autorotate"),
+        opt(0, "fc.mode.type.stabilize"),  opt(1, "fc.mode.type.acro"),        opt(2, "fc.mode.type.alt_hold"),
+        opt(3, "fc.mode.type.auto"),       opt(4, "fc.mode.type.guided"),      opt(5, "fc.mode.type.loiter"),
+        opt(6, "fc.mode.type.rtl"),        opt(7, "fc.mode.type.circle"),      opt(9, "fc.mode.type.land"),
+        opt(11, "fc.mode.type.drift"),     opt(13, "fc.mode.type.sport"),      opt(14, "fc.mode.type.flip"),
+        opt(15, "fc.mode.type.autotune"),  opt(16, "fc.mode.type.pos_hold"),   opt(17, "fc.mode.type.brake"),
+        opt(18, "fc.mode.type.throw"),     opt(19, "fc.mode.type.avoid_adsb"), opt(20, "fc.mode.type.guided_nogps"),
+        opt(21, "fc.mode.type.smart_rtl"), opt(22, "fc.mode.type.flowhold"),   opt(23, "fc.mode.type.follow"),
+        opt(24, "fc.mode.type.zigzag"),    opt(25, "fc.mode.type.systemid"),   opt(26, "fc.mode.type.autorotate"),
         opt(27, "fc.mode.type.auto_rtl"),
     };
     return table;
@@ -67,10 +66,12 @@ const std::array<ModeOption, 25> &copterModes() {
 
 const std::array<ModeOption, 14> &px4Modes() {
     static const std::array<ModeOption, 14> table = {
-        opt(0, "fc.mode.type.manual"),         opt(1, "fc.mode.type.alt_control"), opt(2, "fc.mode.type.pos_control"),
-        opt(3, "fc.mode.type.auto_mission"),   opt(4, "fc.mode.type.auto_loiter"), opt(5, "fc.mode.type.auto_rtl"),
-        opt(6, "fc.mode.type.acro"),           opt(7, "fc.mode.type.offboard"),    opt(8, "fc.mode.type.stabilized"),
-        opt(9, "fc.mode.type.rattitude"),      opt(10, "fc.mode.type.takeoff"),    opt(11, "fc.mode.type.land"),
+        opt(0, "fc.mode.type.manual"),         opt(1, "fc.mode.type.alt_control"),
+        opt(2, "fc.mode.type.pos_control"),    opt(3, "fc.mode.type.auto_mission"),
+        opt(4, "fc.mode.type.auto_loiter"),    opt(5, "fc.mode.type.auto_rtl"),
+        opt(6, "fc.mode.type.acro"),           opt(7, "fc.mode.type.offboard"),
+        opt(8, "fc.mode.type.stabilized"),     opt(9, "fc.mode.type.rattitude"),
+        opt(10, "fc.mode.type.takeoff"),       opt(11, "fc.mode.type.land"),
         opt(12, "fc.mode.type.follow_target"), opt(13, "fc.mode.type.precision_land"),
     };
     return table;
@@ -185,7 +186,9 @@ std::span<const ModeOption> ModeSettingsController::modeTable(FirmwareType type)
 }
 
 QStringList ModeSettingsController::slotNames(FirmwareType type) {
-    const char *prefix = type == FirmwareType::arduRover ? "MODE" : type == FirmwareType::px4 ? "COM_FLTMODE" : "FLTMODE";
+    const char *prefix = type == FirmwareType::arduRover ? "MODE"
+                         : type == FirmwareType::px4     ? "COM_FLTMODE"
+                                                         : "FLTMODE";
     QStringList names;
     for (int n = 1; n <= kSlotCount; ++n)
         names << QString::fromLatin1(prefix) + QString::number(n);
@@ -207,8 +210,8 @@ int ModeSettingsController::maskOf(std::span<const bool> flags) {
 bool ModeSettingsController::isModeCompatibleWithSimple(const QString &modeText) const {
     if (m_firmwareType != FirmwareType::arduCopter)
         return false;
-    static const char *const kinds[] = {"althold", "auto",     "autotune", "land",     "loiter", "ofloiter",
-                                        "poshold", "rtl",      "sport",    "stabilize", "flowhold", "zigzag"};
+    static const char *const kinds[] = {"althold", "auto", "autotune", "land",      "loiter",   "ofloiter",
+                                        "poshold", "rtl",  "sport",    "stabilize", "flowhold", "zigzag"};
     const QString text = modeText.toLower();
     for (const char *k : kinds)
         if (text.contains(QLatin1String(k)))
@@ -280,9 +283,7 @@ void ModeSettingsController::detectFirmware() {
         return;
     const TelemetryData &data = telemetry()->telemetryData();
     const FirmwareType byIdentity = detectByIdentity(data.vehicleType(), data.autopilotType());
-    const FirmwareType type = byIdentity != FirmwareType::unknown
-                                  ? byIdentity
-                                  : detectByParameters(data.parameters());
+    const FirmwareType type = byIdentity != FirmwareType::unknown ? byIdentity : detectByParameters(data.parameters());
     m_detectedByParameters = byIdentity == FirmwareType::unknown;
     if (type != m_firmwareType)
         LogUtil::d(QStringLiteral("检测到固件类型: ") + firmwareTypeToString(type) + QStringLiteral(", 载具: ") +
@@ -344,17 +345,28 @@ Parameter ModeSettingsController::localRecord(const QString &name, double value)
         double max;
     };
     static const Row rows[] = {
-        {"FLTMODE1", "fc.param.desc.fltmode1", 25},        {"FLTMODE2", "fc.param.desc.fltmode2", 25},
-        {"FLTMODE3", "fc.param.desc.fltmode3", 25},        {"FLTMODE4", "fc.param.desc.fltmode4", 25},
-        {"FLTMODE5", "fc.param.desc.fltmode5", 25},        {"FLTMODE6", "fc.param.desc.fltmode6", 25},
-        {"MODE1", "fc.param.desc.mode1", 25},              {"MODE2", "fc.param.desc.mode2", 25},
-        {"MODE3", "fc.param.desc.mode3", 25},              {"MODE4", "fc.param.desc.mode4", 25},
-        {"MODE5", "fc.param.desc.mode5", 25},              {"MODE6", "fc.param.desc.mode6", 25},
-        {"COM_FLTMODE1", "fc.param.desc.com_fltmode1", 25}, {"COM_FLTMODE2", "fc.param.desc.com_fltmode2", 25},
-        {"COM_FLTMODE3", "fc.param.desc.com_fltmode3", 25}, {"COM_FLTMODE4", "fc.param.desc.com_fltmode4", 25},
-        {"COM_FLTMODE5", "fc.param.desc.com_fltmode5", 25}, {"COM_FLTMODE6", "fc.param.desc.com_fltmode6", 25},
-        {"FLTMODE_CH", "fc.param.desc.fltmode_ch", kMaxChannel}, {"MODE_CH", "fc.param.desc.mode_ch", kMaxChannel},
-        {"SIMPLE", "fc.param.desc.simple", 63},            {"SUPER_SIMPLE", "fc.param.desc.super_simple", 63},
+        {"FLTMODE1", "fc.param.desc.fltmode1", 25},
+        {"FLTMODE2", "fc.param.desc.fltmode2", 25},
+        {"FLTMODE3", "fc.param.desc.fltmode3", 25},
+        {"FLTMODE4", "fc.param.desc.fltmode4", 25},
+        {"FLTMODE5", "fc.param.desc.fltmode5", 25},
+        {"FLTMODE6", "fc.param.desc.fltmode6", 25},
+        {"MODE1", "fc.param.desc.mode1", 25},
+        {"MODE2", "fc.param.desc.mode2", 25},
+        {"MODE3", "fc.param.desc.mode3", 25},
+        {"MODE4", "fc.param.desc.mode4", 25},
+        {"MODE5", "fc.param.desc.mode5", 25},
+        {"MODE6", "fc.param.desc.mode6", 25},
+        {"COM_FLTMODE1", "fc.param.desc.com_fltmode1", 25},
+        {"COM_FLTMODE2", "fc.param.desc.com_fltmode2", 25},
+        {"COM_FLTMODE3", "fc.param.desc.com_fltmode3", 25},
+        {"COM_FLTMODE4", "fc.param.desc.com_fltmode4", 25},
+        {"COM_FLTMODE5", "fc.param.desc.com_fltmode5", 25},
+        {"COM_FLTMODE6", "fc.param.desc.com_fltmode6", 25},
+        {"FLTMODE_CH", "fc.param.desc.fltmode_ch", kMaxChannel},
+        {"MODE_CH", "fc.param.desc.mode_ch", kMaxChannel},
+        {"SIMPLE", "fc.param.desc.simple", 63},
+        {"SUPER_SIMPLE", "fc.param.desc.super_simple", 63},
     };
     for (const Row &row : rows)
         if (name == QLatin1String(row.name))

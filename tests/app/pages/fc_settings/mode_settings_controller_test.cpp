@@ -42,10 +42,10 @@ private:
 struct Harness {
     explicit Harness(bool withAdapter = true) {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        telemetry = std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d,
-                                                                      const LinkSender &) {
-            return std::make_unique<ModeAdapter>(d, refused, writes);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d, const LinkSender &) {
+                return std::make_unique<ModeAdapter>(d, refused, writes);
+            });
         if (withAdapter)
             telemetry->setAdapter(QStringLiteral("mavlink"));
     }
@@ -97,7 +97,11 @@ TEST(ModeSettingsTab, FirmwareFamilyFromTheIdentityThenTheParameterNames) {
     const Case cases[] = {
         {"plane by identity", "ArduPlane", "ArduPilot", {"MODE1", "SIMPLE"}, FirmwareType::arduPlane},
         {"copter by identity", "ArduCopter", "ArduPilot", {}, FirmwareType::arduCopter},
-        {"boat by parameters", "ArduRover (Boat)", "ArduPilot", {"MAV_TYPE", "MODE1", "MODE_CH"}, FirmwareType::arduRover},
+        {"boat by parameters",
+         "ArduRover (Boat)",
+         "ArduPilot",
+         {"MAV_TYPE", "MODE1", "MODE_CH"},
+         FirmwareType::arduRover},
         {"PX4 whatever the vehicle", "ArduPlane", "PX4", {"FLTMODE1"}, FirmwareType::px4},
         {"PX4 by parameters", "Unknown", "Unknown", {"COM_FLTMODE1"}, FirmwareType::px4},
         {"VTOL without SIMPLE", "VTOL Quadrotor", "ArduPilot", {"FLTMODE1", "Q_ENABLE"}, FirmwareType::arduPlane},
@@ -165,11 +169,12 @@ TEST(ModeSettingsTab, FamilyTables) {
     // The copter's own numbers past Circle (7), from its FLTMODEn documentation.
     const auto copter = ModeSettingsController::modeTable(FirmwareType::arduCopter);
     const QList<QPair<int, const char *>> numbers = {
-        {9, "fc.mode.type.land"},       {11, "fc.mode.type.drift"},        {16, "fc.mode.type.pos_hold"},
-        {21, "fc.mode.type.smart_rtl"}, {26, "fc.mode.type.autorotate"},   {27, "fc.mode.type.auto_rtl"},
+        {9, "fc.mode.type.land"},       {11, "fc.mode.type.drift"},      {16, "fc.mode.type.pos_hold"},
+        {21, "fc.mode.type.smart_rtl"}, {26, "fc.mode.type.autorotate"}, {27, "fc.mode.type.auto_rtl"},
     };
     for (const auto &[value, key] : numbers) {
-        const auto it = std::find_if(copter.begin(), copter.end(), [&](const ModeOption &o) { return o.value == value; });
+        const auto it =
+            std::find_if(copter.begin(), copter.end(), [&](const ModeOption &o) { return o.value == value; });
         ASSERT_NE(it, copter.end()) << value;
         EXPECT_EQ(it->key, QLatin1String(key));
     }
@@ -181,7 +186,7 @@ TEST(ModeSettingsTab, SwitchPositionFromTheModeChannelEvery100Ms) {
         int pwm;
         int position; // -1: none
     };
-    const Case cases[] = {{1230, 0}, {1231, 1}, {1360, 1}, {1361, 2}, {1490, 2}, {1491, 3}, {1620, 3},
+    const Case cases[] = {{1230, 0}, {1231, 1}, {1360, 1}, {1361, 2}, {1490, 2}, {1491, 3},  {1620, 3},
                           {1621, 4}, {1749, 4}, {1750, 5}, {2100, 5}, {0, -1},   {65535, -1}};
     Harness h;
     h.identity("ArduPlane", "ArduPilot");
@@ -251,11 +256,20 @@ TEST(ModeSettingsTab, SaveReportsOnlyWhatTheVehicleConfirmed) {
     };
     const Case cases[] = {
         {"all confirmed", true, {}, QStringLiteral("success"), QStringLiteral("Simple modes settings saved")},
-        {"one refused", true, {QStringLiteral("SUPER_SIMPLE")}, QStringLiteral("error"),
+        {"one refused",
+         true,
+         {QStringLiteral("SUPER_SIMPLE")},
+         QStringLiteral("error"),
          QStringLiteral("Not saved: SUPER_SIMPLE")},
-        {"both refused", true, {QStringLiteral("SIMPLE"), QStringLiteral("SUPER_SIMPLE")}, QStringLiteral("error"),
+        {"both refused",
+         true,
+         {QStringLiteral("SIMPLE"), QStringLiteral("SUPER_SIMPLE")},
+         QStringLiteral("error"),
          QStringLiteral("Not saved: SIMPLE, SUPER_SIMPLE")},
-        {"plane", false, {}, QStringLiteral("info"),
+        {"plane",
+         false,
+         {},
+         QStringLiteral("info"),
          QStringLiteral("Nothing to save: this vehicle has no simple mode settings")},
     };
     for (const Case &c : cases) {
@@ -300,7 +314,7 @@ TEST(ModeSettingsTab, APickShowsTheNewModeOnlyOnceTheVehicleConfirmed) {
         if (c.refuse)
             h.refused << QStringLiteral("FLTMODE3");
         ModeSettingsController &tab = h.open();
-        tab.pickMode(2, 11); // RTL
+        tab.pickMode(2, 11);                          // RTL
         EXPECT_EQ(tab.slotValues().at(2).toInt(), 5); // not before the answer
         h.pump();
         EXPECT_EQ(tab.slotValues().at(2).toInt(), c.shown);
