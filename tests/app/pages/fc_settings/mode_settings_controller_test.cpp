@@ -142,6 +142,7 @@ TEST(ModeSettingsTab, FamilyChangesFollowTheIdentityAndALaterList) {
 }
 
 TEST(ModeSettingsTab, FamilyTables) {
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
     struct Case {
         FirmwareType type;
         size_t modes;
