@@ -34,10 +34,10 @@ private:
 
 struct ModeFixtureVehicle {
     ModeFixtureVehicle() {
-        telemetry = std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d,
-                                                                      const LinkSender &) {
-            return std::make_unique<ConfirmingAdapter>(d, refuse, writes);
-        });
+        telemetry =
+            std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d, const LinkSender &) {
+                return std::make_unique<ConfirmingAdapter>(d, refuse, writes);
+            });
         telemetry->setAdapter(QStringLiteral("mavlink"));
     }
     void set(const char *name, double value) {
