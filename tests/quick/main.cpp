@@ -8,6 +8,7 @@
 #include "mission_fixture.h"
 #include "failsafe_fixture.h"
 #include "param_field_fixture.h"
+#include "mode_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
 #include "skyvane_main.h"
@@ -41,6 +42,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "SettingsFixture", new SettingsFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ParamFieldFixture", new ParamFieldFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FailsafeFixture", new FailsafeFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ModeFixture", new ModeFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,17 @@ int main(int argc, char **argv) {
                                      QStringLiteral("Send RC_CHANNELS with the first N sticks sweeping end to end."),
                                      QStringLiteral("N"));
     cli.addOption(rcSweep);
+    const QCommandLineOption rc(QStringLiteral("rc"),
+                                QStringLiteral("Send RC_CHANNELS (8 channels at 1500) with channel CH at PWM; "
+                                               "repeatable."),
+                                QStringLiteral("CH:PWM"));
+    const QCommandLineOption rcAfter(QStringLiteral("rc-after"),
+                                     QStringLiteral("Set channel CH to PWM after MS milliseconds; repeatable."),
+                                     QStringLiteral("MS:CH:PWM"));
+    const QCommandLineOption vehicleType(QStringLiteral("vehicle-type"),
+                                         QStringLiteral("HEARTBEAT vehicle type (MAV_TYPE; 1 plane, 2 quadrotor)."),
+                                         QStringLiteral("N"), QStringLiteral("1"));
+    cli.addOptions({rc, rcAfter, vehicleType});
     const QCommandLineOption statusTexts(QStringLiteral("status-texts"),
                                          QStringLiteral("Send a sample STATUSTEXT every MS milliseconds."),
                                          QStringLiteral("MS"));
@@ -141,6 +154,11 @@ int main(int argc, char **argv) {
     sim::Options options;
     options.systemId = static_cast<uint8_t>(cli.value(sysid).toInt());
     options.streamTelemetry = !cli.isSet(noTelemetry);
+    bool typeOk = false;
+    const int type = cli.value(vehicleType).toInt(&typeOk);
+    if (!typeOk || type < 0 || type > 255)
+        return fail(QStringLiteral("--vehicle-type wants 0..255"));
+    options.vehicleType = uint8_t(type);
     options.statusTextIntervalMs = cli.value(statusTexts).toLongLong();
     options.replyWithMissionItem = cli.isSet(replyItem);
     options.requestWithMissionRequest = cli.isSet(requestLegacy);
@@ -188,6 +206,38 @@ int main(int argc, char **argv) {
         vehicle.compassCalibration().setRunMs(cli.value(compassCalMs).toLongLong());
     if (cli.isSet(rcSweep))
         vehicle.sensorCalibration().setRcSweep(cli.value(rcSweep).toInt());
+    // RC_CHANNELS is always sent (8 channels at 1500 unless told otherwise).
+    auto rcInput = std::make_shared<std::vector<uint16_t>>(8, uint16_t(1500));
+    const auto setChannel = [rcInput](int channel, int pwm) {
+        if (channel < 1 || channel > 18 || pwm < 0 || pwm > 65535)
+            return false;
+        if (rcInput->size() < size_t(channel))
+            rcInput->resize(size_t(channel), uint16_t(1500));
+        (*rcInput)[size_t(channel - 1)] = uint16_t(pwm);
+        return true;
+    };
+    for (const QString &value : cli.values(rc)) {
+        const QStringList parts = value.split(u':');
+        bool okChannel = false, okPwm = false;
+        if (parts.size() != 2 || !setChannel(parts.at(0).toInt(&okChannel), parts.at(1).toInt(&okPwm)) || !okChannel ||
+            !okPwm)
+            return fail(QStringLiteral("--rc wants CH:PWM (CH 1..18)"));
+    }
+    if (!cli.isSet(rcSweep))
+        vehicle.sensorCalibration().setRcInput(*rcInput);
+    for (const QString &value : cli.values(rcAfter)) {
+        const QStringList parts = value.split(u':');
+        bool ok[3] = {false, false, false};
+        const int ms = parts.size() == 3 ? parts.at(0).toInt(&ok[0]) : 0;
+        const int channel = parts.size() == 3 ? parts.at(1).toInt(&ok[1]) : 0;
+        const int pwm = parts.size() == 3 ? parts.at(2).toInt(&ok[2]) : 0;
+        if (!ok[0] || !ok[1] || !ok[2] || ms < 0 || channel < 1 || channel > 18 || pwm < 0 || pwm > 65535)
+            return fail(QStringLiteral("--rc-after wants MS:CH:PWM (CH 1..18)"));
+        QTimer::singleShot(ms, &vehicle, [&vehicle, rcInput, setChannel, channel, pwm] {
+            setChannel(channel, pwm);
+            vehicle.sensorCalibration().setRcInput(*rcInput);
+        });
+    }
     if (cli.isSet(mission))
         vehicle.setMission(sim::sampleMission(cli.value(mission).toInt(), options.homeLatitude, options.homeLongitude));
 

@@ -657,7 +657,7 @@ void Vehicle::tickTelemetry() {
         return;
 
     mavlink::Heartbeat hb;
-    hb.type = 1;      // fixed wing
+    hb.type = m_options.vehicleType;
     hb.autopilot = 3; // ArduPilot
     hb.base_mode = static_cast<uint8_t>(0x01 | (m_armed ? 0x80 : 0));
     hb.custom_mode = m_customMode;

@@ -60,6 +60,8 @@ struct FaultPlan {
 struct Options {
     uint8_t systemId = 1;
     uint8_t componentId = 1;
+    // HEARTBEAT type (MAV_TYPE): 1 fixed wing; 2 quadrotor serves a copter's list given with --params.
+    uint8_t vehicleType = 1;
     // The full list streams at this many values a second, as fast as ArduPlane sends it on a
     // fast link (1,406 in 0.7 s).
     int paramStreamRate = 2000;

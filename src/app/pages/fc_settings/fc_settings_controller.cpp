@@ -4,6 +4,7 @@
 #include "pages/fc_settings/serial_settings_controller.h"
 #include "pages/fc_settings/throw_settings_controller.h"
 #include "pages/fc_settings/failsafe_settings_controller.h"
+#include "pages/fc_settings/mode_settings_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
@@ -14,6 +15,7 @@ FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(
     m_tabs[Serial] = new SerialSettingsController(m_env, this);
     m_tabs[Throw] = new ThrowSettingsController(m_env, this);
     m_tabs[Failsafe] = new FailsafeSettingsController(m_env, this);
+    m_tabs[Mode] = new ModeSettingsController(m_env, this);
     m_tabs[Basic] = new BasicSettingsController(m_env, this);
 }
 
