@@ -92,6 +92,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption requestLegacy(QStringLiteral("request-mission-request"),
                                            QStringLiteral("Ask for uploaded items with MISSION_REQUEST."));
     const QCommandLineOption noTelemetry(QStringLiteral("no-telemetry"), QStringLiteral("Stream no telemetry."));
+    const QCommandLineOption noBatteryRemaining(QStringLiteral("no-battery-remaining"),
+                                                QStringLiteral("Report the remaining charge as not measured (-1)."));
+    cli.addOption(noBatteryRemaining);
     const QCommandLineOption armed(QStringLiteral("armed"), QStringLiteral("Start armed."));
     const QCommandLineOption modeAfter(QStringLiteral("mode-after"),
                                        QStringLiteral("Switch to flight mode NUMBER after MS milliseconds "
@@ -141,6 +144,7 @@ int main(int argc, char **argv) {
     sim::Options options;
     options.systemId = static_cast<uint8_t>(cli.value(sysid).toInt());
     options.streamTelemetry = !cli.isSet(noTelemetry);
+    options.reportBatteryRemaining = !cli.isSet(noBatteryRemaining);
     options.statusTextIntervalMs = cli.value(statusTexts).toLongLong();
     options.replyWithMissionItem = cli.isSet(replyItem);
     options.requestWithMissionRequest = cli.isSet(requestLegacy);
