@@ -1,5 +1,6 @@
 #include "fc_settings_controller.h"
 
+#include "pages/fc_settings/basic_settings_controller.h"
 #include "pages/fc_settings/battery_monitoring_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
@@ -8,6 +9,7 @@
 FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(env)) {
     // Made in this order (it is also the order in which they start): serial, servo, mode,
     // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
+    m_tabs[Basic] = new BasicSettingsController(m_env, this);
     m_tabs[Battery] = new BatteryMonitoringController(m_env, this);
 }
 

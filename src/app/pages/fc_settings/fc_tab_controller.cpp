@@ -73,18 +73,18 @@ void FcTabController::start(bool fullListRequested) {
     copy();
 
     switch (m_options.fill) {
-    case Fill::CopyOnly:
-        break;
-    case Fill::FullList:
-        if (empty && !fullListRequested) {
-            setLoading(true);
-            whenFinished(m_env.telemetry->requestParametersInit(), this, [this](QFuture<void>) { setLoading(false); });
-        }
-        break;
-    case Fill::CopyOrRequest:
-        if (!fullListRequested && !anyOwnParameter())
-            load(requestNames(), 0);
-        break;
+        case Fill::CopyOnly: break;
+        case Fill::FullList:
+            if (empty && !fullListRequested) {
+                setLoading(true);
+                whenFinished(m_env.telemetry->requestParametersInit(), this,
+                             [this](QFuture<void>) { setLoading(false); });
+            }
+            break;
+        case Fill::CopyOrRequest:
+            if (!fullListRequested && !anyOwnParameter())
+                load(requestNames(), 0);
+            break;
     }
 }
 
@@ -110,17 +110,27 @@ void FcTabController::load(QStringList names, int index) {
             setLoading(false);
             return;
         }
-        keep(sv::Scheduler::current().singleShot(kRequestPauseMs, this, [this, names, index] { load(names, index + 1); }));
+        keep(sv::Scheduler::current().singleShot(kRequestPauseMs, this,
+                                                 [this, names, index] { load(names, index + 1); }));
     });
 }
 
 QFuture<void> FcTabController::writeParameter(const QString &name, double value) {
     if (!m_env.telemetry || (m_env.isLinkUp && !m_env.isLinkUp()))
         return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
-    if (m_options.path == WritePath::Service)
-        return m_env.telemetry->setParameter(name, value);
-    return m_env.telemetry->protocolAdapter()->setParameter(name, value);
+    QFuture<void> write = m_options.path == WritePath::Service
+                              ? m_env.telemetry->setParameter(name, value)
+                              : m_env.telemetry->protocolAdapter()->setParameter(name, value);
+    const QString errorText = writeErrorText(name);
+    if (!errorText.isEmpty())
+        whenFinished(write, this, [errorText](QFuture<void> f) {
+            if (const std::exception_ptr error = futureException(f))
+                LogUtil::d(errorText + ParamWriteError::textOf(error));
+        });
+    return write;
 }
+
+QString FcTabController::writeErrorText(const QString &) const { return {}; }
 
 void FcTabController::close() {
     m_open = false;

@@ -92,6 +92,9 @@ protected:
     virtual bool isOwnName(const QString &name) const;
     // After the fields read the record again: tabs that keep more than fields copy it here.
     virtual void copy() {}
+    // Logged in front of the error's text when a write of `name` fails ("设置最大油门错误: ");
+    // empty: the field's own report only.
+    virtual QString writeErrorText(const QString &name) const;
     // Keeps a timer or periodic task of the tab; close() cancels it.
     void keep(sv::TimerHandle handle);
     void setLoading(bool loading);
