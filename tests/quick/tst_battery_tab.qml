@@ -24,7 +24,8 @@ TestCase {
     }
 
     function init() { Translator.setLocaleName("en_US") }
-    function cleanup() { BatteryFixture.uninstall() }
+    // The tabs of a test go after cleanup(); the next install() (or the last) drops the controller.
+    function cleanupTestCase() { BatteryFixture.uninstall() }
 
     function open(monitor, volts, amps, level, cells) {
         BatteryFixture.install("mavlink", monitor, volts, amps, level, cells)
@@ -40,7 +41,7 @@ TestCase {
               charge: "80%", voltageColor: Theme.success, currentColor: Theme.primary, chargeColor: Theme.success },
             { tag: "3S low, reported", volts: 10.5, amps: 30.1, level: 19, cells: 3, voltage: "10.50V", current: "30.1A",
               charge: "19%", voltageColor: Theme.warning, currentColor: Theme.warning, chargeColor: Theme.error },
-            { tag: "4S empty", volts: 13.2, amps: 50.1, level: -1, cells: 4, voltage: "13.20V", current: "50.1A",
+            { tag: "4S empty", volts: 12.6, amps: 50.1, level: -1, cells: 4, voltage: "12.60V", current: "50.1A",
               charge: "0%", voltageColor: Theme.error, currentColor: Theme.error, chargeColor: Theme.error },
         ]
     }

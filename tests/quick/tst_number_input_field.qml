@@ -79,7 +79,12 @@ TestCase {
         host.field.text = ""
         typed(host.field, [Qt.Key_Period])
         keyClick(Qt.Key_Return)
-        typed(host.field, [Qt.Key_Backspace, Qt.Key_Backspace])
+        compare(host.sent, [])
+        compare(host.field.text, "0.0") // what does not read gives way to the value again
+        mouseClick(host.field)
+        host.field.selectAll()
+        keyClick(Qt.Key_Delete)
+        compare(host.field.text, "")
         keyClick(Qt.Key_Return)
         compare(host.sent, [])
     }

@@ -23,9 +23,10 @@ const ParamFieldSpec kThrowTable[] = {
 class PrefixTab : public FcTabController {
 public:
     PrefixTab(ParamFieldEnv env, Fill fill = Fill::CopyOrRequest)
-        : FcTabController(std::move(env), kThrowTable, {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
+        : FcTabController(std::move(env), kThrowTable,
+                          {fill, WritePath::Adapter, QStringLiteral("加载抛飞设置错误: ")}) {}
     static QStringList names() {
-        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",      "TKOFF_DIST",    "TKOFF_ACCEL_CNT",
+        return {"TKOFF_THR_ENABLE", "TKOFF_ALT",       "TKOFF_DIST",       "TKOFF_ACCEL_CNT",
                 "TKOFF_THR_MINACC", "TKOFF_THR_DELAY", "TKOFF_THR_MINSPD", "TKOFF_TIMEOUT",
                 "TKOFF_THR_MAX",    "TKOFF_THR_MAX_T", "TKOFF_THR_SLEW"};
     }
@@ -37,7 +38,7 @@ protected:
     void copy() override { ++copies; }
 };
 
-const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",   "NAVL1_PERIOD", "ROLL_LIMIT_DEG",
+const char *const kBasicNames[] = {"RTL_ALTITUDE",     "WP_LOITER_RAD",    "NAVL1_PERIOD",    "ROLL_LIMIT_DEG",
                                    "PTCH_LIM_MAX_DEG", "PTCH_LIM_MIN_DEG", "FBWB_CLIMB_RATE", "THR_MIN",
                                    "THR_MAX",          "AHRS_ORIENTATION"};
 
@@ -69,6 +70,7 @@ TEST(FcSettingsPage, EmptyRecordSendsExactlyOneFullListRequestAndTheTabsWaitForI
 
 TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNames50MsApart) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     page.onStart();
@@ -89,6 +91,7 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
 
 TEST(FcSettingsPage, AFullRecordRequestsNothing) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     fillBasic(h);
     h.set("TKOFF_ALT", 50);
     FcSettingsController page(h.env());
@@ -102,6 +105,7 @@ TEST(FcSettingsPage, AFullRecordRequestsNothing) {
 
 TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     page.onStart();
