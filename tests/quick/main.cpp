@@ -1,3 +1,4 @@
+#include "battery_fixture.h"
 #include "calibration_fixture.h"
 #include "compass_fixture.h"
 #include "flight_records_fixture.h"
@@ -43,6 +44,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ParamFieldFixture", new ParamFieldFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FailsafeFixture", new FailsafeFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ModeFixture", new ModeFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "BatteryFixture", new BatteryFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

@@ -94,6 +94,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption requestLegacy(QStringLiteral("request-mission-request"),
                                            QStringLiteral("Ask for uploaded items with MISSION_REQUEST."));
     const QCommandLineOption noTelemetry(QStringLiteral("no-telemetry"), QStringLiteral("Stream no telemetry."));
+    const QCommandLineOption noBatteryRemaining(QStringLiteral("no-battery-remaining"),
+                                                QStringLiteral("Report the remaining charge as not measured (-1)."));
+    cli.addOption(noBatteryRemaining);
     const QCommandLineOption armed(QStringLiteral("armed"), QStringLiteral("Start armed."));
     const QCommandLineOption modeAfter(QStringLiteral("mode-after"),
                                        QStringLiteral("Switch to flight mode NUMBER after MS milliseconds "
@@ -159,6 +162,7 @@ int main(int argc, char **argv) {
     if (!typeOk || type < 0 || type > 255)
         return fail(QStringLiteral("--vehicle-type wants 0..255"));
     options.vehicleType = uint8_t(type);
+    options.reportBatteryRemaining = !cli.isSet(noBatteryRemaining);
     options.statusTextIntervalMs = cli.value(statusTexts).toLongLong();
     options.replyWithMissionItem = cli.isSet(replyItem);
     options.requestWithMissionRequest = cli.isSet(requestLegacy);

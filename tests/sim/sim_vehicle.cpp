@@ -20,6 +20,7 @@ constexpr double kEarthRadius = 6'378'137.0;
 constexpr uint8_t kMavMissionAccepted = 0;
 constexpr int kCmdDoSetMode = 176;
 constexpr int kCmdArmDisarm = 400;
+constexpr int kCmdPreflightStorage = 245;
 constexpr int kCmdSetMessageInterval = 511;
 constexpr int kCmdRequestMessage = 512;
 constexpr int kMsgAutopilotVersion = 148;
@@ -580,6 +581,12 @@ void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
     switch (m.command) {
         case kCmdDoSetMode: m_customMode = static_cast<uint32_t>(m.param2); break;
         case kCmdArmDisarm: m_armed = m.param1 > 0.5f; break;
+        case kCmdPreflightStorage:
+            // Parameters to storage (param1 1; 0 reads them back, which a simulated store has no
+            // need of); the mission store is left alone. Values written are kept already.
+            result = (int(m.param1) == 0 || int(m.param1) == 1) ? 0 : 3; // ACCEPTED : UNSUPPORTED
+            ++m_parameterStores;
+            break;
         case kCmdSetMessageInterval: // accepted; the stream keeps its own rate
             break;
         case kCmdRequestMessage:
@@ -610,6 +617,13 @@ void Vehicle::handleCommandLong(const mavlink::Frame &frame) {
 }
 
 // ---- Telemetry
+
+double Vehicle::scaling(const QString &name, double served) const {
+    const auto p = parameter(name);
+    if (!p || !std::isfinite(p->value) || served == 0)
+        return 1.0;
+    return double(p->value) / served;
+}
 
 void Vehicle::tickTelemetry() {
     const double t = double(sv::Scheduler::current().nowMs() - m_startMs) / 1000.0;
@@ -670,10 +684,17 @@ void Vehicle::tickTelemetry() {
     sys.onboard_control_sensors_enabled = 0x2F;
     sys.onboard_control_sensors_health = 0x2F;
     sys.load = 250;
-    const double voltage = std::max(14.0, 16.6 - t / 600.0);
-    sys.voltage_battery = static_cast<uint16_t>(voltage * 1000);
-    sys.current_battery = static_cast<int16_t>(m_armed ? 1250 : 80);
-    sys.battery_remaining = static_cast<int8_t>(std::clamp(100 - int(t / 36), 0, 100));
+    // A 4S pack measured through an analog monitor: what the vehicle reports follows its scaling
+    // parameters as ArduPilot's does (a sensor reading times BATT_VOLT_MULT, times
+    // BATT_AMP_PERVLT), so a calibration changes the reported values. The pack's true values
+    // are those reported with the served scaling (10.1 and 17).
+    const double voltage = std::max(14.0, 16.6 - t / 600.0) * scaling(QStringLiteral("BATT_VOLT_MULT"), 10.1);
+    const double current = (m_armed ? 12.5 : 0.8) * scaling(QStringLiteral("BATT_AMP_PERVLT"), 17.0);
+    sys.voltage_battery = static_cast<uint16_t>(std::clamp(voltage * 1000, 0.0, 65534.0));
+    sys.current_battery = static_cast<int16_t>(std::clamp(current * 100, 0.0, 32767.0));
+    sys.battery_remaining = m_options.reportBatteryRemaining
+                                ? static_cast<int8_t>(std::clamp(100 - int(t / 36), 0, 100))
+                                : int8_t(-1); // not measured
     send(sys);
 
     // What the pack gave so far, as ArduPilot counts it against BATT_CAPACITY (the level above

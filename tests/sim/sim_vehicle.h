@@ -89,6 +89,8 @@ struct Options {
     // `uploadMaxRetries` asks in a row.
     int64_t uploadRetryMs = 1000;
     int uploadMaxRetries = 8;
+    // SYS_STATUS carries the pack's remaining charge; false: -1 (not measured).
+    bool reportBatteryRemaining = true;
     // Home of the simulated flight (degrees, metres above mean sea level).
     double homeLatitude = 22.5428;
     double homeLongitude = 113.9589;
@@ -172,6 +174,8 @@ public:
     void setParameters(std::vector<Parameter> parameters);
     const std::vector<Parameter> &parameters() const { return m_parameters; }
     std::optional<Parameter> parameter(const QString &name) const;
+    // MAV_CMD_PREFLIGHT_STORAGE commands received.
+    int parameterStores() const { return m_parameterStores; }
     // Changes one listed parameter's value (the vehicle's own doing; nothing is sent).
     void setParameterValue(const QString &name, float value);
     CompassCalibration &compassCalibration() { return *m_compassCalibration; }
@@ -213,6 +217,8 @@ private:
     void scheduleParamRead();
     void serveParamRead();
     void handleCommandLong(const mavlink::Frame &frame);
+    // The present value of a scaling parameter over the one the vehicle serves (1 without it).
+    double scaling(const QString &name, double served) const;
     void sendMissionItem(int seq, bool asInt);
     void startUpload(int count);
     void requestUploadItem();
@@ -253,6 +259,7 @@ private:
 
     std::vector<MissionItem> m_mission;
     int m_currentSeq = 0;
+    int m_parameterStores = 0;
     // Upload in progress.
     bool m_uploading = false;
     int m_uploadCount = 0;

@@ -11,6 +11,7 @@ namespace cmd {
 inline constexpr uint16_t kDoSetMode = 176;
 inline constexpr uint16_t kDoReposition = 192;
 inline constexpr uint16_t kPreflightCalibration = 241;
+inline constexpr uint16_t kPreflightStorage = 245;
 inline constexpr uint16_t kPreflightRebootShutdown = 246;
 inline constexpr uint16_t kComponentArmDisarm = 400;
 inline constexpr uint16_t kSetMessageInterval = 511;

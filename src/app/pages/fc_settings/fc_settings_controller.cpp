@@ -5,6 +5,7 @@
 #include "pages/fc_settings/throw_settings_controller.h"
 #include "pages/fc_settings/failsafe_settings_controller.h"
 #include "pages/fc_settings/mode_settings_controller.h"
+#include "pages/fc_settings/battery_monitoring_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
@@ -17,6 +18,7 @@ FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(
     m_tabs[Failsafe] = new FailsafeSettingsController(m_env, this);
     m_tabs[Mode] = new ModeSettingsController(m_env, this);
     m_tabs[Basic] = new BasicSettingsController(m_env, this);
+    m_tabs[Battery] = new BatteryMonitoringController(m_env, this);
 }
 
 FcSettingsController::~FcSettingsController() { onClose(); }

@@ -98,6 +98,8 @@ protected:
     // Keeps a timer or periodic task of the tab; close() cancels it.
     void keep(sv::TimerHandle handle);
     void setLoading(bool loading);
+    // Requests requestNames() again, one by one, as the initial load does.
+    void reload() { load(requestNames(), 0); }
 
 private:
     void load(QStringList names, int index);

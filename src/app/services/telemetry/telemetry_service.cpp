@@ -310,6 +310,9 @@ QFuture<void> TelemetryService::sendAccelCalPosition(int position) {
 QFuture<void> TelemetryService::startAirspeedCalibration() {
     return forwardOrFail([](ProtocolAdapter &a) { return a.startAirspeedCalibration(); });
 }
+QFuture<void> TelemetryService::storeParameters() {
+    return forwardOrFail([](ProtocolAdapter &a) { return a.storeParameters(); });
+}
 QFuture<void> TelemetryService::startBoardLevelCalibration() {
     return forwardOrFail([](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); });
 }

@@ -115,6 +115,10 @@ public:
     // Without an adapter: fails.
     QFuture<void> startAirspeedCalibration();
     QFuture<void> startBoardLevelCalibration();
+    // Asks the vehicle to keep its parameters in permanent storage (MAVLink only; MSP and CRSF
+    // refuse with UnimplementedOperation and send nothing). Completes when the vehicle accepted;
+    // fails when it refused or did not answer in time. Without an adapter: fails.
+    QFuture<void> storeParameters();
 
     // The real adapters of this build.
     static std::unique_ptr<ProtocolAdapter> createAdapter(const QString &name, TelemetryWriter &writer,

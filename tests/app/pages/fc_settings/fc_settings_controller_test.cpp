@@ -80,6 +80,7 @@ TEST(FcSettingsPage, EmptyRecordSendsExactlyOneFullListRequestAndTheTabsWaitForI
 
 TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNames50MsApart) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     const int64_t start = h.now();
@@ -100,6 +101,7 @@ TEST(FcSettingsPage, ABasicNameAndNoTakeoffNameMakeOnlyThePrefixTabRequestItsNam
 
 TEST(FcSettingsPage, AFullRecordRequestsNothing) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     fillBasic(h);
     h.set("TKOFF_ALT", 50);
     h.set("FS_OPTIONS", 0); // a failsafe name: that tab copies too
@@ -114,6 +116,7 @@ TEST(FcSettingsPage, AFullRecordRequestsNothing) {
 
 TEST(FcSettingsPage, AfterCloseNoListenerOrTimerReachesATab) {
     Harness h;
+    h.set("BATT_MONITOR", 4); // the battery tab copies instead of requesting
     h.set("RTL_ALTITUDE", 100);
     FcSettingsController page(h.env());
     page.onStart();

@@ -76,6 +76,7 @@ std::map<Op, std::function<QFuture<void>(TelemetryService &)>> calls() {
         {VehicleOperation::AirspeedCalibration, [](TelemetryService &s) { return s.startAirspeedCalibration(); }},
         {VehicleOperation::LevelCalibration, [](TelemetryService &s) { return s.startBoardLevelCalibration(); }},
         {VehicleOperation::AttitudeRate, [](TelemetryService &s) { return s.sendSetMessageInvertCommand(); }},
+        {VehicleOperation::ParameterStore, [](TelemetryService &s) { return s.storeParameters(); }},
     };
 }
 
@@ -169,6 +170,7 @@ std::map<Op, std::function<QFuture<void>(ProtocolAdapter &)>> adapterCalls() {
         {VehicleOperation::AirspeedCalibration, [](ProtocolAdapter &a) { return a.startAirspeedCalibration(); }},
         {VehicleOperation::LevelCalibration, [](ProtocolAdapter &a) { return a.startBoardLevelCalibration(); }},
         {VehicleOperation::AttitudeRate, [](ProtocolAdapter &a) { return a.sendSetMessageInvertCommand(); }},
+        {VehicleOperation::ParameterStore, [](ProtocolAdapter &a) { return a.storeParameters(); }},
     };
 }
 

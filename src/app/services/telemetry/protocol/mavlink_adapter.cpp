@@ -6,6 +6,7 @@
 #include "services/telemetry/protocol/mavlink_parameter_protocol.h"
 #include "utils/battery_util.h"
 #include "utils/format_util.h"
+#include "utils/future_util.h"
 #include "utils/log_util.h"
 #include "utils/map_util.h"
 
@@ -600,6 +601,35 @@ QFuture<void> MavlinkAdapter::doSetFlightMode(const QString &name) {
 QFuture<void> MavlinkAdapter::doSetArmed(bool armed) {
     m_commands.setArmed(armed);
     return done();
+}
+
+QFuture<void> MavlinkAdapter::doStoreParameters() {
+    try {
+        m_commands.storeParameters();
+    } catch (const std::exception &e) {
+        return QtFuture::makeExceptionalFuture(AdapterError(QString::fromUtf8(e.what())));
+    }
+    // The answer, or the wait's end: whichever comes first finishes the store; the other finds
+    // it finished. Both die with the adapter.
+    Completer<void> done;
+    auto ack = std::make_shared<QMetaObject::Connection>();
+    auto timer = std::make_shared<sv::TimerHandle>();
+    *ack =
+        connect(this, &ProtocolAdapter::commandAcknowledged, this, [done, ack, timer](int command, int result) mutable {
+            if (command != mavlink::cmd::kPreflightStorage)
+                return;
+            disconnect(*ack);
+            timer->cancel();
+            if (result == 0)
+                done.complete();
+            else
+                done.fail(AdapterError(QStringLiteral("参数保存被拒绝: MAV_RESULT ") + QString::number(result)));
+        });
+    *timer = sv::Scheduler::current().singleShot(kStoreAckTimeoutMs, this, [done, ack]() mutable {
+        disconnect(*ack);
+        done.fail(AdapterError(QStringLiteral("参数保存无应答")));
+    });
+    return done.future();
 }
 
 QFuture<void> MavlinkAdapter::doStartAirspeedCalibration() {

@@ -92,6 +92,9 @@ public:
     const QVariantMap &healthFlags() const { return m_healthFlags; }
     MavlinkParameterProtocol &parameterProtocol() { return *m_parameters; }
     MavlinkMissionProtocol &missionProtocol() { return *m_missions; }
+    // How long a parameter store waits for the vehicle's COMMAND_ACK.
+    static constexpr int kStoreAckTimeoutMs = 3000;
+
     // Frames the parser dropped (bad checksum, unknown id, ...), for diagnostics; 0 before init.
     uint64_t droppedFrames() const;
 
@@ -117,6 +120,9 @@ protected:
     QFuture<void> doSetFlightMode(const QString &name) override;
     QFuture<void> doSetArmed(bool armed) override;
     QFuture<void> doSendSetMessageInvertCommand() override;
+    // Completes on the vehicle's accepted COMMAND_ACK; fails on any other result, or when no
+    // answer came within kStoreAckTimeoutMs.
+    QFuture<void> doStoreParameters() override;
 
 private:
     using Handler = void (MavlinkAdapter::*)(const mavlink::Frame &frame);

@@ -71,6 +71,10 @@ void MavlinkCommandSender::sendCommand(int command, double param1, double param2
     });
 }
 
+void MavlinkCommandSender::storeParameters() const {
+    runLogged("发送参数保存命令失败: ", true, [this] { send(commandLong(kPreflightStorage, {1, 0, 0, 0, 0, 0, 0})); });
+}
+
 void MavlinkCommandSender::setMode(int modeNumber) const {
     if (modeNumber < 0) {
         LogUtil::d(QStringLiteral("无效的飞行模式编号，未发送: ") + QString::number(modeNumber));

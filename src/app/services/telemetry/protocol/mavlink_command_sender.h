@@ -65,6 +65,9 @@ public:
     void requestAutopilotVersion() const;
     // Asks for HOME_POSITION (MAV_CMD_REQUEST_MESSAGE). Failures are logged.
     void requestHomePosition() const;
+    // MAV_CMD_PREFLIGHT_STORAGE: parameters to permanent storage (param1 1), mission storage
+    // untouched. Failures are logged and thrown.
+    void storeParameters() const;
     // Reboots the autopilot, leaves the companion computer alone. Failures are logged and thrown.
     void rebootAutopilot() const;
     // MAV_CMD_DO_REPOSITION in guided mode at `altitude` metres above home.

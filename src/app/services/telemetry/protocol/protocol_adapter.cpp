@@ -22,6 +22,7 @@ QString ProtocolAdapter::operationName(Operation operation) {
         case VehicleOperation::AirspeedCalibration: return QStringLiteral("startAirspeedCalibration");
         case VehicleOperation::LevelCalibration: return QStringLiteral("startBoardLevelCalibration");
         case VehicleOperation::AttitudeRate: return QStringLiteral("sendSetMessageInvertCommand");
+        case VehicleOperation::ParameterStore: return QStringLiteral("storeParameters");
     }
     return QStringLiteral("operation %1").arg(int(operation));
 }
@@ -77,6 +78,9 @@ QFuture<void> ProtocolAdapter::sendAccelCalPosition(int position) {
 QFuture<void> ProtocolAdapter::startAirspeedCalibration() {
     return guarded(VehicleOperation::AirspeedCalibration, [&] { return doStartAirspeedCalibration(); });
 }
+QFuture<void> ProtocolAdapter::storeParameters() {
+    return guarded(VehicleOperation::ParameterStore, [&] { return doStoreParameters(); });
+}
 QFuture<void> ProtocolAdapter::startBoardLevelCalibration() {
     return guarded(VehicleOperation::LevelCalibration, [&] { return doStartBoardLevelCalibration(); });
 }
@@ -115,6 +119,7 @@ QFuture<void> ProtocolAdapter::doSendAccelCalPosition(int) {
 }
 QFuture<void> ProtocolAdapter::doStartAirspeedCalibration() { return refuse(VehicleOperation::AirspeedCalibration); }
 QFuture<void> ProtocolAdapter::doStartBoardLevelCalibration() { return refuse(VehicleOperation::LevelCalibration); }
+QFuture<void> ProtocolAdapter::doStoreParameters() { return refuse(VehicleOperation::ParameterStore); }
 QFuture<void> ProtocolAdapter::doSetFlightMode(const QString &) { return refuse(VehicleOperation::FlightMode); }
 QFuture<void> ProtocolAdapter::doSetArmed(bool) { return refuse(VehicleOperation::Arming); }
 QFuture<void> ProtocolAdapter::doSendSetMessageInvertCommand() { return refuse(VehicleOperation::AttitudeRate); }

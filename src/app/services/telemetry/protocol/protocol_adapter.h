@@ -121,6 +121,9 @@ public:
     QFuture<void> setArmed(bool armed);
     // Asks the vehicle to stream its attitude faster.
     QFuture<void> sendSetMessageInvertCommand();
+    // Asks the vehicle to keep its parameters in permanent storage; completes when the vehicle
+    // accepted, fails when it refused or did not answer.
+    QFuture<void> storeParameters();
 
     // The operation's name in an UnimplementedOperation ("setParameter", ...).
     static QString operationName(Operation operation);
@@ -150,6 +153,7 @@ protected:
     virtual QFuture<void> doSetFlightMode(const QString &name);
     virtual QFuture<void> doSetArmed(bool armed);
     virtual QFuture<void> doSendSetMessageInvertCommand();
+    virtual QFuture<void> doStoreParameters();
 
     // The debug log line written when the operation is refused; none by default.
     virtual QString refusalNote(Operation operation) const {

@@ -28,7 +28,8 @@ enum Operation {
     AccelerometerCalibrationPosition, // sendAccelCalPosition
     AirspeedCalibration,
     LevelCalibration,
-    AttitudeRate, // sendSetMessageInvertCommand
+    AttitudeRate,   // sendSetMessageInvertCommand
+    ParameterStore, // storeParameters
 };
 Q_ENUM_NS(Operation)
 
@@ -50,6 +51,7 @@ constexpr Operation kAll[] = {FlightMode,
                               AccelerometerCalibrationPosition,
                               AirspeedCalibration,
                               LevelCalibration,
-                              AttitudeRate};
+                              AttitudeRate,
+                              ParameterStore};
 
 } // namespace VehicleOperation

@@ -569,3 +569,62 @@ TEST_F(MavlinkAdapterTest, CorruptFramesNeverReachTheRecord) {
 }
 
 } // namespace
+
+namespace {
+
+// MAV_CMD_PREFLIGHT_STORAGE, param1 1 (parameters to storage), to system 1 component 0, from
+// system 255 component 0: the whole MAVLink 2 frame, checksum included.
+const QByteArray kStoreParametersFrame =
+    QByteArray::fromHex("fd21000000ff004c00000000803f000000000000000000000000000000000000000000000000f5000100005152");
+
+CommandAck ackOf(uint16_t command, uint8_t result) {
+    CommandAck ack;
+    ack.command = command;
+    ack.result = result;
+    ack.target_system = 255;
+    return ack;
+}
+
+} // namespace
+
+TEST_F(MavlinkAdapterTest, StoreParametersSendsCommand245AndWaitsForItsAcceptedAck) {
+    struct Case {
+        const char *what;
+        std::vector<CommandAck> answers;
+        int64_t waitMs;
+        std::optional<bool> accepted; // none: still waiting
+    };
+    const Case cases[] = {
+        {"accepted", {ackOf(245, 0)}, 0, true},
+        {"another command's ack is not the answer", {ackOf(246, 0)}, 0, std::nullopt},
+        {"refused", {ackOf(245, 4)}, 0, false},
+        {"no answer within the wait", {}, MavlinkAdapter::kStoreAckTimeoutMs, false},
+        {"just inside the wait", {}, MavlinkAdapter::kStoreAckTimeoutMs - 1, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sv::ScopedManualClock clock;
+        sent.frames.clear();
+        QFuture<void> store = adapter.storeParameters();
+        ASSERT_EQ(sent.frames.size(), 1);
+        EXPECT_EQ(sent.frames.first().toHex(), kStoreParametersFrame.toHex());
+        for (const CommandAck &ack : c.answers)
+            receive(ack);
+        clock.clock.advance(c.waitMs);
+        if (!c.accepted) {
+            EXPECT_FALSE(store.isFinished());
+            clock.clock.advance(MavlinkAdapter::kStoreAckTimeoutMs); // ends it before the next case
+            continue;
+        }
+        ASSERT_TRUE(store.isFinished());
+        bool threw = false;
+        try {
+            store.waitForFinished();
+        } catch (const AdapterError &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, !*c.accepted);
+        // A late ack of an earlier store changes nothing.
+        receive(ackOf(245, 0));
+    }
+}
