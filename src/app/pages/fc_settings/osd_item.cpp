@@ -39,9 +39,8 @@ int OsdItem::column() const { return gridValue(m_x.value()); }
 int OsdItem::row() const { return gridValue(m_y.value()); }
 
 bool OsdItem::isItemParameter(const QString &name) {
-    return name.startsWith(kScreenPrefix) &&
-           (name.endsWith(QLatin1String("_EN")) || name.endsWith(QLatin1String("_X")) ||
-            name.endsWith(QLatin1String("_Y")));
+    return name.startsWith(kScreenPrefix) && (name.endsWith(QLatin1String("_EN")) ||
+                                              name.endsWith(QLatin1String("_X")) || name.endsWith(QLatin1String("_Y")));
 }
 
 QList<OsdItem> OsdItem::derive(const std::vector<Parameter> &params) {

@@ -17,18 +17,12 @@ namespace {
 
 // The parameters the tab shows by name (the elements of the layout editor are written by name).
 constexpr ParamFieldSpec kOsdTable[] = {
-    {"type", {"OSD_TYPE"}, ParamField::Choice},
-    {"units", {"OSD_UNITS"}, ParamField::Choice},
-    {"options", {"OSD_OPTIONS"}, ParamField::Bitmask},
-    {"w_rssi", {"OSD_W_RSSI"}, ParamField::Real},
-    {"w_batvolt", {"OSD_W_BATVOLT"}, ParamField::Real},
-    {"w_nsat", {"OSD_W_NSAT"}, ParamField::Real},
-    {"w_acrvolt", {"OSD_W_ACRVOLT"}, ParamField::Real},
-    {"w_avgcellv", {"OSD_W_AVGCELLV"}, ParamField::Real},
-    {"w_lq", {"OSD_W_LQ"}, ParamField::Real},
-    {"w_restvolt", {"OSD_W_RESTVOLT"}, ParamField::Real},
-    {"w_snr", {"OSD_W_SNR"}, ParamField::Real},
-    {"w_terr", {"OSD_W_TERR"}, ParamField::Real},
+    {"type", {"OSD_TYPE"}, ParamField::Choice},         {"units", {"OSD_UNITS"}, ParamField::Choice},
+    {"options", {"OSD_OPTIONS"}, ParamField::Bitmask},  {"w_rssi", {"OSD_W_RSSI"}, ParamField::Real},
+    {"w_batvolt", {"OSD_W_BATVOLT"}, ParamField::Real}, {"w_nsat", {"OSD_W_NSAT"}, ParamField::Real},
+    {"w_acrvolt", {"OSD_W_ACRVOLT"}, ParamField::Real}, {"w_avgcellv", {"OSD_W_AVGCELLV"}, ParamField::Real},
+    {"w_lq", {"OSD_W_LQ"}, ParamField::Real},           {"w_restvolt", {"OSD_W_RESTVOLT"}, ParamField::Real},
+    {"w_snr", {"OSD_W_SNR"}, ParamField::Real},         {"w_terr", {"OSD_W_TERR"}, ParamField::Real},
 };
 
 bool isOsdName(const QString &name) {

@@ -43,12 +43,22 @@ struct Open {
 
 TEST(OsdItemDerive, ElementsNeedAllThreeSlotsOfScreenOneInFirstAppearanceOrder) {
     const QList<OsdItem> items = OsdItem::derive(params({
-        {"OSD1_RSSI_EN", 1},      {"OSD1_RSSI_X", 2},     // no _Y: left out
-        {"OSD1_BAT_VOLT_Y", 3},   {"OSD2_ALTITUDE_EN", 1}, // another screen: ignored
-        {"OSD2_ALTITUDE_X", 1},   {"OSD2_ALTITUDE_Y", 1},  {"OSD1_ALTITUDE_X", 5.9},
-        {"OSD1_BAT_VOLT_EN", 1},  {"OSD1_BAT_VOLT_X", 7}, {"OSD1_ALTITUDE_EN", 0},
-        {"OSD1_ALTITUDE_Y", -1.5}, {"OSD1_EN", 1},         {"OSD1_X", 1}, {"OSD1_Y", 1}, // no element name
-        {"OSD_TYPE", 1},          {"OSD1_BAT_VOLT_X", 9}, // a second record of a slot: the first wins
+        {"OSD1_RSSI_EN", 1},
+        {"OSD1_RSSI_X", 2}, // no _Y: left out
+        {"OSD1_BAT_VOLT_Y", 3},
+        {"OSD2_ALTITUDE_EN", 1}, // another screen: ignored
+        {"OSD2_ALTITUDE_X", 1},
+        {"OSD2_ALTITUDE_Y", 1},
+        {"OSD1_ALTITUDE_X", 5.9},
+        {"OSD1_BAT_VOLT_EN", 1},
+        {"OSD1_BAT_VOLT_X", 7},
+        {"OSD1_ALTITUDE_EN", 0},
+        {"OSD1_ALTITUDE_Y", -1.5},
+        {"OSD1_EN", 1},
+        {"OSD1_X", 1},
+        {"OSD1_Y", 1}, // no element name
+        {"OSD_TYPE", 1},
+        {"OSD1_BAT_VOLT_X", 9}, // a second record of a slot: the first wins
     }));
     ASSERT_EQ(names(items), (QStringList{"BAT_VOLT", "ALTITUDE"}));
     EXPECT_EQ(items[0].caption(), "BAT_VOLT");

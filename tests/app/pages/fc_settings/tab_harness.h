@@ -31,10 +31,10 @@
 namespace tabtest {
 
 struct Vehicle {
-    QStringList calls;           // "set:NAME=VALUE", "request"
-    QSet<QString> refused;       // names whose writes fail
-    bool holdWrites = false;     // writes wait for release()
-    bool requestFails = false;   // the full-list request fails
+    QStringList calls;         // "set:NAME=VALUE", "request"
+    QSet<QString> refused;     // names whose writes fail
+    bool holdWrites = false;   // writes wait for release()
+    bool requestFails = false; // the full-list request fails
     std::vector<std::function<void()>> held;
 };
 

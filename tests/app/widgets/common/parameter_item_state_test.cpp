@@ -38,42 +38,55 @@ TEST(ParameterItemState, CommitTable) {
         QString text;
     };
     const std::vector<Case> cases = {
-        {"not a number resets the text", 5,
+        {"not a number resets the text",
+         5,
          [](ParameterItemState &s) {
              s.beginEdit();
              s.setText("abc");
              s.commit();
          },
-         {}, "5"},
-        {"the same number reports nothing", 5,
+         {},
+         "5"},
+        {"the same number reports nothing",
+         5,
          [](ParameterItemState &s) {
              s.beginEdit();
              s.setText("5");
              s.commit();
          },
-         {}, "5"},
-        {"a new number reports and keeps the typed text", 5,
+         {},
+         "5"},
+        {"a new number reports and keeps the typed text",
+         5,
          [](ParameterItemState &s) {
              s.beginEdit();
              s.setText("7.25");
              s.commit();
          },
-         {7.25}, "7.25"},
-        {"tap and leave a rounded value reports the shown one", 3.68,
+         {7.25},
+         "7.25"},
+        {"tap and leave a rounded value reports the shown one",
+         3.68,
          [](ParameterItemState &s) {
              s.beginEdit();
              s.focusLost();
          },
-         {3.7}, "3.7"},
+         {3.7},
+         "3.7"},
         {"leaving a field never tapped commits nothing", 3.68, [](ParameterItemState &s) { s.focusLost(); }, {}, "3.7"},
         {"plus reports at once, past any bound", 5, [](ParameterItemState &s) { s.step(1); }, {6}, "6"},
-        {"minus while typing reports too", 5,
+        {"minus while typing reports too",
+         5,
          [](ParameterItemState &s) {
              s.beginEdit();
              s.step(-1);
          },
-         {4}, "4"},
-        {"a dropdown entry is reported even when already chosen", 2, [](ParameterItemState &s) { s.choose(2); }, {2},
+         {4},
+         "4"},
+        {"a dropdown entry is reported even when already chosen",
+         2,
+         [](ParameterItemState &s) { s.choose(2); },
+         {2},
          "2"},
     };
     for (const Case &c : cases) {
