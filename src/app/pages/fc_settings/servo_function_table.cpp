@@ -185,13 +185,10 @@ QVariant ServoFunctionModel::data(const QModelIndex &index, int role) const {
         return {};
     const ServoFunction &f = m_rows[std::size_t(index.row())];
     switch (role) {
-    case ValueRole:
-        return f.value;
-    case NameRole:
-    case Qt::DisplayRole:
-        return QString::fromLatin1(f.name);
-    default:
-        return {};
+        case ValueRole: return f.value;
+        case NameRole:
+        case Qt::DisplayRole: return QString::fromLatin1(f.name);
+        default: return {};
     }
 }
 

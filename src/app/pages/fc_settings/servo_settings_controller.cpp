@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::array<const char *, ServoOutput::SlotCount> kEndings = {"_FUNCTION", "_REVERSED", "_MIN", "_TRIM",
-                                                                      "_MAX"};
+                                                                       "_MAX"};
 
 int toInt(double value) {
     return int(std::clamp<qint64>(NumberFormatUtil::truncToInt(value), std::numeric_limits<int>::min(),
@@ -210,19 +210,20 @@ QFuture<void> ServoSettingsController::submitPulse(const QString &name, double v
     if (value >= kUsualMin && value <= kUsualMax)
         return updateParameter(name, value);
     Completer<void> done;
-    whenFinished(UiUtil::showConfirmDialog(AppTranslations::tr(QStringLiteral("fc.servo.pulse.confirm_title")),
-                                           AppTranslations::trParams(QStringLiteral("fc.servo.pulse.confirm"), params())),
-                 this, [this, done, name, value](QFuture<bool> answer) mutable {
-                     if (!answer.isValid() || answer.resultCount() == 0 || !answer.result()) {
-                         done.fail(ParamWriteError(ParamWriteError::OutOfRange, QString()));
-                         return;
-                     }
-                     whenFinished(updateParameter(name, value), this, [done](QFuture<void> f) mutable {
-                         if (const std::exception_ptr error = futureException(f))
-                             done.fail(error);
-                         else
-                             done.complete();
-                     });
-                 });
+    whenFinished(
+        UiUtil::showConfirmDialog(AppTranslations::tr(QStringLiteral("fc.servo.pulse.confirm_title")),
+                                  AppTranslations::trParams(QStringLiteral("fc.servo.pulse.confirm"), params())),
+        this, [this, done, name, value](QFuture<bool> answer) mutable {
+            if (!answer.isValid() || answer.resultCount() == 0 || !answer.result()) {
+                done.fail(ParamWriteError(ParamWriteError::OutOfRange, QString()));
+                return;
+            }
+            whenFinished(updateParameter(name, value), this, [done](QFuture<void> f) mutable {
+                if (const std::exception_ptr error = futureException(f))
+                    done.fail(error);
+                else
+                    done.complete();
+            });
+        });
     return done.future();
 }

@@ -40,8 +40,12 @@ TEST(ServoFunctionTable, SearchIsACaseBlindSubstringOfTheNameInValueOrder) {
     QStringList motor;
     for (int i = 1; i <= 8; ++i)
         motor << QStringLiteral("Motor%1").arg(i);
-    motor << "TiltMotorsFront" << "TiltMotorsRear" << "TiltMotorRearLeft" << "TiltMotorRearRight"
-          << "TiltMotorFrontLeft" << "TiltMotorFrontRight";
+    motor << "TiltMotorsFront"
+          << "TiltMotorsRear"
+          << "TiltMotorRearLeft"
+          << "TiltMotorRearRight"
+          << "TiltMotorFrontLeft"
+          << "TiltMotorFrontRight";
     for (int i = 9; i <= 32; ++i)
         motor << QStringLiteral("Motor%1").arg(i);
     EXPECT_EQ(namesOf(ServoFunctionTable::filter(QStringLiteral("mOTor"))), motor);
