@@ -5,6 +5,7 @@
 #include "pages/calibration/controllers/airspeed_calibration_controller.h"
 #include "pages/calibration/controllers/level_calibration_controller.h"
 #include "pages/calibration/controllers/rc_calibration_controller.h"
+#include "pages/fc_settings/fc_settings_controller.h"
 #include "pages/flight_playback/flight_playback_controller.h"
 #include "pages/flight_records/flight_records_controller.h"
 #include "pages/main/main_controller.h"
@@ -121,7 +122,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
          {},
          QStringLiteral("default"),
          sv::routeController<ParametersController>()},
-        {"/fc_settings", placeholder, nullptr, {}},
+        controllerRoute<FcSettingsController>("/fc_settings", areaPage("fc_settings/FcSettingsView.qml")),
         {"/osd_canvas", placeholder, nullptr, {}},
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),
         controllerRoute<FlightPlaybackController>("/flight_playback",

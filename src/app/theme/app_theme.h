@@ -60,6 +60,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
     Q_PROPERTY(QColor onScrim MEMBER onScrim CONSTANT)
     Q_PROPERTY(QColor scrimTrack MEMBER scrimTrack CONSTANT)
+    Q_PROPERTY(QColor settingsAccent MEMBER settingsAccent CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int titleSize MEMBER titleSize CONSTANT)
@@ -133,6 +134,8 @@ public:
     const QColor scrim{QColor::fromRgbF(0.f, 0.f, 0.f, 0.85f)};
     const QColor onScrim{QColor::fromRgba(0xFFFFFFFF)};
     const QColor scrimTrack{QColor::fromRgbF(1.f, 1.f, 1.f, 0.2f)};
+    // The flight-controller settings page: the selected entry's title and its progress circles.
+    const QColor settingsAccent{QColor::fromRgba(0xFF039BE5)};
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;

@@ -1,7 +1,9 @@
 #include "fc_settings_controller.h"
 
+#include "pages/fc_settings/basic_settings_controller.h"
 #include "pages/fc_settings/osd_settings_controller.h"
 #include "pages/fc_settings/servo_settings_controller.h"
+
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
 
@@ -9,6 +11,7 @@ FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(
     // Made in this order (it is also the order in which they start): serial, servo, mode,
     // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
     m_tabs[Servo] = new ServoSettingsController(m_env, this);
+    m_tabs[Basic] = new BasicSettingsController(m_env, this);
     m_tabs[Osd] = new OsdSettingsController(m_env, this);
 }
 

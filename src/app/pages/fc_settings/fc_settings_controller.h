@@ -29,6 +29,9 @@ public:
     explicit FcSettingsController(ParamFieldEnv env = ParamFieldEnv::defaults());
     ~FcSettingsController() override;
 
+    // The page opens (the registry's start hook runs it when the route makes the controller):
+    // one full-list request when the record has no parameters, then every tab's initial fill.
+    void onStart() { onInit(); }
     void onInit();
     void onClose();
 

@@ -124,10 +124,19 @@ QFuture<void> FcTabController::writeParameter(const QString &name, double value)
     // The service sends nothing without a protocol: that is no link, not a refusal.
     if (m_options.path == WritePath::Service && !m_env.telemetry->currentAdapter())
         return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
-    if (m_options.path == WritePath::Service)
-        return m_env.telemetry->setParameter(name, value);
-    return m_env.telemetry->protocolAdapter()->setParameter(name, value);
+    QFuture<void> write = m_options.path == WritePath::Service
+                              ? m_env.telemetry->setParameter(name, value)
+                              : m_env.telemetry->protocolAdapter()->setParameter(name, value);
+    const QString errorText = writeErrorText(name);
+    if (!errorText.isEmpty())
+        whenFinished(write, this, [errorText](QFuture<void> f) {
+            if (const std::exception_ptr error = futureException(f))
+                LogUtil::d(errorText + ParamWriteError::textOf(error));
+        });
+    return write;
 }
+
+QString FcTabController::writeErrorText(const QString &) const { return {}; }
 
 void FcTabController::close() {
     m_open = false;

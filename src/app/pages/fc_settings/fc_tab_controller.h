@@ -95,6 +95,9 @@ protected:
     virtual void copy() {}
     // The full-list request of a FullList tab failed (after loading ended); the error's text.
     virtual void fullListFailed(const QString &errorText) { Q_UNUSED(errorText); }
+    // Logged in front of the error's text when a write of `name` fails ("设置最大油门错误: ");
+    // empty: the field's own report only.
+    virtual QString writeErrorText(const QString &name) const;
     // Keeps a timer or periodic task of the tab; close() cancels it.
     void keep(sv::TimerHandle handle);
     void setLoading(bool loading);
