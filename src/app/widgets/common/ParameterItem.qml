@@ -55,18 +55,23 @@ RowLayout {
         objectName: "parameterItemChoice"
         visible: root.options && root.options.length > 0
         Layout.preferredWidth: 200
-        model: visible ? root.options : []
+        model: root.options || []
         textRole: "label"
         font.pixelSize: 14
-        currentIndex: {
+        // The entry of the editor's value, or -1 when the value is no code of the table.
+        readonly property int shownIndex: {
             const list = root.options || []
             for (let i = 0; i < list.length; ++i)
                 if (list[i].value === rules.wholeValue)
                     return i
             return -1
         }
-        displayText: currentIndex >= 0 ? currentText : ""
-        onActivated: index => rules.choose(root.options[index].value)
+        currentIndex: shownIndex
+        displayText: shownIndex >= 0 ? root.options[shownIndex].label : ""
+        onActivated: index => {
+            rules.choose(root.options[index].value)
+            currentIndex = Qt.binding(() => choice.shownIndex)
+        }
     }
 
     RowLayout {
