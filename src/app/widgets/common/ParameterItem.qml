@@ -53,7 +53,7 @@ RowLayout {
     ChoiceBox {
         id: choice
         objectName: "parameterItemChoice"
-        visible: root.options && root.options.length > 0
+        visible: (root.options || []).length > 0
         Layout.preferredWidth: 200
         model: root.options || []
         textRole: "label"
