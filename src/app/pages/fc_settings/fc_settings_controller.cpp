@@ -6,6 +6,8 @@
 #include "pages/fc_settings/failsafe_settings_controller.h"
 #include "pages/fc_settings/mode_settings_controller.h"
 #include "pages/fc_settings/battery_monitoring_controller.h"
+#include "pages/fc_settings/osd_settings_controller.h"
+#include "pages/fc_settings/servo_settings_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
@@ -19,6 +21,8 @@ FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(
     m_tabs[Mode] = new ModeSettingsController(m_env, this);
     m_tabs[Basic] = new BasicSettingsController(m_env, this);
     m_tabs[Battery] = new BatteryMonitoringController(m_env, this);
+    m_tabs[Servo] = new ServoSettingsController(m_env, this);
+    m_tabs[Osd] = new OsdSettingsController(m_env, this);
 }
 
 FcSettingsController::~FcSettingsController() { onClose(); }

@@ -77,8 +77,11 @@ void FcTabController::start(bool fullListRequested) {
         case Fill::FullList:
             if (empty && !fullListRequested) {
                 setLoading(true);
-                whenFinished(m_env.telemetry->requestParametersInit(), this,
-                             [this](QFuture<void>) { setLoading(false); });
+                whenFinished(m_env.telemetry->requestParametersInit(), this, [this](QFuture<void> f) {
+                    setLoading(false);
+                    if (const std::exception_ptr error = futureException(f); error && m_open)
+                        fullListFailed(ParamWriteError::textOf(error));
+                });
             }
             break;
         case Fill::CopyOrRequest:
@@ -117,6 +120,9 @@ void FcTabController::load(QStringList names, int index) {
 
 QFuture<void> FcTabController::writeParameter(const QString &name, double value) {
     if (!m_env.telemetry || (m_env.isLinkUp && !m_env.isLinkUp()))
+        return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
+    // The service sends nothing without a protocol: that is no link, not a refusal.
+    if (m_options.path == WritePath::Service && !m_env.telemetry->currentAdapter())
         return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
     QFuture<void> write = m_options.path == WritePath::Service
                               ? m_env.telemetry->setParameter(name, value)
