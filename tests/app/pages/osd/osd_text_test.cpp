@@ -69,13 +69,13 @@ TEST(OsdCaptionTest, CaptionsByElementName) {
 }
 
 TEST(OsdCaptionTest, FortySevenNamesHaveCaptions) {
-    const char *names[] = {"ASPEED",   "ASPD1",    "ASPD2",   "ESCRPM",  "HDOP",     "ALTITUDE", "BAT_VOLT",
-                           "BAT2_VLT", "RESTVOLT", "RSSI",    "CURRENT", "CURRENT2", "ESCAMPS",  "FLTMODE",
-                           "SATS",     "BATUSED",  "BAT2USED", "HORIZON", "COMPASS", "GPSLONG",  "GPSLAT",
-                           "HOME",     "GSPEED",   "PITCH",   "ROLL",    "VSPEED",   "THROTTLE", "HEADING",
-                           "LINK_Q",   "RNGF",     "FENCE",   "AVGCELLV", "CELLVOLT", "VTX_PWR", "CALLSIGN",
-                           "PLUSCODE", "SIDEBARS", "CLK",     "ATEMP",   "BTEMP",    "TEMP",     "ESCTEMP",
-                           "EFF",      "CLIMBEFF", "FLTIME",  "DIST",    "XTRACK"};
+    const char *names[] = {"ASPEED",   "ASPD1",    "ASPD2",    "ESCRPM",   "HDOP",     "ALTITUDE", "BAT_VOLT",
+                           "BAT2_VLT", "RESTVOLT", "RSSI",     "CURRENT",  "CURRENT2", "ESCAMPS",  "FLTMODE",
+                           "SATS",     "BATUSED",  "BAT2USED", "HORIZON",  "COMPASS",  "GPSLONG",  "GPSLAT",
+                           "HOME",     "GSPEED",   "PITCH",    "ROLL",     "VSPEED",   "THROTTLE", "HEADING",
+                           "LINK_Q",   "RNGF",     "FENCE",    "AVGCELLV", "CELLVOLT", "VTX_PWR",  "CALLSIGN",
+                           "PLUSCODE", "SIDEBARS", "CLK",      "ATEMP",    "BTEMP",    "TEMP",     "ESCTEMP",
+                           "EFF",      "CLIMBEFF", "FLTIME",   "DIST",     "XTRACK"};
     ASSERT_EQ(std::size(names), 47u);
     const OsdItemCaptionProvider provider;
     for (const char *n : names)
