@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -71,6 +72,15 @@ QString exponentForm(double v) {
 }
 
 } // namespace
+
+QString NumberFormatUtil::shortestFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max())) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, float(value)).ptr;
+        return shortest(std::strtod(std::string(digits, end).c_str(), nullptr));
+    }
+    return shortest(value);
+}
 
 QString NumberFormatUtil::shortest(double value) {
     if (std::isnan(value))

@@ -20,6 +20,10 @@ public:
     // magnitudes below 1e-6 in exponent form ("1e+21", "1e-7"). Not-a-number gives "NaN",
     // infinities "Infinity" and "-Infinity".
     static QString shortest(double value);
+    // shortest() of the 32-bit float nearest to `value` (vehicles hold real parameters as floats:
+    // 0.9 arrives as 0.8999999761581421 and gives "0.9"). Values beyond the float range, NaN and
+    // infinities as shortest().
+    static QString shortestFloat(double value);
 
     // `value` truncated toward zero. Values come from outside (a vehicle, a typed text):
     // not-a-number gives 0, infinities and values beyond the 64-bit range are clamped to it.

@@ -1,11 +1,15 @@
 #include "fc_settings_controller.h"
 
+#include "pages/fc_settings/osd_settings_controller.h"
+#include "pages/fc_settings/servo_settings_controller.h"
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
 
 FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(env)) {
     // Made in this order (it is also the order in which they start): serial, servo, mode,
     // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
+    m_tabs[Servo] = new ServoSettingsController(m_env, this);
+    m_tabs[Osd] = new OsdSettingsController(m_env, this);
 }
 
 FcSettingsController::~FcSettingsController() { onClose(); }

@@ -73,18 +73,21 @@ void FcTabController::start(bool fullListRequested) {
     copy();
 
     switch (m_options.fill) {
-    case Fill::CopyOnly:
-        break;
-    case Fill::FullList:
-        if (empty && !fullListRequested) {
-            setLoading(true);
-            whenFinished(m_env.telemetry->requestParametersInit(), this, [this](QFuture<void>) { setLoading(false); });
-        }
-        break;
-    case Fill::CopyOrRequest:
-        if (!fullListRequested && !anyOwnParameter())
-            load(requestNames(), 0);
-        break;
+        case Fill::CopyOnly: break;
+        case Fill::FullList:
+            if (empty && !fullListRequested) {
+                setLoading(true);
+                whenFinished(m_env.telemetry->requestParametersInit(), this, [this](QFuture<void> f) {
+                    setLoading(false);
+                    if (const std::exception_ptr error = futureException(f); error && m_open)
+                        fullListFailed(ParamWriteError::textOf(error));
+                });
+            }
+            break;
+        case Fill::CopyOrRequest:
+            if (!fullListRequested && !anyOwnParameter())
+                load(requestNames(), 0);
+            break;
     }
 }
 
@@ -110,12 +113,16 @@ void FcTabController::load(QStringList names, int index) {
             setLoading(false);
             return;
         }
-        keep(sv::Scheduler::current().singleShot(kRequestPauseMs, this, [this, names, index] { load(names, index + 1); }));
+        keep(sv::Scheduler::current().singleShot(kRequestPauseMs, this,
+                                                 [this, names, index] { load(names, index + 1); }));
     });
 }
 
 QFuture<void> FcTabController::writeParameter(const QString &name, double value) {
     if (!m_env.telemetry || (m_env.isLinkUp && !m_env.isLinkUp()))
+        return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
+    // The service sends nothing without a protocol: that is no link, not a refusal.
+    if (m_options.path == WritePath::Service && !m_env.telemetry->currentAdapter())
         return QtFuture::makeExceptionalFuture(ParamWriteError(ParamWriteError::NotConnected, {}));
     if (m_options.path == WritePath::Service)
         return m_env.telemetry->setParameter(name, value);

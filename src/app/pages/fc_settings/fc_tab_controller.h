@@ -40,7 +40,8 @@ public:
 // Writes: the fields write through writeParameter(), which takes the tab's path:
 //  - Adapter: TelemetryService::protocolAdapter()->setParameter;
 //  - Service: TelemetryService::setParameter.
-// Both fail with ParamWriteError::NotConnected, sending nothing, while the link is down.
+// Both fail with ParamWriteError::NotConnected, sending nothing, while the link is down (the service
+// path also while no protocol is set up).
 class FcTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -92,6 +93,8 @@ protected:
     virtual bool isOwnName(const QString &name) const;
     // After the fields read the record again: tabs that keep more than fields copy it here.
     virtual void copy() {}
+    // The full-list request of a FullList tab failed (after loading ended); the error's text.
+    virtual void fullListFailed(const QString &errorText) { Q_UNUSED(errorText); }
     // Keeps a timer or periodic task of the tab; close() cancels it.
     void keep(sv::TimerHandle handle);
     void setLoading(bool loading);

@@ -162,12 +162,7 @@ QString ParamField::formatted() const {
         return QString::number(wholeValue());
     // Vehicles hold real parameters as 32-bit floats: 0.9 arrives as 0.8999999761581421. Show the
     // shortest text that reads back as the same float, so an edit starts from "0.9".
-    if (std::isfinite(m_value) && std::fabs(m_value) <= double(std::numeric_limits<float>::max())) {
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, float(m_value)).ptr;
-        return NumberFormatUtil::shortest(std::strtod(std::string(digits, end).c_str(), nullptr));
-    }
-    return NumberFormatUtil::shortest(m_value);
+    return NumberFormatUtil::shortestFloat(m_value);
 }
 
 void ParamField::setText(const QString &text) {
@@ -300,6 +295,8 @@ QFuture<void> ParamField::write(double value, bool rangeConfirmed) {
                      }
                      try {
                          std::rethrow_exception(error);
+                     } catch (const ParamWriteError &e) {
+                         done.fail(e); // the path's own reason (not connected) stays what it is
                      } catch (const UnconfirmedWrite &e) {
                          done.fail(ParamWriteError(ParamWriteError::Unconfirmed, e.message()));
                      } catch (const std::exception &e) {
