@@ -24,15 +24,15 @@ void ensureApp() {
 
 // 65 elements spread over the grid, the captioned ones and a few shown by their names.
 QList<osd_canvas::SceneItem> sixtyFiveElements() {
-    const char *names[] = {"ASPEED", "ASPD1",   "ASPD2",    "ESCRPM",   "HDOP",     "ALTITUDE", "BAT_VOLT", "BAT2_VLT",
-                           "RESTVOLT", "RSSI",  "CURRENT",  "CURRENT2", "ESCAMPS",  "FLTMODE",  "SATS",     "BATUSED",
-                           "BAT2USED", "HORIZON", "COMPASS", "GPSLONG", "GPSLAT",   "HOME",     "GSPEED",   "PITCH",
-                           "ROLL",     "VSPEED", "THROTTLE", "HEADING", "LINK_Q",   "RNGF",     "FENCE",    "AVGCELLV",
-                           "CELLVOLT", "VTX_PWR", "CALLSIGN", "PLUSCODE", "SIDEBARS", "CLK",     "ATEMP",    "BTEMP",
-                           "TEMP",     "ESCTEMP", "EFF",     "CLIMBEFF", "FLTIME",   "DIST",     "XTRACK",   "WIND",
-                           "MESSAGE",  "HOMEDIST", "HOMEDIR", "POWER",   "WAYPOINT", "ARMING",   "STATS",    "DIST2",
-                           "AOA",      "CRSSHAIR", "HGT_ABVT", "RRPM",   "ENERGY",   "TER_HGT",  "RC_PWR",   "RC_SNR",
-                           "RC_ANT"};
+    const char *names[] = {
+        "ASPEED",   "ASPD1",   "ASPD2",    "ESCRPM",   "HDOP",     "ALTITUDE", "BAT_VOLT", "BAT2_VLT", "RESTVOLT",
+        "RSSI",     "CURRENT", "CURRENT2", "ESCAMPS",  "FLTMODE",  "SATS",     "BATUSED",  "BAT2USED", "HORIZON",
+        "COMPASS",  "GPSLONG", "GPSLAT",   "HOME",     "GSPEED",   "PITCH",    "ROLL",     "VSPEED",   "THROTTLE",
+        "HEADING",  "LINK_Q",  "RNGF",     "FENCE",    "AVGCELLV", "CELLVOLT", "VTX_PWR",  "CALLSIGN", "PLUSCODE",
+        "SIDEBARS", "CLK",     "ATEMP",    "BTEMP",    "TEMP",     "ESCTEMP",  "EFF",      "CLIMBEFF", "FLTIME",
+        "DIST",     "XTRACK",  "WIND",     "MESSAGE",  "HOMEDIST", "HOMEDIR",  "POWER",    "WAYPOINT", "ARMING",
+        "STATS",    "DIST2",   "AOA",      "CRSSHAIR", "HGT_ABVT", "RRPM",     "ENERGY",   "TER_HGT",  "RC_PWR",
+        "RC_SNR",   "RC_ANT"};
     static_assert(std::size(names) == 65);
     QList<osd_canvas::SceneItem> items;
     for (int i = 0; i < 65; ++i)

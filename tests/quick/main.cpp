@@ -7,6 +7,7 @@
 #include "settings_fixture.h"
 #include "mission_fixture.h"
 #include "param_field_fixture.h"
+#include "osd_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
 #include "skyvane_main.h"
@@ -39,6 +40,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "VoiceFixture", new VoiceFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "SettingsFixture", new SettingsFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ParamFieldFixture", new ParamFieldFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "OsdFixture", new OsdFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

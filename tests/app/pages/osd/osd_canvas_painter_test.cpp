@@ -52,8 +52,8 @@ void compareWithReference(const QImage &image, const QString &name) {
 }
 
 const QList<osd_canvas::SceneItem> kScene = {
-    {QStringLiteral("BAT_VOLT"), {1, 1}},   {QStringLiteral("ALTITUDE"), {23, 1}},
-    {QStringLiteral("HORIZON"), {10, 7}},   {QStringLiteral("RSSI"), {1, 14}},
+    {QStringLiteral("BAT_VOLT"), {1, 1}},      {QStringLiteral("ALTITUDE"), {23, 1}},
+    {QStringLiteral("HORIZON"), {10, 7}},      {QStringLiteral("RSSI"), {1, 14}},
     {QStringLiteral("FLTMODE"), {40, 3}}, // beyond the analog grid: drawn at its right edge
     {QStringLiteral("GPSLAT"), {2, 3}, false},
 };
