@@ -24,7 +24,10 @@ void OsdEditorBinding::dependencies(sv::ServiceRegistry &registry) {
 }
 
 sv::RouteDef OsdEditorBinding::route(QString name, QString page) {
-    return sv::RouteDef{std::move(name), std::move(page), &OsdEditorBinding::dependencies, {},
+    return sv::RouteDef{std::move(name),
+                        std::move(page),
+                        &OsdEditorBinding::dependencies,
+                        {},
                         QStringLiteral("default"),
                         [](sv::ServiceRegistry &registry) -> QObject * { return controller(registry); }};
 }

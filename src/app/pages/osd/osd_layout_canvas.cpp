@@ -188,8 +188,8 @@ void OsdLayoutCanvas::updateLooks() {
     if (m_drag) {
         m_lifted->show(m_captions.caption(m_drag->item.name()), m_cell, ElementLook::Lifted);
         // The lifted copy's text starts at the pointer; its frame and handle sit before it.
-        m_lifted->setPosition(m_drag->position - QPointF(osd_canvas::kLiftMargin + osd_canvas::kHandleWidth,
-                                                         osd_canvas::kLiftMargin));
+        m_lifted->setPosition(m_drag->position -
+                              QPointF(osd_canvas::kLiftMargin + osd_canvas::kHandleWidth, osd_canvas::kLiftMargin));
         m_guides->show(m_drag->position, m_cell);
     }
     m_lifted->setVisible(m_drag.has_value());
