@@ -14,7 +14,9 @@ set(SKYVANE_QUICK_ITEM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/pages/main/attitude/attitude_ball_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pages/main/attitude/attitude_ball_item.h
     ${CMAKE_CURRENT_LIST_DIR}/pages/main/map/track_line_feed.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pages/main/map/track_line_feed.h)
+    ${CMAKE_CURRENT_LIST_DIR}/pages/main/map/track_line_feed.h
+    ${CMAKE_CURRENT_LIST_DIR}/pages/osd/osd_layout_canvas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pages/osd/osd_layout_canvas.h)
 list(REMOVE_ITEM SKYVANE_CORE_SOURCES ${SKYVANE_QUICK_ITEM_SOURCES})
 
 add_library(skyvane_core STATIC ${SKYVANE_CORE_SOURCES})

@@ -10,6 +10,7 @@
 #include "failsafe_fixture.h"
 #include "param_field_fixture.h"
 #include "mode_fixture.h"
+#include "osd_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
 #include "skyvane_main.h"
@@ -45,6 +46,7 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "FailsafeFixture", new FailsafeFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "ModeFixture", new ModeFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "BatteryFixture", new BatteryFixture(this));
+        qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "OsdFixture", new OsdFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };

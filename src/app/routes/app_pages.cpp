@@ -11,6 +11,7 @@
 #include "pages/main/main_controller.h"
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
+#include "pages/osd/osd_editor_binding.h"
 #include "pages/parameters/parameters_binding.h"
 #include "pages/parameters/parameters_controller.h"
 #include "pages/settings/connection_settings_state.h"
@@ -123,7 +124,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
          QStringLiteral("default"),
          sv::routeController<ParametersController>()},
         controllerRoute<FcSettingsController>("/fc_settings", areaPage("fc_settings/FcSettingsView.qml")),
-        {"/osd_canvas", placeholder, nullptr, {}},
+        OsdEditorBinding::route("/osd_canvas", areaPage("osd/OsdEditorView.qml")),
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),
         controllerRoute<FlightPlaybackController>("/flight_playback",
                                                   areaPage("flight_playback/FlightPlaybackView.qml")),

@@ -136,6 +136,19 @@ public:
     const QColor scrimTrack{QColor::fromRgbF(1.f, 1.f, 1.f, 0.2f)};
     // The flight-controller settings page: the selected entry's title and its progress circles.
     const QColor settingsAccent{QColor::fromRgba(0xFF039BE5)};
+    // The OSD layout editor's canvas: a video screen's greys with yellow marks.
+    const QColor osdCanvas{QColor::fromRgba(0xFF7F7F7F)};
+    const QColor osdCanvasBorder{QColor::fromRgba(0x4DFFFFFF)};
+    const QColor osdGridLine{QColor::fromRgba(0x1FFFFFFF)};
+    const QColor osdLabel{QColor::fromRgba(0xFF616161)};
+    const QColor osdScanLine{QColor::fromRgba(0xFF9E9E9E)}; // the NTSC/PAL boundary
+    const QColor osdSelection{QColor::fromRgba(0xFFFFEB3B)};
+    const QColor osdDragHandle{QColor::fromRgba(0xCCFFEB3B)};
+    const QColor osdGuide{QColor::fromRgba(0x66FFEB3B)};
+    const QColor osdGuideDot{QColor::fromRgba(0x99FFEB3B)};
+    const QColor osdTextBackdrop{QColor::fromRgba(0x42000000)};   // behind a highlighted text
+    const QColor osdLiftedBackdrop{QColor::fromRgba(0x61000000)}; // behind the text of a lifted element
+    const QColor osdLiftedFill{QColor::fromRgba(0x8A000000)};     // the lifted element's frame
     const int cardRadius = 12;
     const int buttonRadius = 8;
     const int titleSize = 18;
