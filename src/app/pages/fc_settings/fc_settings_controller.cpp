@@ -1,28 +1,27 @@
 #include "fc_settings_controller.h"
 
 #include "pages/fc_settings/basic_settings_controller.h"
-#include "pages/fc_settings/serial_settings_controller.h"
-#include "pages/fc_settings/throw_settings_controller.h"
+#include "pages/fc_settings/battery_monitoring_controller.h"
 #include "pages/fc_settings/failsafe_settings_controller.h"
 #include "pages/fc_settings/mode_settings_controller.h"
-#include "pages/fc_settings/battery_monitoring_controller.h"
 #include "pages/fc_settings/osd_settings_controller.h"
+#include "pages/fc_settings/serial_settings_controller.h"
 #include "pages/fc_settings/servo_settings_controller.h"
+#include "pages/fc_settings/throw_settings_controller.h"
 
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
 
 FcSettingsController::FcSettingsController(ParamFieldEnv env) : m_env(std::move(env)) {
-    // Made in this order (it is also the order in which they start): serial, servo, mode,
-    // failsafe, throw, basic, osd, battery. A tab this build lacks stays null.
+    // Made in this order, which is also the order in which they start.
     m_tabs[Serial] = new SerialSettingsController(m_env, this);
-    m_tabs[Throw] = new ThrowSettingsController(m_env, this);
-    m_tabs[Failsafe] = new FailsafeSettingsController(m_env, this);
-    m_tabs[Mode] = new ModeSettingsController(m_env, this);
-    m_tabs[Basic] = new BasicSettingsController(m_env, this);
-    m_tabs[Battery] = new BatteryMonitoringController(m_env, this);
     m_tabs[Servo] = new ServoSettingsController(m_env, this);
+    m_tabs[Mode] = new ModeSettingsController(m_env, this);
+    m_tabs[Failsafe] = new FailsafeSettingsController(m_env, this);
+    m_tabs[Throw] = new ThrowSettingsController(m_env, this);
+    m_tabs[Basic] = new BasicSettingsController(m_env, this);
     m_tabs[Osd] = new OsdSettingsController(m_env, this);
+    m_tabs[Battery] = new BatteryMonitoringController(m_env, this);
 }
 
 FcSettingsController::~FcSettingsController() { onClose(); }
