@@ -51,8 +51,8 @@ void UpdateServer::answer(QSslSocket *socket) {
     ++m_requests;
     if (m_silent)
         return;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Length: " +
-                      QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) +
+                      " X\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n";
     if (!m_contentType.isEmpty())
         head += "Content-Type: " + m_contentType + "\r\n";
     socket->write(head + "\r\n" + m_body);

@@ -16,6 +16,7 @@ T.Popup {
     closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
     width: Math.min(360, (parent ? parent.width : 400) - 32)
     padding: 24
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     T.Overlay.modal: Rectangle { color: Theme.alpha(Theme.scrim, 60) }
 

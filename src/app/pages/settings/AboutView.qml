@@ -12,7 +12,8 @@ Page {
     objectName: "aboutView"
     property string routeName
     property var routeArguments
-    required property SettingsController controller
+    // The hub's controller; null when the hub is not on the stack (the page then shows its start values).
+    property SettingsController controller: null
 
     readonly property string appVersion: controller ? controller.appVersion : "1.0.0"
     readonly property string buildNumber: controller ? controller.buildNumber : "1"
@@ -105,33 +106,37 @@ Page {
             Item { Layout.preferredHeight: 4 }
 
             AboutCard {
-                ColumnLayout {
+                Item {
                     Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 8
-                    spacing: 8
-                    Rectangle {
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 72
-                        implicitHeight: 72
-                        radius: 16
-                        color: Theme.alpha(Theme.primary, 10)
-                        clip: true
-                        Image {
-                            objectName: "appIcon"
-                            anchors.fill: parent
-                            source: "qrc:/assets/icons/skyvane.svg"
-                            sourceSize: Qt.size(72, 72)
-                            fillMode: Image.PreserveAspectFit
+                    implicitHeight: identity.implicitHeight + 24
+                    Column {
+                        id: identity
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 16
+                        spacing: 8
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 72
+                            height: 72
+                            radius: 16
+                            color: Theme.alpha(Theme.primary, 10)
+                            clip: true
+                            Image {
+                                objectName: "appIcon"
+                                anchors.fill: parent
+                                source: "qrc:/assets/icons/skyvane.svg"
+                                sourceSize: Qt.size(72, 72)
+                                fillMode: Image.PreserveAspectFit
+                            }
                         }
-                    }
-                    Label {
-                        Layout.alignment: Qt.AlignHCenter
-                        textFormat: Text.PlainText
-                        text: "Skyvane"
-                        font.pixelSize: 20
-                        font.weight: Font.DemiBold
-                        color: Theme.onSurface
+                        Label {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            textFormat: Text.PlainText
+                            text: "Skyvane"
+                            font.pixelSize: 20
+                            font.weight: Font.DemiBold
+                            color: Theme.onSurface
+                        }
                     }
                 }
                 AboutTile {

@@ -12,7 +12,8 @@ Page {
     objectName: "feedbackView"
     property string routeName
     property var routeArguments
-    required property SettingsController controller
+    // The hub's controller; null when the hub is not on the stack (the page then shows its start values).
+    property SettingsController controller: null
 
     readonly property bool wide: width > 1200
     readonly property string selectedType: controller ? controller.feedbackType : "bug"

@@ -6,9 +6,9 @@ bool FeedbackFormState::isValidEmail(const QString &text) {
     // Local part: dot-separated runs without specials, or a quoted text. Domain: a bracketed
     // four-number address, or ASCII labels ending in a label of two or more letters.
     static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(
-            QStringLiteral(R"re((?:[^<>()\[\]\\.,;:\s@"]+(?:\.[^<>()\[\]\\.,;:\s@"]+)*|".+")@)re"
-                           R"re((?:\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\]|(?:[a-zA-Z0-9-]+\.)+[a-zA-Z]{2,}))re")),
+        QRegularExpression::anchoredPattern(QStringLiteral(
+            R"re((?:[^<>()\[\]\\.,;:\s@"]+(?:\.[^<>()\[\]\\.,;:\s@"]+)*|".+")@)re"
+            R"re((?:\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\]|(?:[a-zA-Z0-9-]+\.)+[a-zA-Z]{2,}))re")),
         QRegularExpression::UseUnicodePropertiesOption);
     return re.match(text).hasMatch();
 }

@@ -61,7 +61,9 @@ VersionService::~VersionService() = default;
 
 bool VersionService::isChinese() const { return m_env.chinese(); }
 
-QString VersionService::releaseNotes() const { return m_latest ? m_latest->getLocalizedDescription(isChinese()) : QString(); }
+QString VersionService::releaseNotes() const {
+    return m_latest ? m_latest->getLocalizedDescription(isChinese()) : QString();
+}
 
 QFuture<void> VersionService::checkForUpdates(bool showNoUpdateDialog) {
     auto check = std::make_shared<Check>();

@@ -47,13 +47,13 @@ TEST(FeedbackFormTest, EmailGrammar) {
         const char *text;
         bool ok;
     } cases[] = {
-        {"a@b.co", true},       {"first.last@mail.example.org", true},
-        {"a@[1.2.3.4]", true},  {"\"quoted name\"@x.org", true},
-        {"a@b", false},         {"a@b.c", false},
-        {" a@b.co", false},     {"a@b.co ", false},
-        {"a..b@x.org", false},  {"a@[1.2.3]", false},
-        {"a b@x.org", false},   {"@x.org", false},
-        {"a@x.org\nb", false},  {"a@exämple.org", false},
+        {"a@b.co", true},      {"first.last@mail.example.org", true},
+        {"a@[1.2.3.4]", true}, {"\"quoted name\"@x.org", true},
+        {"a@b", false},        {"a@b.c", false},
+        {" a@b.co", false},    {"a@b.co ", false},
+        {"a..b@x.org", false}, {"a@[1.2.3]", false},
+        {"a b@x.org", false},  {"@x.org", false},
+        {"a@x.org\nb", false}, {"a@exämple.org", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FeedbackFormState::isValidEmail(QString::fromUtf8(c.text)), c.ok) << c.text;
@@ -152,8 +152,8 @@ TEST_F(AboutFeedbackTest, WebsiteOpensOrToasts) {
     const struct {
         const char *url;
         bool ok;
-    } urls[] = {{"https://a.example", true}, {"http://a.example/x", true}, {"file:///etc/passwd", false},
-                {"javascript:alert(1)", false}, {"https://", false}, {"", false}};
+    } urls[] = {{"https://a.example", true},    {"http://a.example/x", true}, {"file:///etc/passwd", false},
+                {"javascript:alert(1)", false}, {"https://", false},          {"", false}};
     for (const auto &u : urls)
         EXPECT_EQ(UrlOpenerUtil::canLaunch(QUrl(QString::fromLatin1(u.url))), u.ok) << u.url;
 }

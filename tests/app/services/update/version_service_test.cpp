@@ -149,8 +149,8 @@ TEST_F(VersionServiceTest, AnnouncedManifestKeepsItsFieldsAndSurvivesALaterCheck
 
 TEST_F(VersionServiceTest, BodyIsDecodedInItsCharsetAndUtf8WithoutOne) {
     const QString notes = QStringLiteral("修复了若干问题");
-    const QByteArray body = R"({"buildNumber":"2","updateDescription":"fixes","cnUpdateDescription":")" +
-                            notes.toUtf8() + "\"}";
+    const QByteArray body =
+        R"({"buildNumber":"2","updateDescription":"fixes","cnUpdateDescription":")" + notes.toUtf8() + "\"}";
     struct Case {
         QByteArray contentType;
         QByteArray body;
