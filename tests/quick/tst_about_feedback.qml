@@ -23,6 +23,11 @@ TestCase {
         AppState.updateLanguageCode("en_US")
     }
 
+    // No check may still be running when the test log closes: a new, idle service replaces the last.
+    function cleanupTestCase() {
+        SettingsFixture.updates("{}")
+    }
+
     function tileValue(page, name) {
         return findChild(findChild(page, name), "tileValue").text
     }
