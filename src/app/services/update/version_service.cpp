@@ -57,7 +57,12 @@ VersionService::VersionService(Environment environment) : m_env(std::move(enviro
     connect(&AppTranslations::instance(), &AppTranslations::localeChanged, this, &VersionService::releaseNotesChanged);
 }
 
-VersionService::~VersionService() = default;
+VersionService::~VersionService() {
+    // A check still running ends quietly with the service (no log line from a dying object).
+    if (m_network)
+        for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+            reply->disconnect(this);
+}
 
 bool VersionService::isChinese() const { return m_env.chinese(); }
 
