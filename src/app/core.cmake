@@ -20,6 +20,9 @@ set(SKYVANE_QUICK_ITEM_SOURCES
 list(REMOVE_ITEM SKYVANE_CORE_SOURCES ${SKYVANE_QUICK_ITEM_SOURCES})
 
 add_library(skyvane_core STATIC ${SKYVANE_CORE_SOURCES})
+# Only the package information sees the version and build number, so a new number rebuilds one file.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/utils/package_info.cpp PROPERTIES COMPILE_DEFINITIONS
+  "SKYVANE_VERSION_TEXT=\"${PROJECT_VERSION}\";SKYVANE_BUILD_NUMBER_TEXT=\"${SKYVANE_BUILD_NUMBER}\"")
 set_target_properties(skyvane_core PROPERTIES AUTOMOC ON)
 target_include_directories(skyvane_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/src/platform)
 target_link_libraries(skyvane_core PUBLIC

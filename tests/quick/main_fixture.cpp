@@ -32,6 +32,7 @@ MainController *MainFixture::controller() {
     env.findTelemetry = [this] { return m_telemetry.get(); };
     env.loadSettings = [] {};
     env.keepAwake = &m_keepAwake;
+    env.registerVersionService = [] { return nullptr; }; // no update check leaves the machine
     env.map.telemetry = m_telemetry.get();
     env.map.connectionState = &m_connection;
     env.map.openLocation = [] { return std::make_unique<LocationStream>(); };

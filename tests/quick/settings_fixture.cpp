@@ -5,6 +5,8 @@
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 
 SettingsFixture::SettingsFixture(QObject *parent) : QObject(parent) {}
@@ -12,7 +14,13 @@ SettingsFixture::SettingsFixture(QObject *parent) : QObject(parent) {}
 void SettingsFixture::storeSettings() { AppState::instance().init(); }
 
 SettingsController *SettingsFixture::hub() {
-    m_hub = std::make_unique<SettingsController>(&m_link);
+    SettingsController::Environment env;
+    env.connection = &m_link;
+    env.versionService = m_updates.get();
+    env.opener = [](const QUrl &) { return true; };
+    env.feedbackFolder = m_feedback.path();
+    env.navigateBack = [this] { ++m_backs; };
+    m_hub = std::make_unique<SettingsController>(env);
     QQmlEngine::setObjectOwnership(m_hub.get(), QQmlEngine::CppOwnership);
     return m_hub.get();
 }
@@ -21,6 +29,38 @@ MapSettingsController *SettingsFixture::map() {
     m_map = std::make_unique<MapSettingsController>();
     QQmlEngine::setObjectOwnership(m_map.get(), QQmlEngine::CppOwnership);
     return m_map.get();
+}
+
+VersionService *SettingsFixture::updates(const QString &body, bool silent) {
+    if (!m_server) {
+        testsupport::UpdateServer::trustTestCertificate();
+        m_server = std::make_unique<testsupport::UpdateServer>();
+    }
+    m_server->serve(body.toUtf8(), "text/plain");
+    m_server->setSilent(silent);
+    VersionService::Environment env;
+    env.manifestUrl = m_server->url();
+    env.localBuildNumber = [] { return QStringLiteral("104"); };
+    env.opener = [](const QUrl &) { return true; };
+    m_updates = std::make_unique<VersionService>(env);
+    QQmlEngine::setObjectOwnership(m_updates.get(), QQmlEngine::CppOwnership);
+    return m_updates.get();
+}
+
+void SettingsFixture::unwritableStore(bool on) {
+    StorageUtil::close();
+    if (!on) {
+        StorageUtil::setFilePathOverride(QString());
+        return;
+    }
+    QFile blocker(m_feedback.filePath(QStringLiteral("not-a-folder")));
+    if (blocker.open(QIODevice::WriteOnly))
+        blocker.close();
+    StorageUtil::setFilePathOverride(blocker.fileName() + QStringLiteral("/settings.ini"));
+}
+
+int SettingsFixture::feedbackFileCount() const {
+    return QDir(m_feedback.path()).entryList({QStringLiteral("feedback-*")}, QDir::Files).size();
 }
 
 void SettingsFixture::setLink(const QString &kind, const QString &a, const QString &b) {

@@ -4,7 +4,10 @@
 #include "pages/settings/settings_controller.h"
 #include "states/connection_state.h"
 
+#include "support/update_server.h"
+
 #include <QObject>
+#include <QTemporaryDir>
 #include <QSize>
 #include <QVariant>
 
@@ -27,6 +30,15 @@ public:
     // A new hub controller on the fixture's link state; the previous one is dropped.
     Q_INVOKABLE SettingsController *hub();
     Q_INVOKABLE MapSettingsController *map();
+    // A new update service asking the loopback manifest server, which serves `body` (as text
+    // without a character set) or, when `silent`, never answers; later hubs use it.
+    Q_INVOKABLE VersionService *updates(const QString &body, bool silent = false);
+    // Feedback reports kept by the hubs' controllers, and how often they left the page.
+    Q_INVOKABLE int feedbackFileCount() const;
+    Q_INVOKABLE int backCount() const { return m_backs; }
+    // The settings store at a place that cannot be written (its folder is a file), or back at
+    // the test's own store.
+    Q_INVOKABLE void unwritableStore(bool on);
     // The link: kind "serial", "tcp", "udp", "bluetooth" or "none" with its peer (host and port,
     // port and baud, or the device name); "off" disconnects.
     Q_INVOKABLE void setLink(const QString &kind, const QString &a = {}, const QString &b = {});
@@ -39,6 +51,10 @@ public:
 
 private:
     ConnectionState m_link;
+    std::unique_ptr<testsupport::UpdateServer> m_server;
+    std::unique_ptr<VersionService> m_updates;
+    QTemporaryDir m_feedback;
+    int m_backs = 0;
     std::unique_ptr<SettingsController> m_hub;
     std::unique_ptr<MapSettingsController> m_map;
 };

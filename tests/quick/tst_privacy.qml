@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Skyvane
 import Skyvane.Core
+import Skyvane.Test
 
 TestCase {
     id: test
@@ -54,5 +55,20 @@ TestCase {
         compare(Shell.storedBool("privacy_is_agreed"), true)
         compare(Router.currentRoute, "/home")
         compare(Router.depth, 1)
+    }
+
+    // A consent that cannot be stored keeps the page, says so, and does not open the flight screen.
+    function test_0_refused_store_keeps_the_page() {
+        const depth = Router.depth
+        const route = Router.currentRoute
+        SettingsFixture.unwritableStore(true)
+        const page = createTemporaryObject(pageComp, test)
+        verify(!findChild(page, "storeError").visible)
+        mouseClick(findChild(page, "agreeButton"))
+        SettingsFixture.unwritableStore(false)
+        verify(findChild(page, "storeError").visible)
+        compare(Router.currentRoute, route)
+        compare(Router.depth, depth)
+        compare(Shell.storedBool("privacy_is_agreed"), false)
     }
 }

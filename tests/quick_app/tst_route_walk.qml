@@ -88,7 +88,8 @@ Item {
             const key = /^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$/
             const raw = [], cut = []
             for (const t of shownTexts(page, [])) {
-                if (key.test(t.text))
+                // A web address shown as text ("www.example.org") has the shape of a key too.
+                if (key.test(t.text) && !t.text.startsWith("www."))
                     raw.push(t.text)
                 if (t.truncated)
                     cut.push(t.text + " (" + Math.round(t.width) + " px)")

@@ -93,7 +93,13 @@ std::vector<sv::RouteDef> AppPages::routes() {
         {"/interface", areaPage("settings/InterfaceSettingsView.qml"), nullptr, {}},
         {"/voice", areaPage("settings/voice/VoiceSettingsView.qml"), nullptr, {}},
         {"/language", areaPage("settings/LanguageSettingsView.qml"), nullptr, {}},
-        {"/about", placeholder, nullptr, {}},
+        // Works on the hub's controller, found by type while the hub is on the stack.
+        {"/about",
+         areaPage("settings/AboutView.qml"),
+         nullptr,
+         {},
+         QStringLiteral("default"),
+         sv::routeController<SettingsController>()},
     };
     sv::RouteDef calibration{"/fc_calibration", areaPage("calibration/FCCalibrationPage.qml"), nullptr, {}};
     calibration.children = {
@@ -128,7 +134,13 @@ std::vector<sv::RouteDef> AppPages::routes() {
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),
         controllerRoute<FlightPlaybackController>("/flight_playback",
                                                   areaPage("flight_playback/FlightPlaybackView.qml")),
-        {"/feedback", placeholder, nullptr, {}},
+        // Opened from the about page; works on the settings hub's controller.
+        {"/feedback",
+         areaPage("settings/FeedbackView.qml"),
+         nullptr,
+         {},
+         QStringLiteral("default"),
+         sv::routeController<SettingsController>()},
         {"/privacy", areaPage("privacy/PrivacyPolicyView.qml"), nullptr, {}},
         calibration,
         controllerRoute<OpenipcViewController>("/openipc_view", areaPage("openipc_view_page/OpenipcViewPage.qml"),

@@ -20,13 +20,15 @@ bool UrlOpenerUtil::canOpen(const QUrl &url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool UrlOpenerUtil::open(const QUrl &url) {
+bool UrlOpenerUtil::open(const QUrl &url) { return open(url, Opener()); }
+
+bool UrlOpenerUtil::open(const QUrl &url, const Opener &opener) {
     if (!canOpen(url)) {
         LogUtil::w(QStringLiteral("无法打开链接: ") + url.toString());
         return false;
     }
     try {
-        if (currentOpener()(url))
+        if ((opener ? opener : currentOpener())(url))
             return true;
     } catch (const std::exception &e) {
         LogUtil::w(QStringLiteral("打开链接失败: ") + url.toString() + QStringLiteral(" ") +

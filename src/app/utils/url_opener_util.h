@@ -24,6 +24,8 @@ public:
     // address is refused, the opener fails or throws.
     static bool open(const QUrl &url);
     static bool open(const QString &url) { return open(QUrl(url, QUrl::StrictMode)); }
+    // As open(), through `opener` instead (a service handed its own; the current one when empty).
+    static bool open(const QUrl &url, const Opener &opener);
 
     // Replaces the opener while it lives (tests); the previous one comes back afterwards.
     class ScopedOpener {

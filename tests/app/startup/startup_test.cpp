@@ -1,4 +1,5 @@
 #include "support/fresh_store.h"
+#include "support/quiet_update_check.h"
 
 #include "pages/main/main_controller.h"
 #include "routes/app_pages.h"
@@ -94,6 +95,7 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     EXPECT_EQ(router.route(QStringLiteral("/openipc_view"))->transition, QStringLiteral("fade"));
 
+    VersionService *updates = testenv::quietUpdateCheck();
     ASSERT_TRUE(router.offAllNamed(QStringLiteral("/home")));
     EXPECT_EQ(registry.registrationOrder(),
               (QStringList{"AppState", "ConnectionState", "DatabaseService", "TelemetryService", "ConnectionService",
@@ -105,6 +107,8 @@ TEST_F(StartupTest, RouteTableAndHomeBinding) {
     ASSERT_TRUE(home->controller);
     EXPECT_EQ(home->controller(registry), registry.find<MainController>());
     EXPECT_NE(registry.find<MainController>(), nullptr);
+    // The flight screen's start registered (here: kept the test's) update service.
+    EXPECT_EQ(registry.find<MainController>()->versionService(), updates);
     // The controller's start loaded the settings.
     EXPECT_TRUE(AppState::instance().isInitialized());
     EXPECT_EQ(registry.find<AppState>(), &AppState::instance());

@@ -9,6 +9,8 @@
 #include "pages/main/main_controller.h"
 #include "platform_plugins.h"
 #include "routes/app_pages.h"
+#include "services/update/version_service.h"
+#include "support/update_server.h"
 #include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "pages/main/rtsp/video_window_service.h"
@@ -22,6 +24,7 @@
 #include <reactive/service_registry.h>
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTimer>
@@ -72,7 +75,11 @@ int main(int argc, char **argv) {
     const QCommandLineOption languageOpt(QStringLiteral("language"),
                                          QStringLiteral("Stored language the flight screen restores (en_US, zh_CN)."),
                                          QStringLiteral("locale"));
-    cli.addOptions({routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt, openIpcOpt, tilesOpt, languageOpt});
+    const QCommandLineOption manifestOpt(QStringLiteral("manifest"),
+                                         QStringLiteral("Update manifest the loopback HTTPS server serves."),
+                                         QStringLiteral("file"));
+    cli.addOptions(
+        {routeOpt, tcpOpt, quitOpt, barOpt, rtspOpt, ballOpt, openIpcOpt, tilesOpt, languageOpt, manifestOpt});
     cli.process(app);
     // No request leaves the machine: without --tiles the map has none.
     const QString tiles = cli.value(tilesOpt);
@@ -86,6 +93,24 @@ int main(int argc, char **argv) {
     if (cli.isSet(languageOpt))
         StorageUtil::setString(QStringLiteral("language"), cli.value(languageOpt));
     std::printf("skyvane-app-look: user folders in %s\n", qPrintable(home));
+
+    // The update check asks the loopback manifest server (a file given with --manifest), or a
+    // closed loopback port: never the internet. The flight screen keeps this first registration.
+    testsupport::UpdateServer manifestServer;
+    {
+        VersionService::Environment env;
+        const QString manifestFile = cli.value(manifestOpt);
+        if (!manifestFile.isEmpty()) {
+            QFile f(manifestFile);
+            if (f.open(QIODevice::ReadOnly))
+                manifestServer.serve(f.readAll(), "text/plain");
+            testsupport::UpdateServer::trustTestCertificate();
+            env.manifestUrl = manifestServer.url();
+        } else {
+            env.manifestUrl = QUrl(QStringLiteral("https://127.0.0.1:9/update.json"));
+        }
+        sv::ServiceRegistry::instance().putPermanent(std::make_unique<VersionService>(env));
+    }
 
     QQmlApplicationEngine engine;
     registerGeneratedPlugins();
@@ -154,8 +179,10 @@ int main(int argc, char **argv) {
             auto *telemetry = registry.find<TelemetryService>();
             if (port > 0 && !(telemetry && telemetry->telemetryData().parameterListComplete()))
                 return;
-            if (!route.isEmpty() && !router->toNamed(route))
-                std::printf("skyvane-app-look: no route %s\n", qPrintable(route));
+            // Several routes, comma-separated, open one above the other (the about page over the hub).
+            for (const QString &each : route.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!router->toNamed(each))
+                    std::printf("skyvane-app-look: no route %s\n", qPrintable(each));
             if (cli.isSet(barOpt)) {
                 const QString place = cli.value(barOpt);
                 AppState::instance().updateStatusBarOrientation(place != QLatin1String("top"));

@@ -47,4 +47,9 @@ Page {
         active: page.controller.servicesReady
         sourceComponent: MainContent { controller: page.controller }
     }
+
+    UpdateDialogHost {
+        objectName: "updateDialogHost"
+        service: page.controller.versionService
+    }
 }

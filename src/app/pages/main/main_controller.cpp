@@ -2,6 +2,7 @@
 
 #include "plugins/keep_awake.h"
 #include "services/telemetry/telemetry_service.h"
+#include "services/update/version_service.h"
 #include "states/app_state.h"
 #include "states/connection_state.h"
 #include "translations/app_translations.h"
@@ -21,6 +22,10 @@ MainController::Environment withDefaults(MainController::Environment env) {
         env.findTelemetry = [] { return sv::ServiceRegistry::instance().find<TelemetryService>(); };
     if (!env.loadSettings)
         env.loadSettings = [] { AppState::instance().init(); };
+    if (!env.registerVersionService)
+        env.registerVersionService = [] {
+            return sv::ServiceRegistry::instance().put(std::make_unique<VersionService>());
+        };
     if (!env.keepAwake)
         env.keepAwake = &ScreenSaverKeepAwake::instance();
     if (!env.map.connectionState)
@@ -60,8 +65,9 @@ void MainController::onStart() {
         return;
     }
     initConnectionListener();
-    // The silent update check belongs to the update service of the settings area, which this
-    // build does not have yet.
+    // One silent check per start of the flight screen, not awaited.
+    if (m_versionService)
+        (void)m_versionService->checkForUpdates();
 }
 
 void MainController::onClose() {
@@ -72,6 +78,7 @@ void MainController::onClose() {
 void MainController::initServices() {
     LogUtil::i(QStringLiteral("正在初始化服务..."));
     m_env.loadSettings();
+    m_versionService = m_env.registerVersionService();
     TelemetryService *telemetry = m_env.findTelemetry();
     if (!telemetry)
         throw std::runtime_error("TelemetryService is not registered");

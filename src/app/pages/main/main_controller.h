@@ -4,11 +4,13 @@
 #include "pages/main/map/map_view_controller.h"
 #include "pages/main/openipc/openipc_floating_controller.h"
 #include "pages/main/status_bar/status_bar_controller.h"
+#include "services/update/version_service.h"
 
 #include <reactive/observable.h>
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -40,6 +42,7 @@ class MainController : public QObject {
     Q_PROPERTY(ConnectionState *connectionState READ connectionState CONSTANT)
     Q_PROPERTY(OpenipcFloatingController *openIpcWindow READ openIpcWindow CONSTANT)
     Q_PROPERTY(FlightTotals *flightTotals READ flightTotals CONSTANT)
+    Q_PROPERTY(VersionService *versionService READ versionService NOTIFY servicesReadyChanged)
 
 public:
     // Where the controller finds what it works with; unset members come from the registry and
@@ -54,6 +57,9 @@ public:
         MapViewController::Environment map;
         // Where the status items' order and visibility live; unset: the settings store.
         StatusItemStore *statusItems = nullptr;
+        // Makes and registers the update service once the settings are loaded; unset: a
+        // VersionService registered by type in the route's scope.
+        std::function<VersionService *()> registerVersionService;
     };
 
     MainController() : MainController(Environment()) {}
@@ -86,6 +92,8 @@ public:
     OpenipcFloatingController *openIpcWindow() { return &m_openIpc; }
     // The totals of the flight under way, counted from the record since the link came up.
     FlightTotals *flightTotals() { return &m_totals; }
+    // The update service whose dialogs the flight screen hosts (null until the services are up).
+    VersionService *versionService() const { return m_versionService; }
 
     // The banner's close button: hidden for the rest of the run.
     Q_INVOKABLE void closeParamProgress();
@@ -116,6 +124,7 @@ private:
     OpenipcFloatingController m_openIpc;
     FlightTotals m_totals;
     TelemetryService *m_telemetry = nullptr;
+    QPointer<VersionService> m_versionService;
     QString m_initError;
     bool m_started = false;
     sv::Observable<bool> m_servicesReady{false};

@@ -12,6 +12,8 @@ Page {
     property var routeArguments
     // Back navigation is refused while the policy is shown.
     readonly property bool allowBack: false
+    // The consent could not be stored: the page says so and stays.
+    property bool storeFailed: false
 
     background: Rectangle { color: Theme.background }
 
@@ -22,7 +24,11 @@ Page {
     function agree() {
         spinner.open()
         try {
-            Shell.storeBool("privacy_is_agreed", true) // the store's answer is not inspected
+            // A consent that was not stored would bring the policy back at the next start
+            // while the user believes they agreed: stay here and say so.
+            page.storeFailed = !Shell.storeBool("privacy_is_agreed", true)
+            if (page.storeFailed)
+                throw new Error("privacy_is_agreed was not stored")
             spinner.close()
             if (!Router.offAllNamed("/home"))
                 throw new Error("route /home is missing")
@@ -69,6 +75,18 @@ Page {
                     color: Theme.onSurface
                 }
             }
+        }
+
+        Label {
+            objectName: "storeError"
+            visible: page.storeFailed
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: I18n.t("privacy.store_failed")
+            font.pixelSize: 14
+            color: Theme.error
         }
 
         RowLayout {

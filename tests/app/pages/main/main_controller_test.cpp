@@ -175,3 +175,32 @@ TEST(MainControllerTest, OpenIpcWindowToggles) {
 }
 
 } // namespace
+
+// The update service is made after the settings load and runs one silent check at the start.
+namespace {
+
+TEST(MainControllerTest, StartRegistersTheUpdateServiceAfterTheSettingsAndChecksSilentlyOnce) {
+    Harness h(false);
+    std::unique_ptr<VersionService> service;
+    int loadsWhenMade = -1;
+    auto env = h.environment();
+    env.registerVersionService = [&] {
+        loadsWhenMade = h.settingsLoads;
+        VersionService::Environment venv;
+        venv.manifestUrl = QUrl(QStringLiteral("http://127.0.0.1:9/update.json")); // refused before sending
+        venv.localBuildNumber = [] { return QStringLiteral("1"); };
+        venv.chinese = [] { return false; };
+        service = std::make_unique<VersionService>(venv);
+        return service.get();
+    };
+    testsupport::LogCapture log;
+    h.controller = std::make_unique<MainController>(env);
+    h.controller->onStart();
+    EXPECT_EQ(loadsWhenMade, 1);
+    EXPECT_EQ(h.controller->versionService(), service.get());
+    EXPECT_EQ(log.records.filter(QStringLiteral("版本检测失败: ")).size(), 1);
+    EXPECT_FALSE(service->noUpdateDialogOpen()); // silent
+    h.controller.reset();
+}
+
+} // namespace

@@ -163,6 +163,7 @@ public:
         };
         env.keepAwake = &keepAwake;
         env.statusItems = &statusItems;
+        env.registerVersionService = [] { return nullptr; }; // no update check leaves the machine
         env.map.telemetry = &telemetry;
         env.map.connectionState = &connection;
         env.map.appState = app.get();

@@ -107,8 +107,8 @@ TEST_F(SettingsHubTest, BadgeFollowsTheLanguageAndStartValues) {
     state.setConnectionType(ConnectionType::tcp);
     state.setIsConnected(true);
     SettingsController controller(&state);
-    EXPECT_EQ(controller.appVersion(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(controller.buildNumber(), QStringLiteral("1"));
+    EXPECT_EQ(controller.appVersion(), PackageInfo::current().version);
+    EXPECT_EQ(controller.buildNumber(), PackageInfo::current().buildNumber);
     EXPECT_EQ(controller.feedbackType(), QStringLiteral("bug"));
     QSignalSpy badge(&controller, &SettingsController::linkBadgeChanged);
     AppTranslations::instance().setLocale(QLocale(QStringLiteral("zh_CN")));
