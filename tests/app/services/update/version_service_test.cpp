@@ -241,8 +241,9 @@ TEST_F(VersionServiceTest, UpdateNowOpensTheBuiltInPageOfTheLanguageAndCloses) {
     service->doUpdate();
     EXPECT_FALSE(service->updateDialogOpen());
     EXPECT_THAT(toasts, ElementsAre(QStringLiteral("error:Could not open download link")));
-    ASSERT_EQ(log.records.size(), 1);
-    EXPECT_TRUE(log.records.first().contains(QStringLiteral("无法打开下载链接: Cannot launch URL: https://")));
+    // The opener names the address it could not open; the service says what it was for.
+    ASSERT_EQ(log.records.size(), 2);
+    EXPECT_TRUE(log.records.last().contains(QStringLiteral("无法打开下载链接: Cannot launch URL: https://")));
 }
 
 } // namespace
