@@ -2,46 +2,27 @@
 // without the vehicle's own remaining charge, and a voltage calibration the vehicle then reports
 // and stores.
 
-#include "sim_process.h"
+#include "vehicle_link.h"
 
-#include "models/telemetry_writer.h"
 #include "pages/fc_settings/battery_monitoring_controller.h"
-#include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
 #include "states/app_state.h"
-#include "states/connection_state.h"
 #include "support/qt_printers.h"
 #include "support/ui_recorder.h"
 #include "translations/app_translations.h"
-#include "utils/storage_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using e2e::SimProcess;
 using e2e::waitFor;
 
 class BatteryEndToEnd : public ::testing::Test {
 protected:
     void open(QStringList extra = {}) {
-        AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        state.onStart();
-        service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
-        service->onStart();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + extra);
-        const int port = sim->waitForPort(QStringLiteral("tcp"));
-        ASSERT_GT(port, 0);
-        service->updateTcpHost(QStringLiteral("127.0.0.1"));
-        service->updateTcpPort(QString::number(port));
-        service->connectTcp();
-        ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
+        ASSERT_TRUE(link.open(extra));
         app->updateBatteryCells(4);
-        tab = std::make_unique<BatteryMonitoringController>(
-            ParamFieldEnv{&telemetry, [this] { return state.isConnected(); }, {}}, nullptr, app.get());
+        tab = std::make_unique<BatteryMonitoringController>(link.env(), nullptr, app.get());
         tab->start(false);
         ASSERT_TRUE(waitFor([&] { return tab->currentVoltage() > 0; }, 5000));
     }
@@ -50,21 +31,11 @@ protected:
             tab->close();
         tab.reset();
         ui.answerOpen(false);
-        if (service) {
-            service->disconnect();
-            waitFor([&] { return !state.isConnected(); }, 5000);
-            service.reset();
-        }
-        StorageUtil::setFilePathOverride(QString());
     }
 
-    QTemporaryDir dir;
-    ConnectionState state;
-    TelemetryWriter writer;
-    TelemetryService telemetry{writer};
+    e2e::VehicleLink link;
+    TelemetryService &telemetry = link.telemetry;
     std::unique_ptr<AppState> app = AppState::createForTest();
-    std::unique_ptr<ConnectionService> service;
-    std::unique_ptr<SimProcess> sim;
     std::unique_ptr<BatteryMonitoringController> tab;
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
 };

@@ -1,44 +1,25 @@
 // The failsafe tab against the simulated plane over TCP: the plane's own spellings of the
 // failsafe names are read, and writes go to them and are read back from the vehicle.
 
-#include "sim_process.h"
+#include "vehicle_link.h"
 
-#include "models/telemetry_writer.h"
 #include "pages/fc_settings/failsafe_settings_controller.h"
-#include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
-#include "states/connection_state.h"
 #include "support/qt_printers.h"
 #include "support/ui_recorder.h"
 #include "translations/app_translations.h"
-#include "utils/storage_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using e2e::SimProcess;
 using e2e::waitFor;
 
 class FailsafeEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        state.onStart();
-        service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
-        service->onStart();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")});
-        const int port = sim->waitForPort(QStringLiteral("tcp"));
-        ASSERT_GT(port, 0);
-        service->updateTcpHost(QStringLiteral("127.0.0.1"));
-        service->updateTcpPort(QString::number(port));
-        service->connectTcp();
-        ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
-        tab = std::make_unique<FailsafeSettingsController>(
-            ParamFieldEnv{&telemetry, [this] { return state.isConnected(); }});
+        ASSERT_TRUE(link.open());
+        tab = std::make_unique<FailsafeSettingsController>(link.env());
         tab->start(false);
     }
     void TearDown() override {
@@ -46,22 +27,12 @@ protected:
             tab->close();
         tab.reset();
         ui.answerOpen(false);
-        if (service) {
-            service->disconnect();
-            waitFor([&] { return !state.isConnected(); }, 5000);
-            service.reset();
-        }
-        StorageUtil::setFilePathOverride(QString());
     }
-    double value(const char *name) { return telemetry.telemetryData().parameter(QLatin1String(name))->value(); }
+    double value(const char *name) { return link.value(name); }
     ParamField *field(const char *id) { return tab->fields()->field(QLatin1String(id)); }
 
-    QTemporaryDir dir;
-    ConnectionState state;
-    TelemetryWriter writer;
-    TelemetryService telemetry{writer};
-    std::unique_ptr<ConnectionService> service;
-    std::unique_ptr<SimProcess> sim;
+    e2e::VehicleLink link;
+    TelemetryService &telemetry = link.telemetry;
     std::unique_ptr<FailsafeSettingsController> tab;
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
 };

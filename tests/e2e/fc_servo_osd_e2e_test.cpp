@@ -1,51 +1,28 @@
 // The servo outputs and OSD tabs of the settings page against the simulated plane over TCP:
 // edits the vehicle confirms and reports back, and a servo function it will not change.
 
-#include "sim_process.h"
+#include "vehicle_link.h"
 
-#include "models/telemetry_writer.h"
 #include "pages/fc_settings/fc_settings_controller.h"
 #include "pages/fc_settings/osd_settings_controller.h"
 #include "pages/fc_settings/servo_settings_controller.h"
-#include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
-#include "states/connection_state.h"
 #include "support/qt_printers.h"
 #include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/future_util.h"
-#include "utils/storage_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using e2e::SimProcess;
 using e2e::waitFor;
 
 class ServoOsdEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        state.onStart();
-        service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
-        service->onStart();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"),
-                                                       QStringLiteral("--read-only-param"),
-                                                       QStringLiteral("SERVO1_FUNCTION")});
-        const int port = sim->waitForPort(QStringLiteral("tcp"));
-        ASSERT_GT(port, 0);
-        service->updateTcpHost(QStringLiteral("127.0.0.1"));
-        service->updateTcpPort(QString::number(port));
-        service->connectTcp();
-        ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
-        ParamFieldEnv env;
-        env.telemetry = &telemetry;
-        env.isLinkUp = [this] { return state.isConnected(); };
-        page = std::make_unique<FcSettingsController>(env);
+        ASSERT_TRUE(link.open({QStringLiteral("--read-only-param"), QStringLiteral("SERVO1_FUNCTION")}));
+        page = std::make_unique<FcSettingsController>(link.env());
         page->onInit();
         servo = qobject_cast<ServoSettingsController *>(page->tab(FcSettingsController::Servo));
         osd = qobject_cast<OsdSettingsController *>(page->tab(FcSettingsController::Osd));
@@ -56,14 +33,8 @@ protected:
             page->onClose();
         page.reset();
         ui.answerOpen(false);
-        if (service) {
-            service->disconnect();
-            waitFor([&] { return !state.isConnected(); }, 5000);
-            service.reset();
-        }
-        StorageUtil::setFilePathOverride(QString());
     }
-    double value(const char *name) { return telemetry.telemetryData().parameter(QLatin1String(name))->value(); }
+    double value(const char *name) { return link.value(name); }
     template <typename T>
     QFuture<T> finish(QFuture<T> f, int ms = 20000) {
         EXPECT_TRUE(waitFor([&] { return f.isFinished(); }, ms));
@@ -71,12 +42,8 @@ protected:
         return f;
     }
 
-    QTemporaryDir dir;
-    ConnectionState state;
-    TelemetryWriter writer;
-    TelemetryService telemetry{writer};
-    std::unique_ptr<ConnectionService> service;
-    std::unique_ptr<SimProcess> sim;
+    e2e::VehicleLink link;
+    TelemetryService &telemetry = link.telemetry;
     std::unique_ptr<FcSettingsController> page;
     ServoSettingsController *servo = nullptr;
     OsdSettingsController *osd = nullptr;

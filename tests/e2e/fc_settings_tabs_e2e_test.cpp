@@ -2,51 +2,28 @@
 // plane over TCP: a protocol choice and a takeoff altitude the vehicle confirms, and a takeoff
 // value the vehicle will not change.
 
-#include "sim_process.h"
+#include "vehicle_link.h"
 
-#include "models/telemetry_writer.h"
 #include "pages/fc_settings/fc_settings_controller.h"
 #include "pages/fc_settings/serial_settings_controller.h"
 #include "pages/fc_settings/throw_settings_controller.h"
-#include "services/connection/connection_service.h"
 #include "services/telemetry/telemetry_service.h"
-#include "states/connection_state.h"
 #include "support/log_capture.h"
 #include "support/ui_recorder.h"
 #include "translations/app_translations.h"
 #include "utils/number_format_util.h"
-#include "utils/storage_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using e2e::SimProcess;
 using e2e::waitFor;
 
 class FcTabsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
-        StorageUtil::setFilePathOverride(dir.filePath(QStringLiteral("store.ini")));
-        state.onStart();
-        service = std::make_unique<ConnectionService>(state, [this] { return &telemetry; });
-        service->onStart();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"),
-                                                       QStringLiteral("--read-only-param"),
-                                                       QStringLiteral("TKOFF_DIST")});
-        const int port = sim->waitForPort(QStringLiteral("tcp"));
-        ASSERT_GT(port, 0);
-        service->updateTcpHost(QStringLiteral("127.0.0.1"));
-        service->updateTcpPort(QString::number(port));
-        service->connectTcp();
-        ASSERT_TRUE(waitFor([&] { return telemetry.telemetryData().parameterListComplete(); }, 45000));
-        ParamFieldEnv env;
-        env.telemetry = &telemetry;
-        env.isLinkUp = [this] { return state.isConnected(); };
-        page = std::make_unique<FcSettingsController>(env);
+        ASSERT_TRUE(link.open({QStringLiteral("--read-only-param"), QStringLiteral("TKOFF_DIST")}));
+        page = std::make_unique<FcSettingsController>(link.env());
         page->onInit();
     }
     void TearDown() override {
@@ -54,14 +31,8 @@ protected:
             page->onClose();
         page.reset();
         ui.answerOpen(false);
-        if (service) {
-            service->disconnect();
-            waitFor([&] { return !state.isConnected(); }, 5000);
-            service.reset();
-        }
-        StorageUtil::setFilePathOverride(QString());
     }
-    double value(const char *name) { return telemetry.telemetryData().parameter(QLatin1String(name))->value(); }
+    double value(const char *name) { return link.value(name); }
     SerialSettingsController *serial() {
         return qobject_cast<SerialSettingsController *>(page->tab(FcSettingsController::Serial));
     }
@@ -69,12 +40,8 @@ protected:
         return qobject_cast<ThrowSettingsController *>(page->tab(FcSettingsController::Throw));
     }
 
-    QTemporaryDir dir;
-    ConnectionState state;
-    TelemetryWriter writer;
-    TelemetryService telemetry{writer};
-    std::unique_ptr<ConnectionService> service;
-    std::unique_ptr<SimProcess> sim;
+    e2e::VehicleLink link;
+    TelemetryService &telemetry = link.telemetry;
     std::unique_ptr<FcSettingsController> page;
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
 };
