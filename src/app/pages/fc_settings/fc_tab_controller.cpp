@@ -29,7 +29,11 @@ FcTabController::FcTabController(ParamFieldEnv env, std::span<const ParamFieldSp
     m_fields = new ParamFieldSet(fieldEnv, table, this);
 }
 
-FcTabController::~FcTabController() { close(); }
+FcTabController::~FcTabController() {
+    // The derived part is gone by now: its handlers of this object's signals must not run.
+    blockSignals(true);
+    close();
+}
 
 void FcTabController::setLoading(bool loading) {
     if (m_loading == loading)
