@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct MavlinkParameterProtocol::PendingWrite {
     QString name;
@@ -23,6 +25,20 @@ struct MavlinkParameterProtocol::PendingWrite {
     bool readBackSent = false;
     sv::TimerHandle timer;
     QPromise<void> promise;
+    // Earlier writes of the same name still waiting when this one went: the vehicle's answers
+    // now tell of this value, so they end as this one ends.
+    std::vector<std::shared_ptr<PendingWrite>> superseded;
+
+    // Ends the write and the ones it replaced: success without `error`.
+    void settle(const std::exception_ptr &error) {
+        timer.cancel();
+        if (error)
+            promise.setException(error);
+        promise.finish();
+        for (const auto &older : superseded)
+            older->settle(error);
+        superseded.clear();
+    }
 };
 
 namespace {
@@ -51,11 +67,8 @@ MavlinkParameterProtocol::MavlinkParameterProtocol(TelemetryWriter &writer, cons
 MavlinkParameterProtocol::~MavlinkParameterProtocol() {
     m_parameterTimer.cancel();
     m_fillTimer.cancel();
-    for (const auto &write : m_pendingWrites) {
-        write->timer.cancel();
-        write->promise.setException(UnconfirmedWrite(QStringLiteral("参数写入未确认: ") + write->name));
-        write->promise.finish();
-    }
+    for (const auto &write : m_pendingWrites)
+        write->settle(std::make_exception_ptr(UnconfirmedWrite(QStringLiteral("参数写入未确认: ") + write->name)));
 }
 
 QString MavlinkParameterProtocol::decodeParamId(const std::array<char, 16> &id) {
@@ -396,6 +409,17 @@ QFuture<void> MavlinkParameterProtocol::setParameter(const QString &name, double
     write->value = value;
     write->promise.start();
     QFuture<void> future = write->promise.future();
+    // A write of a name still waiting for its confirmation is replaced by this one: its answer
+    // would carry this value, which is no refusal of the earlier one.
+    for (auto it = m_pendingWrites.begin(); it != m_pendingWrites.end();) {
+        if ((*it)->name != name) {
+            ++it;
+            continue;
+        }
+        (*it)->timer.cancel();
+        write->superseded.push_back(*it);
+        it = m_pendingWrites.erase(it);
+    }
     m_pendingWrites.push_back(write);
 
     m_commands.setParameter(name, type, value);
@@ -431,7 +455,6 @@ void MavlinkParameterProtocol::finishWrite(const std::shared_ptr<PendingWrite> &
     if (it == m_pendingWrites.end())
         return;
     m_pendingWrites.erase(it);
-    write->timer.cancel();
 
     QString failure;
     if (!write->answer) {
@@ -441,15 +464,14 @@ void MavlinkParameterProtocol::finishWrite(const std::shared_ptr<PendingWrite> &
                   QString::number(write->value) + QStringLiteral(" 飞控=") + QString::number(*write->answer);
     }
     if (failure.isEmpty()) {
-        write->promise.finish();
+        write->settle(nullptr);
         return;
     }
     LogUtil::w(failure);
     if (!write->answer)
-        write->promise.setException(UnconfirmedWrite(failure));
+        write->settle(std::make_exception_ptr(UnconfirmedWrite(failure)));
     else
-        write->promise.setException(AdapterError(failure));
-    write->promise.finish();
+        write->settle(std::make_exception_ptr(AdapterError(failure)));
 }
 
 // ---- Requests seen on the link

@@ -1,6 +1,6 @@
 // The parameter protocol against the simulated vehicle: full download with its completion rule
-// and hole filling, the 60 s limit, single reads, confirmed and unconfirmed writes and the
-// serial-port re-request.
+// and hole filling, the 60 s limit, single reads, confirmed and unconfirmed writes (also two
+// writes of one name in quick succession) and the serial-port re-request.
 
 #include "data/parameter_metadata.h"
 #include "sim_fixture.h"
@@ -263,6 +263,33 @@ TEST_F(ParameterProtocol, WritesReportWhetherTheVehicleConfirmedThem) {
         const double expected = std::isnan(c.vehicleValueAfter) ? double(before) : c.vehicleValueAfter;
         EXPECT_EQ(double(vehicle->parameter(name)->value), expected);
         EXPECT_EQ(data.parameter(name)->value(), expected); // the record shows what the vehicle holds
+    }
+}
+
+TEST_F(ParameterProtocol, SecondWriteOfANameBeforeTheFirstIsConfirmedEndsBoth) {
+    // Two check boxes of one mask ticked 200 ms apart: the first write's confirmation would see
+    // the second value. Both end when the second is confirmed, as it ends.
+    const QString name = QStringLiteral("FLTMODE_CH");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        writer.clear();
+        connect(quietVehicle());
+        download();
+        if (refused)
+            vehicle->faults().readOnlyParams.insert(name);
+        const float before = vehicle->parameter(name)->value;
+        QFuture<void> first = adapter->setParameter(name, 6);
+        run(200);
+        QFuture<void> second = adapter->setParameter(name, 7);
+        run(refused ? 599 : 499); // the second's confirmation, or its read-back
+        EXPECT_FALSE(first.isFinished());
+        EXPECT_FALSE(second.isFinished());
+        run(1);
+        ASSERT_TRUE(first.isFinished());
+        ASSERT_TRUE(second.isFinished());
+        EXPECT_EQ(failedWithAdapterError(first), refused);
+        EXPECT_EQ(failedWithAdapterError(second), refused);
+        EXPECT_EQ(vehicle->parameter(name)->value, refused ? before : 7.0f);
     }
 }
 
