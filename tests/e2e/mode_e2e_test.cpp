@@ -68,9 +68,9 @@ TEST_F(ModeEndToEnd, SwitchPositionFollowsTheModeChannel) {
 }
 
 TEST_F(ModeEndToEnd, CopterSimpleModesAreWrittenAsOneMask) {
-    ASSERT_NO_FATAL_FAILURE(open({QStringLiteral("--params"),
-                                  QStringLiteral(SKYVANE_SOURCE_DIR "/tests/sim/data/copter_mode_params.csv"),
-                                  QStringLiteral("--vehicle-type"), QStringLiteral("2")}));
+    ASSERT_NO_FATAL_FAILURE(
+        open({QStringLiteral("--params"), QStringLiteral(SKYVANE_SOURCE_DIR "/tests/sim/data/copter_mode_params.csv"),
+              QStringLiteral("--vehicle-type"), QStringLiteral("2")}));
     ASSERT_EQ(tab->firmwareType(), FirmwareType::arduCopter);
     EXPECT_TRUE(tab->shouldShowSimpleModes());
     EXPECT_EQ(tab->modeChannel(), 5);
