@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/future_wait.h"
+
 // Surroundings of a settings tab in tests: a telemetry service whose adapter plays the vehicle
 // (a write is confirmed by the value coming back into the record, held until the test releases
 // it, or refused for a name the test lists), a link that is up unless the test says otherwise, a
@@ -112,15 +114,7 @@ public:
     }
     template <typename T>
     QFuture<T> run(QFuture<T> f) {
-        QElapsedTimer t;
-        t.start();
-        while (!f.isFinished() && t.elapsed() < 10'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            time.clock.advance(10);
-        }
-        EXPECT_TRUE(f.isFinished()) << "the future never finished";
-        QCoreApplication::processEvents();
-        return f;
+        return ::settle(std::move(f), [this] { time.clock.advance(10); });
     }
     QStringList writes() const { return vehicle.calls.filter(QStringLiteral("set:")); }
     int requests() const { return int(vehicle.calls.count(QStringLiteral("request"))); }

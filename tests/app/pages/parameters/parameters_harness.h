@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/future_wait.h"
+
 // The parameter list page's surroundings for tests: a telemetry service whose adapter plays the
 // vehicle (a write is confirmed by the value coming back into the record, unless the test
 // names it as failing), a link state, a database in a temporary folder, a manual clock, and the
@@ -82,15 +84,7 @@ public:
     // Turns the event loop and the manual clock until the future has finished.
     template <typename T>
     QFuture<T> run(QFuture<T> f) {
-        QElapsedTimer t;
-        t.start();
-        while (!f.isFinished() && t.elapsed() < 10'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            time.clock.advance(10);
-        }
-        EXPECT_TRUE(f.isFinished()) << "the future never finished";
-        QCoreApplication::processEvents();
-        return f;
+        return ::settle(std::move(f), [this] { time.clock.advance(10); });
     }
     // Turns the event loop until `done` or a question is open.
     void until(const std::function<bool()> &done) {
