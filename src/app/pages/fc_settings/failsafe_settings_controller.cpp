@@ -1,5 +1,6 @@
 #include "failsafe_settings_controller.h"
 
+#include "pages/fc_settings/mode_settings_controller.h"
 #include "services/telemetry/telemetry_service.h"
 #include "utils/future_util.h"
 #include "utils/log_util.h"
@@ -91,6 +92,26 @@ constexpr Option kLongActions[] = {
     {0, "fc.failsafe.long.action.continue"},  {1, "fc.failsafe.long.action.rtl"},  {2, "fc.failsafe.long.action.glide"},
     {3, "fc.failsafe.long.action.parachute"}, {4, "fc.failsafe.long.action.auto"},
 };
+// A plane's firmware numbers these differently (its own parameter documentation).
+constexpr Option kPlaneGcsActions[] = {
+    {0, "fc.failsafe.gcs.action.disabled"},
+    {1, "fc.failsafe.gcs.action.heartbeat"},
+    {2, "fc.failsafe.gcs.action.heartbeat_rssi"},
+    {3, "fc.failsafe.gcs.action.heartbeat_auto"},
+};
+constexpr Option kPlaneThrottleEnable[] = {
+    {0, "fc.failsafe.disabled"}, {1, "fc.failsafe.enabled"}, {2, "fc.failsafe.enabled_no_action"}};
+constexpr Option kPlaneBatteryActions[] = {
+    {0, "fc.failsafe.battery.action.none"},         {1, "fc.failsafe.battery.action.rtl"},
+    {2, "fc.failsafe.battery.action.land"},         {3, "fc.failsafe.battery.action.terminate"},
+    {4, "fc.failsafe.battery.action.qland"},        {5, "fc.failsafe.battery.action.parachute"},
+    {6, "fc.failsafe.battery.action.loiter_qland"}, {7, "fc.failsafe.battery.action.autoland_rtl"},
+};
+constexpr Option kPlaneLongActions[] = {
+    {0, "fc.failsafe.long.action.continue"}, {1, "fc.failsafe.long.action.rtl"},
+    {2, "fc.failsafe.long.action.glide"},    {3, "fc.failsafe.long.action.parachute"},
+    {4, "fc.failsafe.long.action.auto"},     {5, "fc.failsafe.long.action.autoland"},
+};
 constexpr Option kShortActions[] = {
     {0, "fc.failsafe.short.action.circle"},        {1, "fc.failsafe.short.action.loiter"},
     {2, "fc.failsafe.short.action.zero_throttle"}, {3, "fc.failsafe.short.action.disabled"},
@@ -116,13 +137,40 @@ const QStringList &FailsafeSettingsController::failsafeParamNames() {
     return names;
 }
 
-QVariantList FailsafeSettingsController::gcsActionOptions() { return optionList(kGcsActions); }
-QVariantList FailsafeSettingsController::throttleEnableOptions() { return optionList(kThrottleEnable); }
-QVariantList FailsafeSettingsController::batteryActionOptions() { return optionList(kBatteryActions); }
-QVariantList FailsafeSettingsController::longActionOptions() { return optionList(kLongActions); }
+QVariantList FailsafeSettingsController::gcsActionOptions() const {
+    return m_planeTables ? optionList(kPlaneGcsActions) : optionList(kGcsActions);
+}
+QVariantList FailsafeSettingsController::throttleEnableOptions() const {
+    return m_planeTables ? optionList(kPlaneThrottleEnable) : optionList(kThrottleEnable);
+}
+QVariantList FailsafeSettingsController::batteryActionOptions() const {
+    return m_planeTables ? optionList(kPlaneBatteryActions) : optionList(kBatteryActions);
+}
+QVariantList FailsafeSettingsController::longActionOptions() const {
+    return m_planeTables ? optionList(kPlaneLongActions) : optionList(kLongActions);
+}
 QVariantList FailsafeSettingsController::shortActionOptions() { return optionList(kShortActions); }
 
+void FailsafeSettingsController::detectFamily() {
+    if (!isOpen() || !telemetry())
+        return;
+    const TelemetryData &data = telemetry()->telemetryData();
+    const bool plane = ModeSettingsController::detectFirmwareType(data.vehicleType(), data.autopilotType(),
+                                                                  data.parameters()) == FirmwareType::arduPlane;
+    if (plane == m_planeTables)
+        return;
+    m_planeTables = plane;
+    emit optionsChanged();
+}
+
 void FailsafeSettingsController::copy() {
+    if (!m_followingIdentity && isOpen() && telemetry()) {
+        m_followingIdentity = true;
+        const TelemetryData &data = telemetry()->telemetryData();
+        connect(&data, &TelemetryData::vehicleTypeChanged, this, &FailsafeSettingsController::detectFamily);
+        connect(&data, &TelemetryData::autopilotTypeChanged, this, &FailsafeSettingsController::detectFamily);
+    }
+    detectFamily();
     // The first copy runs as the tab starts; it counts only when the record holds one of our names
     // (otherwise the load is under way and its answers bring the next copy).
     if (!m_copiedOnce) {

@@ -38,22 +38,26 @@ class FailsafeSettingsController : public FcTabController {
     // False until the first copy from a list that holds any of the tab's names (or any later
     // change of the list); the GCS action waits for it.
     Q_PROPERTY(bool isParametersLoaded READ isParametersLoaded NOTIFY isParametersLoadedChanged)
-    // Choice tables (FailsafeOption) in display order; the view translates the keys.
-    Q_PROPERTY(QVariantList gcsActionOptions READ gcsActionOptions CONSTANT)
-    Q_PROPERTY(QVariantList throttleEnableOptions READ throttleEnableOptions CONSTANT)
-    Q_PROPERTY(QVariantList batteryActionOptions READ batteryActionOptions CONSTANT)
-    Q_PROPERTY(QVariantList longActionOptions READ longActionOptions CONSTANT)
+    // Choice tables (FailsafeOption) in display order; the view translates the keys. A plane's
+    // firmware gives the GCS, throttle, battery and long-failsafe numbers other meanings than the
+    // other families, so those tables follow the detected family.
+    Q_PROPERTY(QVariantList gcsActionOptions READ gcsActionOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantList throttleEnableOptions READ throttleEnableOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantList batteryActionOptions READ batteryActionOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantList longActionOptions READ longActionOptions NOTIFY optionsChanged)
     Q_PROPERTY(QVariantList shortActionOptions READ shortActionOptions CONSTANT)
 
 public:
     explicit FailsafeSettingsController(ParamFieldEnv env, QObject *parent = nullptr);
 
     bool isParametersLoaded() const { return m_loaded; }
-    static QVariantList gcsActionOptions();
-    static QVariantList throttleEnableOptions();
-    static QVariantList batteryActionOptions();
-    static QVariantList longActionOptions();
+    QVariantList gcsActionOptions() const;
+    QVariantList throttleEnableOptions() const;
+    QVariantList batteryActionOptions() const;
+    QVariantList longActionOptions() const;
     static QVariantList shortActionOptions();
+    // True once the vehicle is known to run plane firmware (its tables are shown).
+    bool planeTables() const { return m_planeTables; }
 
     // The 21 names a load asks for, in order (three of them are asked for but neither shown nor
     // written).
@@ -83,6 +87,7 @@ public:
 
 signals:
     void isParametersLoadedChanged();
+    void optionsChanged();
 
 protected:
     QStringList requestNames() const override { return failsafeParamNames(); }
@@ -90,8 +95,12 @@ protected:
     void copy() override;
 
 private:
+    void detectFamily();
+
     bool m_loaded = false;
     bool m_copiedOnce = false;
+    bool m_planeTables = false;
+    bool m_followingIdentity = false;
 };
 
 Q_DECLARE_METATYPE(FailsafeOption)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QSignalSpy>
 #include <QPair>
 
 #include <memory>
@@ -145,6 +146,41 @@ TEST(FailsafeSettings, AGcsActionOfTwoReadsContinueMissionAndShortActionSevenHas
               QStringLiteral("fc.failsafe.gcs.action.continue"));
     EXPECT_EQ(optionKey(tab.controller->shortActionOptions(), tab.field("shortAction")->wholeValue()), QString());
     EXPECT_TRUE(tab.controller->isParametersLoaded());
+}
+
+TEST(FailsafeSettings, APlaneReadsItsOwnMeaningsOfTheActionNumbers) {
+    // A plane's firmware: GCS 2 = heartbeat or remote RSSI lost, battery 1 = RTL (2 would be
+    // Land), throttle 2 = enabled without an action, long action 5 = autoland.
+    Tab tab({{"FS_GCS_ENABL", 2}, {"BATT_FS_LOW_ACT", 1}, {"THR_FAILSAFE", 2}, {"FS_LONG_ACTN", 5}});
+    QSignalSpy changed(tab.controller.get(), &FailsafeSettingsController::optionsChanged);
+    EXPECT_EQ(optionKey(tab.controller->batteryActionOptions(), 1), QStringLiteral("fc.failsafe.battery.action.land"));
+
+    // The identity arrives after the tab opened: the tables follow it.
+    tab.writer.setAutopilotType(QStringLiteral("ArduPilot"));
+    tab.writer.setVehicleType(QStringLiteral("ArduPlane"));
+    EXPECT_EQ(changed.count(), 1);
+    const struct {
+        QVariantList options;
+        const char *id;
+        const char *key;
+    } cases[] = {
+        {tab.controller->gcsActionOptions(), "gcsFailsafeAction", "fc.failsafe.gcs.action.heartbeat_rssi"},
+        {tab.controller->batteryActionOptions(), "batteryFailsafeAction", "fc.failsafe.battery.action.rtl"},
+        {tab.controller->throttleEnableOptions(), "throttleFailsafeEnable", "fc.failsafe.enabled_no_action"},
+        {tab.controller->longActionOptions(), "longAction", "fc.failsafe.long.action.autoland"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(optionKey(c.options, tab.field(c.id)->wholeValue()), QString::fromLatin1(c.key));
+        // every key of the table has a text in both languages
+        for (const QVariant &o : c.options)
+            for (const char *locale : {"en_US", "zh_CN"}) {
+                AppTranslations::instance().setLocaleName(QString::fromLatin1(locale));
+                const QString key = o.value<FailsafeOption>().key;
+                EXPECT_NE(AppTranslations::instance().tr(key), key) << locale;
+            }
+    }
+    AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
 }
 
 TEST(FailsafeSettings, TypedEntriesFollowTheirRulesAndAskOutsideTheDocumentedRange) {
