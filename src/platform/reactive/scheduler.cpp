@@ -42,7 +42,12 @@ static TimerHandle startQtTimer(int64_t ms, bool repeat, QObject *context, std::
             timer->deleteLater();
         });
     timer->start();
-    return TimerHandle(alive);
+    // A cancelled timer goes with the next turn of its thread's loop, not when it would have
+    // fired (a cancelled 10 s wait would otherwise hold its timer and task for 10 s).
+    return TimerHandle(alive, [weak = QPointer<QTimer>(timer)] {
+        if (weak)
+            weak->deleteLater();
+    });
 }
 
 TimerHandle QtScheduler::singleShot(int64_t delayMs, QObject *context, std::function<void()> task) {

@@ -11,20 +11,27 @@
 namespace sv {
 
 // Handle of a pending single-shot or periodic task. Cancelling is idempotent; a handle that
-// goes out of scope does NOT cancel its task (keep it to cancel).
+// goes out of scope does NOT cancel its task (keep it to cancel). A scheduler may pass a release
+// step that frees the task's resources at once instead of when it would have fallen due.
 class TimerHandle {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<bool> alive) : m_alive(std::move(alive)) {}
+    explicit TimerHandle(std::shared_ptr<bool> alive, std::function<void()> release = {})
+        : m_alive(std::move(alive)), m_release(std::move(release)) {}
     void cancel() {
+        const bool wasActive = isActive();
         if (m_alive)
             *m_alive = false;
         m_alive.reset();
+        if (wasActive && m_release)
+            m_release();
+        m_release = nullptr;
     }
     bool isActive() const { return m_alive && *m_alive; }
 
 private:
     std::shared_ptr<bool> m_alive;
+    std::function<void()> m_release;
 };
 
 // Every timer and delay of the system goes through this seam. The task runs on the event loop
