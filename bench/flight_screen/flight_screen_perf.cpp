@@ -123,13 +123,14 @@ int main(int argc, char **argv) {
     cli.addHelpOption();
     cli.process(app);
 
+    // A seeded track is written through the flight screen's record writer: the bench registers the
+    // telemetry service on it before the application does (the first registration of a type stays).
+    // The writer outlives the engine, whose end takes the services with it.
+    TelemetryWriter writer;
     QQmlApplicationEngine engine;
     skyvane::appMain(engine);
 
     const int trackPoints = cli.value(track).toInt();
-    // A seeded track is written through the flight screen's record writer: the bench registers the
-    // telemetry service on it before the application does (the first registration of a type stays).
-    TelemetryWriter writer;
     if (trackPoints > 0)
         sv::ServiceRegistry::instance().putPermanent(std::make_unique<TelemetryService>(writer));
     QGeoCoordinate trackMiddle(kHome.lat, kHome.lon);
@@ -260,6 +261,5 @@ int main(int argc, char **argv) {
         QTimer::singleShot(quit * 1000, &app, &QCoreApplication::quit);
     const int rc = app.exec();
     pointer.reset();
-    sv::ServiceRegistry::instance().clear(); // the services go before the writer they were given
     return rc;
 }

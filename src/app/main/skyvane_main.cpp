@@ -11,6 +11,8 @@
 
 #include "map/map_qml.h"
 
+#include <reactive/service_registry.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -68,6 +70,10 @@ void appMain(QQmlEngine &engine) {
         AppRouter::instance();
         engine.addImportPath(QStringLiteral("qrc:/"));
         DesktopPlatform::setWakeLock(true);
+        // The services go with the engine, while the application object still runs: left to the
+        // process's end they would be destroyed after it, when their threads' event loops can no
+        // longer be asked to stop (the speech thread's end waited for ever).
+        QObject::connect(&engine, &QObject::destroyed, [] { sv::ServiceRegistry::instance().clear(); });
         // The rest runs on the event loop; this function returns at once.
         QTimer::singleShot(0, &engine, [&engine] {
             if (!AppStartup::initBasicServices(AppStartup::platformSteps()))

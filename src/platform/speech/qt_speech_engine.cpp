@@ -5,6 +5,7 @@
 #include <reactive/scheduler.h>
 
 #include <QProcess>
+#include <QSemaphore>
 #include <QPromise>
 #include <QTextToSpeech>
 #include <QVoice>
@@ -12,11 +13,13 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <locale.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace sv {
 
@@ -312,9 +315,10 @@ private:
 };
 
 QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) : SpeechEngine(parent) {
-    m_thread.setObjectName(QStringLiteral("speech"));
+    m_thread = new QThread();
+    m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new QtSpeechWorker();
-    m_worker->moveToThread(&m_thread);
+    m_worker->moveToThread(m_thread);
     connect(m_worker, &QtSpeechWorker::stateChanged, this, [this](State s) {
         m_state = s;
         emit stateChanged(s);
@@ -330,28 +334,51 @@ QtSpeechEngine::QtSpeechEngine(const QStringList &engineNames, QObject *parent) 
     });
     connect(m_worker, &QtSpeechWorker::utteranceStarted, this, &SpeechEngine::utteranceStarted);
     connect(m_worker, &QtSpeechWorker::utteranceFinished, this, &SpeechEngine::utteranceFinished);
-    m_thread.start();
+    m_thread->start();
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, engineNames] { w->start(engineNames); }, Qt::QueuedConnection);
 }
 
+namespace {
+// Speech threads left running because their library never returned; kept reachable so the
+// process's end (not a leak report) takes them.
+std::vector<QThread *> &abandonedThreads() {
+    static std::vector<QThread *> threads;
+    return threads;
+}
+} // namespace
+
 QtSpeechEngine::~QtSpeechEngine() {
     // The worker and its engine are deleted on their own thread while it still runs; a deferred
     // delete queued at the thread's end is not always carried out, and the worker leaked.
-    if (m_thread.isRunning()) {
+    if (m_thread->isRunning()) {
+        auto done = std::make_shared<QSemaphore>();
         QMetaObject::invokeMethod(
             m_worker,
-            [w = m_worker] {
+            [w = m_worker, done] {
                 w->shutdown();
                 delete w;
+                done->release();
             },
-            Qt::BlockingQueuedConnection);
+            Qt::QueuedConnection);
+        // A speech daemon that stops answering leaves its client library waiting for a reply
+        // for ever, and the thread with it: quitting must not wait for it.
+        if (!done->tryAcquire(1, kShutdownWaitMs)) {
+            std::fprintf(stderr, "speech: the speech thread did not stop within %d ms; left to the process's end\n",
+                         kShutdownWaitMs);
+            m_thread->quit(); // honoured should the call ever return
+            abandonedThreads().push_back(m_thread);
+            m_thread = nullptr;
+            m_worker = nullptr;
+            return;
+        }
     } else {
         delete m_worker; // the thread never ran: nothing of the worker's is live on it
     }
     m_worker = nullptr;
-    m_thread.quit();
-    m_thread.wait();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
 }
 
 QStringList QtSpeechEngine::defaultEngines() {

@@ -50,11 +50,16 @@ public:
     // Rate on the 0..1 scale (0.5 normal) as QTextToSpeech's -1..1 (0 normal).
     static double toQtRate(double rate);
 
+    // How long the engine's end waits for its thread to let go of the speech library.
+    static constexpr int kShutdownWaitMs = 2000;
+
 signals:
     void engineSelected(const QString &engineName);
 
 private:
-    QThread m_thread;
+    // Deleted with the engine, unless the speech library is stuck in a call when the engine goes
+    // (see the destructor).
+    QThread *m_thread = nullptr;
     QtSpeechWorker *m_worker = nullptr;
     State m_state = State::Starting;
     QString m_engineName;

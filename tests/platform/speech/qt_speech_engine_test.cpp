@@ -1,9 +1,17 @@
 #include <speech/qt_speech_engine.h>
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdio>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +53,41 @@ TEST(QtSpeechEngine, NoUsableEngineIsReportedOnceAndSpeaksNothing) {
         EXPECT_EQ(started.count(), 0);
         EXPECT_TRUE(engine.engineName().isEmpty());
     }
+}
+
+TEST(QtSpeechEngine, ADaemonThatNeverAnswersDoesNotHoldUpTheEnd) {
+    // A speech-dispatcher socket that takes the connection and never replies: the client library
+    // waits for ever inside its first call.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = dir.filePath(QStringLiteral("speechd.sock")).toLocal8Bit();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    const QByteArray previous = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + path);
+
+    QElapsedTimer ending;
+    {
+        QtSpeechEngine engine({QStringLiteral("speechd")});
+        engine.speak(QStringLiteral("never heard"));
+        QThread::msleep(200); // the worker is inside the library's call by now
+        ending.start();
+    }
+    const qint64 endMs = ending.elapsed();
+    EXPECT_GE(endMs, QtSpeechEngine::kShutdownWaitMs - 100);
+    EXPECT_LT(endMs, QtSpeechEngine::kShutdownWaitMs + 3000);
+
+    if (previous.isEmpty())
+        qunsetenv("SPEECHD_ADDRESS");
+    else
+        qputenv("SPEECHD_ADDRESS", previous);
+    // The listener stays open to the process's end: closing it would let the abandoned call
+    // return, which is the process's end's case, not this test's.
 }
 
 TEST(QtSpeechEngine, SpeechDispatcherGetsAnInstalledLocale) {
