@@ -7,6 +7,9 @@
 //                                  the drags and scales with the wheel, so each step asks for a
 //                                  frame, as the map does); prints the same figures as
 //                                  flight_screen_perf --pan
+//   empty_window_start --idle S    the window's label changes 5 times a second, as the flight
+//                                  screen's values do when connected and idle: frames and process
+//                                  CPU over S seconds, as flight_screen_perf --measure
 // Whatever the flight screen needs beyond this is the application's own cost.
 #include "frame_log.h"
 #include "pointer_script.h"
@@ -17,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -28,10 +32,15 @@ int main(int argc, char **argv) {
     QCommandLineParser cli;
     const QCommandLineOption pan(QStringLiteral("pan"), QStringLiteral("Seconds of drags and wheel steps"),
                                  QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption idle(QStringLiteral("idle"),
+                                  QStringLiteral("Seconds of a label changing 5 times a second"), QStringLiteral("S"),
+                                  QStringLiteral("0"));
     cli.addOption(pan);
+    cli.addOption(idle);
     cli.addHelpOption();
     cli.process(app);
     const int panSeconds = cli.value(pan).toInt();
+    const int idleSeconds = cli.value(idle).toInt();
 
     QQmlApplicationEngine engine;
     std::atomic<bool> seen{false};
@@ -41,7 +50,7 @@ int main(int argc, char **argv) {
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             return;
-        if (panSeconds > 0)
+        if (panSeconds > 0 || idleSeconds > 0)
             frames = std::make_unique<flight_bench::FrameLog>(window);
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
@@ -54,6 +63,21 @@ int main(int argc, char **argv) {
                     [&, ms, window] {
                         std::printf("start to first painted empty window: %.0f ms\n", ms);
                         std::fflush(stdout);
+                        if (idleSeconds > 0) {
+                            QTimer::singleShot(1000, &app, [&, window] {
+                                auto *ticker = new QTimer(window);
+                                QObject::connect(ticker, &QTimer::timeout, window, [window] {
+                                    window->setProperty("tick", window->property("tick").toInt() + 1);
+                                });
+                                ticker->start(200);
+                                frames->start();
+                                QTimer::singleShot(idleSeconds * 1000, &app, [&] {
+                                    frames->stop("empty window, idle");
+                                    QCoreApplication::quit();
+                                });
+                            });
+                            return;
+                        }
                         if (panSeconds <= 0)
                             return QCoreApplication::quit();
                         // As the flight screen: a moment to settle, then the script.
@@ -82,10 +106,11 @@ ApplicationWindow {
     width: 1280
     height: 800
     visible: true
+    property int tick: 0
     Label {
         id: label
         anchors.centerIn: parent
-        text: "Skyvane 天翼"
+        text: "Skyvane 天翼 " + tick
     }
     MouseArea {
         anchors.fill: parent

@@ -10,7 +10,9 @@
 #   run_flight_screen.sh idle               connected to a plain simulated plane and left alone on
 #                                           the flight screen: the process's CPU (utime+stime from
 #                                           /proc) over IDLE (60) s, after SETTLE (20) s, with
-#                                           IDLE_TRACK (0) points in the flown track
+#                                           IDLE_TRACK (0) points in the flown track; then the
+#                                           same for an empty window whose label changes 5 times
+#                                           a second (the floor of this machine's stack)
 #   run_flight_screen.sh shots LOCALE [DIR] one screenshot per arrangement (top, left, right)
 #                                           for LOCALE (en_US or zh_CN), the plane switching to
 #                                           AUTO part way
@@ -147,6 +149,10 @@ idle)
   awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v hz="$hz" 'BEGIN {
     printf "idle on the flight screen, connected: %.2f s CPU over %.1f s = %.1f %% of one core\n",
       (t1 - t0) / hz, s1 - s0, 100 * (t1 - t0) / hz / (s1 - s0) }'
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  # The floor on the same stack: a window whose one label changes as often as the values do.
+  "$bin/empty_window_start" --idle "${IDLE:-60}" 2>/dev/null | sed -n 's/.*cpu_pct=\(.*\)/empty window, a label changing 5 times a second: \1 % of one core/p'
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
   ;;
 start)

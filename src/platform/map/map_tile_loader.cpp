@@ -12,6 +12,20 @@ Q_LOGGING_CATEGORY(lcMapTiles, "skyvane.map.tiles", QtWarningMsg)
 
 namespace sv::map {
 
+QImage drawableTile(const QImage &decoded) {
+    if (!decoded.hasAlphaChannel())
+        return decoded.convertToFormat(QImage::Format_RGB32);
+    QImage argb = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return argb;
+    }
+    // Saved with an alpha channel it does not use: drawn as an opaque picture.
+    return argb.convertToFormat(QImage::Format_RGB32);
+}
+
 void MapTileLoader::drop(QNetworkReply *reply) {
     reply->disconnect(this);
     // A reply that already failed (a refused connection) is over: aborting it again only makes
@@ -54,7 +68,7 @@ void MapTileLoader::want(const std::vector<TileRequest> &requests) {
                 QImage img;
                 if (img.loadFromData(*body)) {
                     ++m_storeHits;
-                    emit tileReady(r.key, img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                    emit tileReady(r.key, drawableTile(img));
                     continue;
                 }
             }
@@ -125,7 +139,7 @@ void MapTileLoader::finished(QNetworkReply *reply) {
             r.source->store->insert(r.url, body);
     }
     if (ok) {
-        emit tileReady(r.key, img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        emit tileReady(r.key, drawableTile(img));
     } else {
         // Layer name and tile only: the URL may carry an access token.
         qCDebug(lcMapTiles).noquote() << "tile failed" << layer << r.key.z << r.key.x << r.key.y << "status" << status;

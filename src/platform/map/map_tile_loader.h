@@ -25,6 +25,10 @@ inline size_t qHash(const TileKey &k, size_t seed = 0) {
                    seed);
 }
 
+// A decoded tile in the form it is drawn in: opaque (RGB32) when every pixel is, so the scene
+// graph draws it without blending and hides what lies under it; premultiplied ARGB otherwise.
+QImage drawableTile(const QImage &decoded);
+
 struct TileRequest {
     TileKey key;
     QString url; // filled URL; never logged

@@ -547,9 +547,12 @@ private:
 
     QSGTexture *texture(MapView *view, const TileKey &key);
     // Shows `source` (texture pixels) of a texture on `target` through a tile node (made on first use).
+    // `exact`: each texture pixel lands on one window pixel, so sampling the nearest pixel gives
+    // the same picture as filtering, at a fraction of a software renderer's cost.
     void show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
-              const QRectF &target);
-    void syncTiles(MapView *view, const Camera &cam);
+              const QRectF &target, bool exact = false);
+    // Places the tiles; true when the bottom layer's opaque tiles cover the whole view.
+    bool syncTiles(MapView *view, const Camera &cam);
     void placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex, const QRectF &target);
     void placeFallback(Layer &layer, std::size_t &used, QSGTexture *tex, const QRectF &source, const QRectF &target,
                        QQuickWindow *window);
@@ -662,14 +665,17 @@ void MapSceneNode::sync(MapView *view) {
     ++m_frame;
     const Camera &cam = view->camera();
     m_camera = cam;
-    m_background->setRect(QRectF(0, 0, view->width(), view->height()));
     if (m_background->color() != view->m_background)
         m_background->setColor(view->m_background);
     if (view->m_tilesDropped) {
         view->m_tilesDropped = false;
         dropTextures(view);
     }
-    syncTiles(view, cam);
+    const bool covered = syncTiles(view, cam);
+    const QRectF background = covered ? QRectF() : QRectF(0, 0, view->width(), view->height());
+    if (m_background->rect() != background)
+        m_background->setRect(background);
+    view->m_backgroundDrawn.store(!covered, std::memory_order_relaxed);
     syncLines(view, cam);
     syncCircles(view, cam);
     // The shapes in the order of the view's children.
@@ -711,7 +717,7 @@ void MapSceneNode::sync(MapView *view) {
 }
 
 void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
-                        const QRectF &target) {
+                        const QRectF &target, bool exact) {
     if (!t.transform) {
         t.transform = new QSGTransformNode;
         t.image = window->createImageNode();
@@ -724,6 +730,9 @@ void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGText
         t.image->setTexture(tex);
     if (t.image->sourceRect() != source)
         t.image->setSourceRect(source);
+    const QSGTexture::Filtering filtering = exact ? QSGTexture::Nearest : QSGTexture::Linear;
+    if (t.image->filtering() != filtering)
+        t.image->setFiltering(filtering);
     const QMatrix4x4 m = placement(target, QSizeF(kTileSize, kTileSize));
     if (t.transform->matrix() != m)
         t.transform->setMatrix(m);
@@ -736,7 +745,18 @@ void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGText
 
 void MapSceneNode::placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex,
                              const QRectF &target) {
-    show(layer, layer.tiles[nodeKey], view->window(), tex, QRectF(QPointF(0, 0), tex->textureSize()), target);
+    // One texture pixel per window pixel: the view only moved in the window, by whole pixels, and
+    // the tile is drawn at its own size in device pixels.
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    const double dpr = view->window()->effectiveDevicePixelRatio();
+    const QSize size = tex->textureSize();
+    bool ok = false;
+    const QTransform toScene = view->itemTransform(nullptr, &ok);
+    const QPointF at = toScene.map(target.topLeft()) * dpr;
+    const bool exact = ok && toScene.type() <= QTransform::TxTranslate &&
+                       std::abs(target.width() * dpr - size.width()) < 1e-3 &&
+                       std::abs(target.height() * dpr - size.height()) < 1e-3 && whole(at.x()) && whole(at.y());
+    show(layer, layer.tiles[nodeKey], view->window(), tex, QRectF(QPointF(0, 0), size), target, exact);
 }
 
 void MapSceneNode::placeFallback(Layer &layer, std::size_t &used, QSGTexture *tex, const QRectF &source,
@@ -777,8 +797,9 @@ bool MapSceneNode::fallback(MapView *view, Layer &layer, std::size_t &used, quin
     return any;
 }
 
-void MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
+bool MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
     std::vector<quint32> order;
+    bool covered = false;
     for (const MapView::LayerState &ls : view->tileLayers()) {
         Layer &layer = m_layers[ls.id];
         if (!layer.opacity)
@@ -793,17 +814,25 @@ void MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
             const auto source = ls.layer->sharedSource();
             const int level = tileLevelFor(cam.zoom, source->minZoom, source->maxZoom);
             const TileRange r = visibleTiles(cam, level);
+            // Only the bottom layer, fully opaque, can hide the background; and not where the
+            // view reaches past the world's top or bottom edge.
+            bool coversView = order.size() == 1 && opacity >= 1.0 && r.y0 <= r.y1 && cam.screenToWorld({0, 0}).y >= 0 &&
+                              cam.screenToWorld({cam.viewport.width(), cam.viewport.height()}).y <= 1;
             for (int y = r.y0; y <= r.y1; ++y) {
                 for (int x = r.x0; x <= r.x1; ++x) {
                     const QRectF target = tileRect(cam, level, x, y);
                     const int wx = wrapTileX(x, level);
-                    if (QSGTexture *tex = texture(view, TileKey{ls.id, level, wx, y}))
+                    if (QSGTexture *tex = texture(view, TileKey{ls.id, level, wx, y})) {
                         placeTile(view, layer, TileKey{ls.id, level, x, y}, tex, target);
-                    else
+                        coversView = coversView && !tex->hasAlphaChannel();
+                    } else {
                         fallback(view, layer, fallbacks, ls.id, level, wx, y, target,
                                  std::min(source->maxZoom, kMaxRequestLevel));
+                        coversView = false;
+                    }
                 }
             }
+            covered = covered || coversView;
         }
         // What this frame does not show leaves the tree; its texture stays while the tile is cached.
         for (TileNode &t : layer.tiles)
@@ -825,6 +854,7 @@ void MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
             m_tiles.appendChildNode(m_layers[id].opacity);
         m_layerOrder = std::move(order);
     }
+    return covered;
 }
 
 void MapSceneNode::buildLine(MapView *view, Line &line, const MapPolyline *item, const Camera &cam, bool appendOnly) {

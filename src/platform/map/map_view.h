@@ -85,6 +85,10 @@ public:
     // images, and line or circle meshes built (a pan adds to neither).
     int textureUploadCount() const { return m_textureUploads.load(std::memory_order_relaxed); }
     int meshBuildCount() const { return m_meshBuilds.load(std::memory_order_relaxed); }
+    // Whether the last frame drew the background colour: only where the bottom tile layer
+    // leaves part of the view uncovered (a tile still loading, one with see-through pixels, the
+    // world's edge in view), since each full-view layer costs a software renderer dearly.
+    bool backgroundDrawn() const { return m_backgroundDrawn.load(std::memory_order_relaxed); }
     // CPU time of the view's own part of the last frame it changed (the scene graph sync of its
     // nodes), in ns; and over all views in the process, the count and total of those syncs, so
     // a benchmark reads per-frame figures without holding a view.
@@ -190,6 +194,7 @@ private:
     quint64 m_nextShapeVersion = 1;
     std::atomic<int> m_textureUploads{0};
     std::atomic<int> m_meshBuilds{0};
+    std::atomic<bool> m_backgroundDrawn{true};
     std::atomic<qint64> m_lastSyncNanos{0};
     friend class MapSceneNode;
 

@@ -180,3 +180,29 @@ TEST(MapView, ServerDownLeavesTheTileBlankThenDrawsItWhenBack) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return sameColor(f.grab().pixelColor(inTile0), TileServer::tileColor(1, 0, 0)); }, 2000));
 }
+
+TEST(MapTileLoader, TilesWhosePixelsAreAllOpaqueAreDrawnAsOpaquePictures) {
+    // An opaque tile is drawn without blending; one with a see-through pixel keeps its alpha.
+    QImage solid(4, 4, QImage::Format_ARGB32);
+    solid.fill(QColor(10, 120, 200));
+    QImage holed = solid;
+    holed.setPixelColor(3, 2, QColor(10, 120, 200, 128));
+    QImage jpegLike(4, 4, QImage::Format_RGB888);
+    jpegLike.fill(QColor(40, 50, 60));
+    const struct {
+        const char *name;
+        QImage decoded;
+        QImage::Format drawn;
+    } cases[] = {
+        {"no alpha channel", jpegLike, QImage::Format_RGB32},
+        {"alpha channel, every pixel opaque", solid, QImage::Format_RGB32},
+        {"one translucent pixel", holed, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage drawn = drawableTile(c.decoded);
+        EXPECT_EQ(drawn.format(), c.drawn);
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  c.decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}

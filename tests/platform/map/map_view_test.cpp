@@ -162,6 +162,8 @@ TEST(MapView, APanMakesNoTextureAndRebuildsNoMesh) {
         ASSERT_TRUE(settleAt(cam.pannedBy(d)));
     const int textures = f.view->textureUploadCount(), meshes = f.view->meshBuildCount();
     EXPECT_EQ(textures, f.view->loadedTiles());
+    // Opaque tiles cover the view: no background fill is drawn under them.
+    EXPECT_FALSE(f.view->backgroundDrawn());
     EXPECT_EQ(meshes, 2); // the line and the circle
     const int requests = server.requestCount();
 
@@ -185,6 +187,10 @@ TEST(MapView, APanMakesNoTextureAndRebuildsNoMesh) {
     ASSERT_TRUE(f.nextFrame());
     EXPECT_EQ(f.view->meshBuildCount(), meshes + 2);
     EXPECT_EQ(f.view->textureUploadCount(), textures);
+
+    // Zoomed out past the world's top and bottom edges, the background shows there again.
+    ASSERT_TRUE(settleAt(Camera{cam.center, 0.5, cam.viewport}));
+    EXPECT_TRUE(f.view->backgroundDrawn());
 }
 
 // A point added to a track that moves no pixel (within half a pixel of the drawn end, or off

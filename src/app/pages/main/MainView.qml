@@ -15,7 +15,12 @@ Page {
     // The home page is the root of the navigation; back asks the controller.
     readonly property bool allowBack: controller.onWillPop()
 
-    background: Rectangle { color: Theme.background }
+    // Once the services are up the status bar and the map cover the whole page: a background
+    // under them would only cost a software renderer a full-window fill per frame.
+    background: Rectangle {
+        color: Theme.background
+        visible: !page.controller.servicesReady
+    }
 
     // Until the services are up: a progress indicator, or the reason they are not.
     Item {
