@@ -6,7 +6,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QSet>
+#include <QThreadPool>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcMapTiles, "skyvane.map.tiles", QtWarningMsg)
 
@@ -26,6 +31,13 @@ QImage drawableTile(const QImage &decoded) {
     return argb.convertToFormat(QImage::Format_RGB32);
 }
 
+namespace {
+// The layer's name for the log: never the URL, which may carry an access token.
+QString layerName(const TileRequest &r) {
+    return r.source && !r.source->name.isEmpty() ? r.source->name : QStringLiteral("tiles");
+}
+} // namespace
+
 void MapTileLoader::drop(QNetworkReply *reply) {
     reply->disconnect(this);
     // A reply that already failed (a refused connection) is over: aborting it again only makes
@@ -44,7 +56,8 @@ MapTileLoader::~MapTileLoader() { cancelAll(); }
 
 void MapTileLoader::want(const std::vector<TileRequest> &requests) {
     const bool wasIdle = isIdle();
-    QSet<TileKey> wanted;
+    QSet<TileKey> &wanted = m_wanted;
+    wanted.clear();
     wanted.reserve(static_cast<qsizetype>(requests.size()));
     for (const TileRequest &r : requests)
         wanted.insert(r.key);
@@ -61,16 +74,12 @@ void MapTileLoader::want(const std::vector<TileRequest> &requests) {
     }
     m_queue.clear();
     for (const TileRequest &r : requests) {
-        if (m_running.contains(r.key))
+        if (m_running.contains(r.key) || m_decoding.contains(r.key))
             continue;
         if (r.source && r.source->store) {
             if (auto body = r.source->store->lookup(r.url)) {
-                QImage img;
-                if (img.loadFromData(*body)) {
-                    ++m_storeHits;
-                    emit tileReady(r.key, drawableTile(img));
-                    continue;
-                }
+                decode(r, *body, true);
+                continue;
             }
         }
         m_queue.push_back(r);
@@ -88,6 +97,8 @@ void MapTileLoader::cancelAll() {
     }
     m_running.clear();
     m_byReply.clear();
+    m_decoding.clear(); // their results are dropped as they come
+    m_wanted.clear();
     if (!wasIdle)
         emit idleChanged();
 }
@@ -129,23 +140,64 @@ void MapTileLoader::finished(QNetworkReply *reply) {
     m_running.remove(r.key);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString layer = r.source && !r.source->name.isEmpty() ? r.source->name : QStringLiteral("tiles");
-    bool ok = reply->error() == QNetworkReply::NoError && status == 200;
-    QImage img;
-    if (ok) {
-        const QByteArray body = reply->readAll();
-        ok = img.loadFromData(body);
-        if (ok && r.source && r.source->store)
-            r.source->store->insert(r.url, body);
-    }
-    if (ok) {
-        emit tileReady(r.key, drawableTile(img));
+    if (reply->error() == QNetworkReply::NoError && status == 200) {
+        decode(r, reply->readAll(), false);
     } else {
-        // Layer name and tile only: the URL may carry an access token.
-        qCDebug(lcMapTiles).noquote() << "tile failed" << layer << r.key.z << r.key.x << r.key.y << "status" << status;
+        qCDebug(lcMapTiles).noquote() << "tile failed" << layerName(r) << r.key.z << r.key.x << r.key.y << "status"
+                                      << status;
         emit tileFailed(r.key);
     }
     pump();
+    if (isIdle())
+        emit idleChanged();
+}
+
+void MapTileLoader::decode(const TileRequest &r, const QByteArray &body, bool stored) {
+    const quint64 job = ++m_nextJob;
+    m_decoding.insert(r.key, job);
+    auto promise = std::make_shared<QPromise<QImage>>();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    // The watcher goes with the loader: a result that arrives after it is dropped, and the
+    // decoding itself touches nothing of the loader's.
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, r, job, body, stored] {
+        const QImage image = watcher->future().resultCount() > 0 ? watcher->future().result() : QImage();
+        watcher->deleteLater();
+        decoded(r, job, image, body, stored);
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    // The application's pool: the application waits for it as it ends, so no decoding outlives
+    // the image plug-ins it needs.
+    QThreadPool::globalInstance()->start([promise, body] {
+        QImage image;
+        promise->addResult(image.loadFromData(body) ? drawableTile(image) : QImage());
+        promise->finish();
+    });
+}
+
+void MapTileLoader::decoded(const TileRequest &r, quint64 job, const QImage &image, const QByteArray &body,
+                            bool stored) {
+    const auto it = m_decoding.constFind(r.key);
+    if (it == m_decoding.cend() || *it != job)
+        return; // cancelled meanwhile
+    m_decoding.erase(it);
+    if (!image.isNull()) {
+        if (stored)
+            ++m_storeHits;
+        else if (r.source && r.source->store)
+            r.source->store->insert(r.url, body);
+        emit tileReady(r.key, image);
+    } else if (stored) {
+        // An entry that no longer decodes: fetched again while the tile is still wanted.
+        if (m_wanted.contains(r.key) && !m_running.contains(r.key)) {
+            m_queue.push_back(r);
+            pump();
+        }
+    } else {
+        qCDebug(lcMapTiles).noquote() << "tile failed" << layerName(r) << r.key.z << r.key.x << r.key.y
+                                      << "not an image";
+        emit tileFailed(r.key);
+    }
     if (isIdle())
         emit idleChanged();
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -49,15 +50,16 @@ public:
     void setMaxConcurrent(int n) { m_maxConcurrent = n > 0 ? n : 1; }
     int maxConcurrent() const { return m_maxConcurrent; }
 
-    // The tiles wanted now, most important first. Tiles found fresh in a store are decoded and
-    // reported (tileReady) before this returns.
+    // The tiles wanted now, most important first. Tiles found fresh in a store are decoded off
+    // this thread, as are downloaded ones, and reported (tileReady) when done: decoding a screen
+    // of tiles at once would hold the window up for several frames.
     void want(const std::vector<TileRequest> &requests);
     // Drops everything (the view goes away or its layers change).
     void cancelAll();
 
     int inFlight() const { return static_cast<int>(m_running.size()); }
     int queued() const { return static_cast<int>(m_queue.size()); }
-    bool isIdle() const { return m_running.isEmpty() && m_queue.empty(); }
+    bool isIdle() const { return m_running.isEmpty() && m_queue.empty() && m_decoding.isEmpty(); }
     // Totals since creation (diagnostics, tests).
     int networkRequests() const { return m_networkRequests; }
     int storeHits() const { return m_storeHits; }
@@ -73,11 +75,17 @@ private:
     void pump();
     void start(const TileRequest &r);
     void finished(QNetworkReply *reply);
+    // Decodes `body` on the decoding threads; `stored`: it came from the request's store.
+    void decode(const TileRequest &r, const QByteArray &body, bool stored);
+    void decoded(const TileRequest &r, quint64 job, const QImage &image, const QByteArray &body, bool stored);
 
     QNetworkAccessManager *m_net;
     std::deque<TileRequest> m_queue;
     QHash<TileKey, QNetworkReply *> m_running;
     QHash<QNetworkReply *, TileRequest> m_byReply;
+    QHash<TileKey, quint64> m_decoding; // tile -> its decoding job
+    QSet<TileKey> m_wanted;             // the last `want`
+    quint64 m_nextJob = 0;
     int m_maxConcurrent = 6;
     int m_networkRequests = 0;
     int m_storeHits = 0;

@@ -7,6 +7,7 @@
 #include "reactive/scheduler.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace sv::map;
 using testsupport::TileServer;
@@ -51,7 +52,8 @@ TEST(MapTileStore, ThirtyDayRuleOnTheManualClock) {
     h.clock.clock.advance(29 * kDay);
     ready.clear();
     h.loader.want({h.request(3, 1, 2)});
-    EXPECT_EQ(ready.count(), 1); // answered at once, synchronously
+    EXPECT_EQ(h.loader.inFlight(), 0); // no request: decoded from the store
+    ASSERT_TRUE(ready.wait(5000));
     EXPECT_EQ(h.server.requestCount(), 1);
     EXPECT_EQ(h.loader.storeHits(), 1);
 
@@ -59,15 +61,38 @@ TEST(MapTileStore, ThirtyDayRuleOnTheManualClock) {
     h.clock.clock.advance(2 * kDay);
     ready.clear();
     h.loader.want({h.request(3, 1, 2)});
-    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(h.loader.inFlight(), 1);
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_EQ(h.server.requestCount(), 2);
     // The replacement is fresh again.
     ready.clear();
     h.loader.want({h.request(3, 1, 2)});
-    EXPECT_EQ(ready.count(), 1);
+    ASSERT_TRUE(ready.wait(5000));
     EXPECT_EQ(h.server.requestCount(), 2);
     EXPECT_EQ(h.source->store->entryCount(), 1);
+}
+
+TEST(MapTileStore, AStoredTileThatNoLongerDecodesIsFetchedAgainAndAnAnswerAfterCancelIsDropped) {
+    LoaderHarness h;
+    QSignalSpy ready(&h.loader, &MapTileLoader::tileReady);
+    const TileRequest r = h.request(4, 3, 5);
+    ASSERT_TRUE(h.source->store->insert(r.url, "not a picture"));
+    h.loader.want({r});
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_EQ(h.server.requestCount(), 1);
+    EXPECT_EQ(h.loader.storeHits(), 0);
+    QImage replaced;
+    ASSERT_TRUE(replaced.loadFromData(h.source->store->lookup(r.url).value_or(QByteArray())));
+
+    // Decoding of a stored tile still running when the view drops everything: nothing arrives.
+    ready.clear();
+    h.loader.want({r});
+    h.loader.cancelAll();
+    EXPECT_TRUE(h.loader.isIdle());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready.count(), 0);
 }
 
 TEST(MapTileStore, ExpiredOrBrokenEntriesArePurgedAndFilesAreNamedByHash) {
