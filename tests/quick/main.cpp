@@ -13,6 +13,7 @@
 #include "osd_fixture.h"
 #include "video_fixture.h"
 #include "voice_fixture.h"
+#include "reactive/service_registry.h"
 #include "skyvane_main.h"
 #include "support/qml_warning_guard.h"
 #include "support/test_env.h"
@@ -49,6 +50,11 @@ public slots:
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "OsdFixture", new OsdFixture(this));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    // The services go while the application still runs, as in the program: left to the exit
+    // handlers, the update check's network thread closed its TLS connection after the
+    // application, warned that no TLS backend was left, and the test library, already shut
+    // down, crashed on the warning.
+    void cleanupTestCase() { sv::ServiceRegistry::instance().clear(); }
 };
 
 SKYVANE_QUICK_TEST_MAIN(skyvane_quick, Setup)

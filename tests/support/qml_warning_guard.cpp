@@ -88,6 +88,9 @@ bool QmlWarningGuard::eventFilter(QObject *, QEvent *) {
 }
 
 int QmlWarningGuard::finish(int testResult) {
+    // The test library has shut down: whatever the exit handlers still print goes straight to
+    // the first handler, never into the library's.
+    qInstallMessageHandler(g_first);
     for (const QString &w : std::as_const(g_stray))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(w));
     return g_stray.isEmpty() ? testResult : std::max(testResult, 1);
