@@ -45,7 +45,16 @@ Rectangle {
                 border.width: input.activeFocus ? 1.5 : 1
                 border.color: input.activeFocus ? Theme.primary : Theme.inputBorder
             }
-            onAccepted: card.output.submitNumber(numberField.slot, text)
+            // The entry goes back to what the vehicle holds: a confirmed write brings the new
+            // value, while a refused, cancelled or abandoned entry does not stay as if set.
+            function showVehicleValue() {
+                text = Qt.binding(() => numberField.value)
+            }
+            onAccepted: {
+                card.output.submitNumber(numberField.slot, text)
+                showVehicleValue()
+            }
+            onActiveFocusChanged: if (!activeFocus) showVehicleValue()
         }
     }
 
