@@ -52,6 +52,11 @@ void OsdFixture::refuseWrites(bool refuse) {
         m_harness->answer = refuse ? paramtest::Answer::refuse : paramtest::Answer::confirm;
 }
 
+void OsdFixture::refuseWritesOf(const QString &name) {
+    if (m_harness)
+        m_harness->refused.append(name);
+}
+
 void OsdFixture::setLinkUp(bool up) {
     if (m_harness)
         m_harness->linkUp = up;

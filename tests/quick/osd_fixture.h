@@ -30,6 +30,7 @@ public:
     // The vehicle reports a value.
     Q_INVOKABLE void report(const QString &name, double value);
     Q_INVOKABLE void refuseWrites(bool refuse);
+    Q_INVOKABLE void refuseWritesOf(const QString &name);
     Q_INVOKABLE void setLinkUp(bool up);
     // The writes so far as "NAME=value" in their order.
     Q_INVOKABLE QStringList writes() const;

@@ -193,8 +193,19 @@ TestCase {
         const e = openEditor()
         drag(e.canvas, "BAT_VOLT", 5, 5)
         OsdFixture.settle()
-        compare(OsdFixture.writes().length, 2)
+        // The refused column stops the move: no row goes out.
+        compare(OsdFixture.writes(), ["OSD1_BAT_VOLT_X=5.0"])
         compare(e.canvas.elementCell("BAT_VOLT"), Qt.point(1, 1))
+        verify(OsdFixture.toasts().length > 0)
+    }
+
+    function test_refusedRowPutsTheColumnBack() {
+        OsdFixture.refuseWritesOf("OSD1_BAT_VOLT_Y")
+        const e = openEditor()
+        drag(e.canvas, "BAT_VOLT", 5, 5)
+        OsdFixture.settle()
+        compare(OsdFixture.writes(), ["OSD1_BAT_VOLT_X=5.0", "OSD1_BAT_VOLT_Y=5.0", "OSD1_BAT_VOLT_X=1.0"])
+        tryVerify(() => e.canvas.elementCell("BAT_VOLT") === Qt.point(1, 1))
         verify(OsdFixture.toasts().length > 0)
     }
 

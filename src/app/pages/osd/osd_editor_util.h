@@ -17,7 +17,8 @@ class OsdEditorUtil : public QObject {
 public:
     using QObject::QObject;
 
-    // Writes the element's "_X" (column) and then its "_Y" (row), both whenever it was moved.
+    // Writes the element's "_X" (column), then, once confirmed, its "_Y" (row); a refused row
+    // writes the old column back.
     Q_INVOKABLE static void moveItem(OsdSettingsController *controller, const OsdItem &item, int column, int row);
     // Writes "_EN": 0.0 when it holds exactly 1.0 (enabled), else 1.0.
     Q_INVOKABLE static void toggleItemEnabled(OsdSettingsController *controller, const OsdItem &item);

@@ -26,12 +26,15 @@ enum class Answer { confirm, refuse, never };
 
 class WriteAdapter : public NullAdapter {
 public:
-    WriteAdapter(TelemetryWriter &d, const Answer &answer, QList<QPair<QString, double>> &writes)
-        : NullAdapter(d, QStringLiteral("mavlink")), m_answer(answer), m_writes(writes) {}
+    WriteAdapter(TelemetryWriter &d, const Answer &answer, const QStringList &refused,
+                 QList<QPair<QString, double>> &writes)
+        : NullAdapter(d, QStringLiteral("mavlink")), m_answer(answer), m_refused(refused), m_writes(writes) {}
 
 protected:
     QFuture<void> doSetParameter(const QString &name, double value) override {
         m_writes.append({name, value});
+        if (m_refused.contains(name))
+            return QtFuture::makeExceptionalFuture(AdapterError(QStringLiteral("value differs")));
         switch (m_answer) {
             case Answer::confirm: return done();
             case Answer::refuse: return QtFuture::makeExceptionalFuture(AdapterError(QStringLiteral("value differs")));
@@ -42,6 +45,7 @@ protected:
 
 private:
     const Answer &m_answer;
+    const QStringList &m_refused;
     QList<QPair<QString, double>> &m_writes;
 };
 
@@ -50,7 +54,7 @@ struct Harness {
         AppTranslations::instance().setLocaleName(QStringLiteral("en_US"));
         telemetry =
             std::make_unique<TelemetryService>(writer, [this](const QString &, TelemetryWriter &d, const LinkSender &) {
-                return std::make_unique<WriteAdapter>(d, answer, writes);
+                return std::make_unique<WriteAdapter>(d, answer, refused, writes);
             });
         telemetry->setAdapter(QStringLiteral("mavlink"));
     }
@@ -69,6 +73,7 @@ struct Harness {
     TelemetryWriter writer;
     std::unique_ptr<TelemetryService> telemetry;
     Answer answer = Answer::confirm;
+    QStringList refused; // names refused whatever `answer` says
     QList<QPair<QString, double>> writes;
     bool linkUp = true;
     testsupport::UiRecorder ui{testsupport::UiRecorder::Host::present};
