@@ -16,6 +16,7 @@
 #include "reactive/service_registry.h"
 #include "skyvane_main.h"
 #include "support/qml_warning_guard.h"
+#include "support/quiet_update_check.h"
 #include "support/test_env.h"
 #include "support/map_tiles.h"
 #include "utils/storage_util.h"
@@ -33,6 +34,7 @@ public slots:
         testsupport::QmlWarningGuard::install();
         testenv::mapTilesFrom();
         skyvane::registerQmlTypes();
+        testenv::quietUpdateCheck();
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "LinkFixture", new LinkFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CalibrationFixture", new CalibrationFixture(this));
         qmlRegisterSingletonInstance("Skyvane.Test", 1, 0, "CompassFixture", new CompassFixture(this));
