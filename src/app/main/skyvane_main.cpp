@@ -76,8 +76,12 @@ void appMain(QQmlEngine &engine) {
         QObject::connect(&engine, &QObject::destroyed, [] { sv::ServiceRegistry::instance().clear(); });
         // The rest runs on the event loop; this function returns at once.
         QTimer::singleShot(0, &engine, [&engine] {
-            if (!AppStartup::initBasicServices(AppStartup::platformSteps()))
-                return; // logged; no page is shown
+            if (!AppStartup::initBasicServices(AppStartup::platformSteps())) {
+                // Logged; no page is shown, and the program ends instead of running on with no
+                // window that could close it.
+                QCoreApplication::exit(1);
+                return;
+            }
             runShell(engine, AppStartup::initialRoute());
         });
         // The crash-report client answers that this platform is not supported; nothing uses it.
