@@ -12,7 +12,6 @@
 #include "pages/mission/controllers/mission_planning_controller.h"
 #include "pages/openipc_view_page/openipc_view_controller.h"
 #include "pages/osd/osd_editor_binding.h"
-#include "pages/parameters/parameters_binding.h"
 #include "pages/parameters/parameters_controller.h"
 #include "pages/settings/connection_settings_state.h"
 #include "pages/settings/map_settings_controller.h"
@@ -123,12 +122,7 @@ std::vector<sv::RouteDef> AppPages::routes() {
         settings,
         controllerRoute<MissionPlanningController>("/mission_planning",
                                                    areaPage("mission/views/MissionPlanningView.qml")),
-        {"/parameters",
-         areaPage("parameters/ParametersView.qml"),
-         &ParametersBinding::dependencies,
-         {},
-         QStringLiteral("default"),
-         sv::routeController<ParametersController>()},
+        controllerRoute<ParametersController>("/parameters", areaPage("parameters/ParametersView.qml")),
         controllerRoute<FcSettingsController>("/fc_settings", areaPage("fc_settings/FcSettingsView.qml")),
         OsdEditorBinding::route("/osd_canvas", areaPage("osd/OsdEditorView.qml")),
         controllerRoute<FlightRecordsController>("/flight_records", areaPage("flight_records/FlightRecordsView.qml")),
