@@ -132,5 +132,28 @@ Item {
             compare(AppSim.parameter("THR_MAX"), before)
             tryCompare(entry, "text", before.toFixed(1), 5000)
         }
+
+        // A pulse entry the tab refuses (outside 500..2500 us) goes back to the vehicle's value.
+        function test_a_refused_servo_pulse_shows_the_vehicles_value_again() {
+            const page = openPage()
+            mouseClick(findChild(page, "fcSettingsTab_servo"))
+            const view = findChild(page, "fcSettingsTabView_servo")
+            tryCompare(view, "opacity", 1)
+            const card = findChild(view, "servoCard1")
+            verify(card !== null)
+            const entry = findChild(card, "servoNumber" + ServoOutput.Max)
+            const before = AppSim.parameter("SERVO1_MAX")
+            tryCompare(entry, "text", String(before), 5000)
+            entry.forceActiveFocus()
+            entry.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const c of "2501")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => shell.toastsSeen.some(t => t.startsWith("error") && t.indexOf("SERVO1_MAX") >= 0), 5000,
+                      shell.toastsSeen.join(" | "))
+            compare(entry.text, String(before))
+            compare(AppSim.parameter("SERVO1_MAX"), before)
+        }
     }
 }
