@@ -553,7 +553,16 @@ private:
               const QRectF &target, bool exact = false);
     // Places the tiles; true when the bottom layer's opaque tiles cover the whole view.
     bool syncTiles(MapView *view, const Camera &cam);
-    void placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex, const QRectF &target);
+    // Where the view's pixels fall in the window, taken once per frame: a tile lands one texture
+    // pixel per window pixel when the view only moved in the window, by whole device pixels.
+    struct PixelGrid {
+        bool translateOnly = false;
+        QPointF origin; // the view's (0,0) in device pixels
+        double dpr = 1;
+    };
+    static PixelGrid pixelGrid(MapView *view);
+    void placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex, const QRectF &target,
+                   const PixelGrid &grid);
     void placeFallback(Layer &layer, std::size_t &used, QSGTexture *tex, const QRectF &source, const QRectF &target,
                        QQuickWindow *window);
     bool fallback(MapView *view, Layer &layer, std::size_t &used, quint32 layerId, int z, int x, int y,
@@ -743,19 +752,25 @@ void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGText
     t.frame = m_frame;
 }
 
-void MapSceneNode::placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex,
-                             const QRectF &target) {
-    // One texture pixel per window pixel: the view only moved in the window, by whole pixels, and
-    // the tile is drawn at its own size in device pixels.
-    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
-    const double dpr = view->window()->effectiveDevicePixelRatio();
-    const QSize size = tex->textureSize();
+MapSceneNode::PixelGrid MapSceneNode::pixelGrid(MapView *view) {
+    PixelGrid grid;
     bool ok = false;
     const QTransform toScene = view->itemTransform(nullptr, &ok);
-    const QPointF at = toScene.map(target.topLeft()) * dpr;
-    const bool exact = ok && toScene.type() <= QTransform::TxTranslate &&
-                       std::abs(target.width() * dpr - size.width()) < 1e-3 &&
-                       std::abs(target.height() * dpr - size.height()) < 1e-3 && whole(at.x()) && whole(at.y());
+    grid.translateOnly = ok && toScene.type() <= QTransform::TxTranslate;
+    grid.dpr = view->window()->effectiveDevicePixelRatio();
+    grid.origin = toScene.map(QPointF(0, 0)) * grid.dpr;
+    return grid;
+}
+
+void MapSceneNode::placeTile(MapView *view, Layer &layer, const TileKey &nodeKey, QSGTexture *tex, const QRectF &target,
+                             const PixelGrid &grid) {
+    // One texture pixel per window pixel: the tile is drawn at its own size in device pixels, at
+    // a whole device pixel.
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    const QSize size = tex->textureSize();
+    const QPointF at = grid.origin + target.topLeft() * grid.dpr;
+    const bool exact = grid.translateOnly && std::abs(target.width() * grid.dpr - size.width()) < 1e-3 &&
+                       std::abs(target.height() * grid.dpr - size.height()) < 1e-3 && whole(at.x()) && whole(at.y());
     show(layer, layer.tiles[nodeKey], view->window(), tex, QRectF(QPointF(0, 0), size), target, exact);
 }
 
@@ -800,6 +815,7 @@ bool MapSceneNode::fallback(MapView *view, Layer &layer, std::size_t &used, quin
 bool MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
     std::vector<quint32> order;
     bool covered = false;
+    const PixelGrid grid = pixelGrid(view);
     for (const MapView::LayerState &ls : view->tileLayers()) {
         Layer &layer = m_layers[ls.id];
         if (!layer.opacity)
@@ -823,7 +839,7 @@ bool MapSceneNode::syncTiles(MapView *view, const Camera &cam) {
                     const QRectF target = tileRect(cam, level, x, y);
                     const int wx = wrapTileX(x, level);
                     if (QSGTexture *tex = texture(view, TileKey{ls.id, level, wx, y})) {
-                        placeTile(view, layer, TileKey{ls.id, level, x, y}, tex, target);
+                        placeTile(view, layer, TileKey{ls.id, level, x, y}, tex, target, grid);
                         coversView = coversView && !tex->hasAlphaChannel();
                     } else {
                         fallback(view, layer, fallbacks, ls.id, level, wx, y, target,
