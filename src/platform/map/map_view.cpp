@@ -1,6 +1,7 @@
 #include "map_view.h"
 
 #include "map_mesh.h"
+#include "map_tile_node.h"
 
 #include <QGuiApplication>
 #include <QMatrix4x4>
@@ -493,7 +494,8 @@ public:
 private:
     struct TileNode {
         QSGTransformNode *transform = nullptr;
-        QSGImageNode *image = nullptr;
+        QSGImageNode *image = nullptr; // the software renderer's
+        TileQuadNode *quad = nullptr;  // the hardware path's
         bool attached = false;
         quint64 frame = 0;
     };
@@ -727,21 +729,33 @@ void MapSceneNode::sync(MapView *view) {
 
 void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
                         const QRectF &target, bool exact) {
+    const QSGTexture::Filtering filtering = exact ? QSGTexture::Nearest : QSGTexture::Linear;
     if (!t.transform) {
         t.transform = new QSGTransformNode;
-        t.image = window->createImageNode();
-        t.image->setOwnsTexture(false);
-        t.image->setFiltering(QSGTexture::Linear);
-        t.image->setRect(QRectF(0, 0, kTileSize, kTileSize));
-        t.transform->appendChildNode(t.image);
+        if (m_software) {
+            t.image = window->createImageNode();
+            t.image->setOwnsTexture(false);
+            t.image->setFiltering(QSGTexture::Linear);
+            t.image->setRect(QRectF(0, 0, kTileSize, kTileSize));
+            t.transform->appendChildNode(t.image);
+        } else {
+            t.quad = new TileQuadNode;
+            t.quad->setRect(QRectF(0, 0, kTileSize, kTileSize));
+            t.transform->appendChildNode(t.quad);
+        }
     }
-    if (t.image->texture() != tex)
-        t.image->setTexture(tex);
-    if (t.image->sourceRect() != source)
-        t.image->setSourceRect(source);
-    const QSGTexture::Filtering filtering = exact ? QSGTexture::Nearest : QSGTexture::Linear;
-    if (t.image->filtering() != filtering)
-        t.image->setFiltering(filtering);
+    if (t.image) {
+        if (t.image->texture() != tex)
+            t.image->setTexture(tex);
+        if (t.image->sourceRect() != source)
+            t.image->setSourceRect(source);
+        if (t.image->filtering() != filtering)
+            t.image->setFiltering(filtering);
+    } else {
+        t.quad->setTexture(tex);
+        t.quad->setSourceRect(source);
+        t.quad->setFiltering(filtering);
+    }
     const QMatrix4x4 m = placement(target, QSizeF(kTileSize, kTileSize));
     if (t.transform->matrix() != m)
         t.transform->setMatrix(m);

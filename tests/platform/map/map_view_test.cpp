@@ -91,6 +91,50 @@ TEST(MapView, RendersTilesLineCircleAndCentredMarker) {
             << s.what << " " << img.pixelColor(s.at).name().toStdString();
 }
 
+// On the scene graph's hardware path (a GL window without depth or stencil buffers, as the
+// program opens its windows) an opaque tile is drawn without blending and a half-seen layer through
+// the blended material. Run on a display by the "tst_map_gpu" test; skipped on the software
+// renderer, which draws tiles with its own image nodes.
+TEST(MapViewOnGpu, OpaqueAndHalfSeenTilesShowTheirColours) {
+    TileServer server;
+    ASSERT_TRUE(server.start());
+    const Camera cam = renderCamera();
+    const auto fixture = [&](double opacity) {
+        return std::make_unique<MapFixture>(QStringLiteral(R"(
+            import QtQuick
+            import QtPositioning
+            import Skyvane.Map 1.0
+            MapView {
+                objectName: "map"; width: 512; height: 256
+                initialCenter: %1; initialZoom: 1; backgroundColor: "#000000"
+                MapTileLayer { urlTemplate: "%2/{z}/{x}/{y}.png"; minZoom: 0; maxZoom: 19; opacity: %3 }
+            })")
+                                                .arg(coord(cam.center), server.baseUrl())
+                                                .arg(opacity)
+                                                .toUtf8());
+    };
+    for (const double opacity : {1.0, 0.5}) {
+        auto f = fixture(opacity);
+        ASSERT_TRUE(f->view);
+        if (f->window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            GTEST_SKIP() << "the software renderer has no hardware path";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->view->loadedTiles() == 2; }, 5000));
+        const auto expected = [&](QColor c) {
+            return QColor::fromRgbF(c.redF() * opacity, c.greenF() * opacity, c.blueF() * opacity);
+        };
+        QImage img;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                img = f->grab();
+                return sameColor(img.pixelColor(20, 20), expected(TileServer::tileColor(1, 0, 0)));
+            },
+            2000);
+        EXPECT_TRUE(shown) << "opacity " << opacity << ": " << img.pixelColor(20, 20).name().toStdString();
+        EXPECT_TRUE(sameColor(img.pixelColor(256 + 20, 20), expected(TileServer::tileColor(1, 1, 0))))
+            << "opacity " << opacity << ": " << img.pixelColor(256 + 20, 20).name().toStdString();
+    }
+}
+
 // A growing track is stroked on the kept line image point by point: what is drawn must equal a
 // full redraw, and a path change after appends (clear) must not leave the old strokes behind.
 TEST(MapView, AGrowingLineShowsEachNewPartAndAClearedOneNothing) {

@@ -14,7 +14,9 @@ Rectangle {
     readonly property MapState mapState: map.mapState
     readonly property TelemetryData telemetry: controller.telemetry
     readonly property bool showMap: mapState.mapController !== null && controller.mapReady
-    color: Theme.surface
+    // Under a shown map nothing of this fill is seen: the map draws its own background where no
+    // tile covers it, and a software renderer would still test every pixel of it each frame.
+    color: showMap ? "transparent" : Theme.surface
 
     BusyIndicator {
         anchors.centerIn: parent
