@@ -18,7 +18,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   gstreamer1.0-gl speech-dispatcher speech-dispatcher-espeak-ng
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  xvfb x11-apps x11-utils imagemagick xdotool pulseaudio dbus-daemon python3-pil
+  xvfb xauth x11-apps x11-utils imagemagick xdotool pulseaudio dbus-daemon python3-pil
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-qt6 gstreamer1.0-tools
   gstreamer1.0-plugins-ugly libgstrtspserver-1.0-dev gstreamer1.0-rtsp
 )
