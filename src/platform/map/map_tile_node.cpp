@@ -113,9 +113,10 @@ void TileQuadNode::updateGeometry() {
         const QSizeF size = m_texture->textureSize();
         const QRectF sub = m_texture->normalizedTextureSubRect();
         if (!size.isEmpty() && !m_source.isEmpty())
-            uv = QRectF(sub.x() + m_source.x() / size.width() * sub.width(),
-                        sub.y() + m_source.y() / size.height() * sub.height(),
-                        m_source.width() / size.width() * sub.width(), m_source.height() / size.height() * sub.height());
+            uv =
+                QRectF(sub.x() + m_source.x() / size.width() * sub.width(),
+                       sub.y() + m_source.y() / size.height() * sub.height(),
+                       m_source.width() / size.width() * sub.width(), m_source.height() / size.height() * sub.height());
         else
             uv = sub;
     }
