@@ -49,7 +49,7 @@ namespace {
 // scene graph draws items back to front in one pass. On a GPU that changes little; a software
 // rasteriser (a machine without one, a virtual machine, a remote desktop) skips a depth test per
 // pixel and takes its fast paths for plain rectangles: connected and idle on the flight screen
-// it draws each frame for about a third less CPU. Qt reads both names once, when the first
+// it draws each frame for about a sixth less CPU. Qt reads both names once, when the first
 // window is made; set by the user, they stay as given.
 void useFlatSceneGraph() {
     for (const char *name : {"QSG_NO_DEPTH_BUFFER", "QSG_NO_STENCIL_BUFFER"})

@@ -27,11 +27,8 @@ class TileQuadNode : public QSGGeometryNode {
 public:
     TileQuadNode();
 
-    QSGTexture *texture() const { return m_texture; }
     void setTexture(QSGTexture *texture);
-    QRectF sourceRect() const { return m_source; }
     void setSourceRect(const QRectF &source);
-    QSGTexture::Filtering filtering() const { return m_opaque.filtering(); }
     void setFiltering(QSGTexture::Filtering filtering);
     void setRect(const QRectF &rect);
 
