@@ -66,8 +66,8 @@ void OpaqueTileMaterial::useTexture(QSGTexture *texture) {
     setFlag(Blending, texture && texture->hasAlphaChannel());
 }
 
-TileQuadNode::TileQuadNode() : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4) {
-    m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+TileQuadNode::TileQuadNode() : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 6) {
+    m_geometry.setDrawingMode(QSGGeometry::DrawTriangles);
     setGeometry(&m_geometry);
     setMaterial(&m_blended);
     setOpaqueMaterial(&m_opaque);
@@ -120,7 +120,19 @@ void TileQuadNode::updateGeometry() {
         else
             uv = sub;
     }
-    QSGGeometry::updateTexturedRectGeometry(&m_geometry, m_rect, uv);
+    // Two triangles that share an edge, not a strip: a software rasteriser (Mesa's llvmpipe) takes
+    // such a pair for a rectangle and fills it along its span path, where a strip is rasterised
+    // as two general triangles. With the map covering the window this is most of each frame.
+    auto *v = m_geometry.vertexDataAsTexturedPoint2D();
+    const float l = float(m_rect.left()), r = float(m_rect.right()), t = float(m_rect.top()),
+                b = float(m_rect.bottom());
+    const float u0 = float(uv.left()), u1 = float(uv.right()), v0 = float(uv.top()), v1 = float(uv.bottom());
+    v[0].set(l, t, u0, v0);
+    v[1].set(l, b, u0, v1);
+    v[2].set(r, t, u1, v0);
+    v[3].set(r, t, u1, v0);
+    v[4].set(l, b, u0, v1);
+    v[5].set(r, b, u1, v1);
     markDirty(DirtyGeometry);
 }
 

@@ -130,8 +130,16 @@ TEST(MapViewOnGpu, OpaqueAndHalfSeenTilesShowTheirColours) {
             },
             2000);
         EXPECT_TRUE(shown) << "opacity " << opacity << ": " << img.pixelColor(20, 20).name().toStdString();
-        EXPECT_TRUE(sameColor(img.pixelColor(256 + 20, 20), expected(TileServer::tileColor(1, 1, 0))))
-            << "opacity " << opacity << ": " << img.pixelColor(256 + 20, 20).name().toStdString();
+        // Each tile is two triangles: both halves of both tiles, near every corner.
+        for (const int tx : {0, 1}) {
+            const QColor want = expected(TileServer::tileColor(1, tx, 0));
+            for (const QPoint corner : {QPoint(4, 4), QPoint(251, 4), QPoint(4, 251), QPoint(251, 251)}) {
+                const QPoint at = corner + QPoint(256 * tx, 0);
+                EXPECT_TRUE(sameColor(img.pixelColor(at), want))
+                    << "opacity " << opacity << " at " << at.x() << "," << at.y() << ": "
+                    << img.pixelColor(at).name().toStdString();
+            }
+        }
     }
 }
 
