@@ -7,6 +7,7 @@ Item {
     property string name
     property int size: 24
     property alias color: glyph.color
+    property alias renderType: glyph.renderType
 
     implicitWidth: size
     implicitHeight: size

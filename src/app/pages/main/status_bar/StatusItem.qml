@@ -23,6 +23,9 @@ Item {
     readonly property int iconPx: iconSize > 0 ? iconSize : (isVertical ? 10 : 12)
     readonly property int labelPx: fontSize > 0 ? fontSize : (isVertical ? 9 : 10)
     readonly property int valuePx: fontSize > 0 ? fontSize + 1 : (isVertical ? 10 : 12)
+    // The bar is drawn again on every telemetry update; hinted glyphs cost a software renderer
+    // less than distance-field text, and read crisper at these small sizes.
+    readonly property int textRender: Text.NativeRendering
 
     signal tapped()
     signal longPressed()
@@ -57,10 +60,11 @@ Item {
             id: topLine
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 3
-            AppIcon { name: root.icon; size: root.iconPx; color: root.iconColor; anchors.verticalCenter: parent.verticalCenter }
+            AppIcon { renderType: root.textRender; name: root.icon; size: root.iconPx; color: root.iconColor; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: root.label
                 textFormat: Text.PlainText
+                renderType: root.textRender
                 color: Theme.onSurfaceVariant
                 font.pixelSize: root.labelPx
                 anchors.verticalCenter: parent.verticalCenter
@@ -75,6 +79,7 @@ Item {
                 objectName: "statusValue"
                 text: root.value
                 textFormat: Text.PlainText
+                renderType: root.textRender
                 color: root.valueColor
                 font.pixelSize: root.valuePx
                 font.weight: Font.Medium
@@ -84,6 +89,7 @@ Item {
                 visible: root.unit.length > 0
                 text: root.unit
                 textFormat: Text.PlainText
+                renderType: root.textRender
                 color: Theme.onSurfaceVariant
                 font.pixelSize: root.labelPx
             }
@@ -100,11 +106,12 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, parent.width)
             spacing: 3
-            AppIcon { id: vIcon; name: root.icon; size: root.iconPx; color: root.iconColor; anchors.verticalCenter: parent.verticalCenter }
+            AppIcon { id: vIcon; renderType: root.textRender; name: root.icon; size: root.iconPx; color: root.iconColor; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 width: Math.min(implicitWidth, parent.parent.width - vIcon.width - 3)
                 text: root.label
                 textFormat: Text.PlainText
+                renderType: root.textRender
                 color: Theme.onSurfaceVariant
                 font.pixelSize: root.labelPx
                 elide: Text.ElideRight
@@ -117,6 +124,7 @@ Item {
             width: parent.width
             text: root.unit.length > 0 ? root.value + " " + root.unit : root.value
             textFormat: Text.PlainText
+            renderType: root.textRender
             color: root.valueColor
             font.pixelSize: root.valuePx
             font.weight: Font.Medium
