@@ -46,13 +46,18 @@ public:
     // thread waits then) and returns milliseconds for that frame, or NaN for none.
     explicit FrameLog(QQuickWindow *window, std::function<double()> ownFigure = {}) : m_own(std::move(ownFigure)) {
         QObject::connect(
-            window, &QQuickWindow::beforeSynchronizing, window, [this] { m_syncStart = threadCpuMs(); },
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [this] {
+                m_syncStart = threadCpuMs();
+                m_syncStartWall = nowMs();
+            },
             Qt::DirectConnection);
         QObject::connect(
             window, &QQuickWindow::afterSynchronizing, window,
             [this] {
                 m_sync = threadCpuMs() - m_syncStart;
                 m_ownMs = m_own ? m_own() : NAN;
+                m_syncEndWall = nowMs();
             },
             Qt::DirectConnection);
         QObject::connect(
@@ -60,7 +65,7 @@ public:
             [this] {
                 QMutexLocker lock(&m_mutex);
                 if (m_running)
-                    m_frames.push_back({nowMs(), m_sync, m_ownMs});
+                    m_frames.push_back({nowMs(), m_sync, m_ownMs, m_syncStartWall, m_syncEndWall});
             },
             Qt::DirectConnection);
     }
@@ -100,6 +105,17 @@ public:
                 "%s: map own time (its scene-graph sync) ms per frame p50 %.3f p99 %.3f max %.3f (%zu frames)\n", label,
                 percentile(own, 0.5), percentile(own, 0.99), percentile(own, 1.0), own.size());
         std::printf("%s: process CPU %.1f %% of one core\n", label, 100.0 * cpu / (seconds * 1000.0));
+        // Where each slow frame's time went: before the scene was synchronised (the GUI thread's
+        // events, bindings and polish, or nothing to draw), the synchronisation, and the rendering
+        // up to the swap.
+        last = m_startMs;
+        for (const Frame &f : m_frames) {
+            if (f.swapMs - last > 40 && f.syncStartWall >= last)
+                std::printf("%s: slow frame at %.2f s: %.1f ms = before sync %.1f + sync %.1f + render %.1f\n", label,
+                            (f.swapMs - m_startMs) / 1000.0, f.swapMs - last, f.syncStartWall - last,
+                            f.syncEndWall - f.syncStartWall, f.swapMs - f.syncEndWall);
+            last = f.swapMs;
+        }
         std::printf("RESULT %s fps=%.1f frames=%zu max_ms=%.1f over50=%td p50_ms=%.2f p99_ms=%.2f sync_p50=%.3f "
                     "sync_p99=%.3f map_p50=%.3f map_p99=%.3f cpu_pct=%.1f\n",
                     label, fps, m_frames.size(), percentile(intervals, 1.0), over50, percentile(intervals, 0.5),
@@ -113,6 +129,8 @@ private:
         double swapMs;
         double syncMs;
         double ownMs;
+        double syncStartWall;
+        double syncEndWall;
     };
     std::function<double()> m_own;
     QMutex m_mutex;
@@ -120,7 +138,7 @@ private:
     bool m_running = false;
     double m_startMs = 0, m_cpuStart = 0;
     // Written and read on the render thread only.
-    double m_syncStart = 0, m_sync = 0, m_ownMs = NAN;
+    double m_syncStart = 0, m_sync = 0, m_ownMs = NAN, m_syncStartWall = 0, m_syncEndWall = 0;
 };
 
 } // namespace flight_bench
