@@ -484,6 +484,7 @@ public:
         for (auto &[item, circle] : m_circles)
             deleteCircle(circle);
         delete m_painter;
+        endWarmUp();
         removeChildNode(&m_tiles);
         removeChildNode(&m_shapes);
         qDeleteAll(m_textures);
@@ -590,6 +591,15 @@ private:
     std::vector<const QQuickItem *> m_shapeOrder;
     Camera m_camera;
     quint64 m_frame = 0;
+    // The first time tiles are drawn scaled (a wheel step, or coarser tiles standing in for missing
+    // ones) the GL driver builds its program for filtered sampling; a software rasteriser compiles
+    // it then, which alone made that frame some 30 ms longer. So once, on the frame after the
+    // first tiles, an empty quad is drawn with filtering on, and taken away on the next frame.
+    enum class WarmUp { Waiting, Due, Drawn, Done };
+    void warmUpFiltering(MapView *view);
+    void endWarmUp();
+    WarmUp m_warmUp = WarmUp::Waiting;
+    TileQuadNode *m_warmUpNode = nullptr;
 };
 
 QSGTexture *MapSceneNode::texture(MapView *view, const TileKey &key) {
@@ -674,6 +684,7 @@ void MapSceneNode::deleteCircle(Circle &circle) {
 
 void MapSceneNode::sync(MapView *view) {
     ++m_frame;
+    endWarmUp();
     const Camera &cam = view->camera();
     m_camera = cam;
     if (m_background->color() != view->m_background)
@@ -683,6 +694,7 @@ void MapSceneNode::sync(MapView *view) {
         dropTextures(view);
     }
     const bool covered = syncTiles(view, cam);
+    warmUpFiltering(view);
     const QRectF background = covered ? QRectF() : QRectF(0, 0, view->width(), view->height());
     if (m_background->rect() != background)
         m_background->setRect(background);
@@ -725,6 +737,32 @@ void MapSceneNode::sync(MapView *view) {
         }
         m_shapeOrder = std::move(order);
     }
+}
+
+void MapSceneNode::warmUpFiltering(MapView *view) {
+    if (m_software || m_textures.isEmpty() || (m_warmUp != WarmUp::Waiting && m_warmUp != WarmUp::Due))
+        return;
+    if (m_warmUp == WarmUp::Waiting) {
+        // The first tiles are shown as they are; the next frame does the work.
+        m_warmUp = WarmUp::Due;
+    } else {
+        m_warmUpNode = new TileQuadNode;
+        m_warmUpNode->setTexture(*m_textures.cbegin());
+        m_warmUpNode->setFiltering(QSGTexture::Linear);
+        m_tiles.appendChildNode(m_warmUpNode);
+        m_warmUp = WarmUp::Drawn;
+    }
+    QMetaObject::invokeMethod(
+        view, [view] { view->update(); }, Qt::QueuedConnection);
+}
+
+void MapSceneNode::endWarmUp() {
+    if (!m_warmUpNode)
+        return;
+    m_tiles.removeChildNode(m_warmUpNode);
+    delete m_warmUpNode;
+    m_warmUpNode = nullptr;
+    m_warmUp = WarmUp::Done;
 }
 
 void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
