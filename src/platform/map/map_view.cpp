@@ -595,7 +595,7 @@ private:
     // ones) the GL driver builds its program for filtered sampling; a software rasteriser compiles
     // it then, which alone made that frame some 30 ms longer. So once, on the frame after the
     // first tiles, an empty quad is drawn with filtering on, and taken away on the next frame.
-    enum class WarmUp { Waiting, Due, Drawn, Done };
+    enum class WarmUp { Waiting, Due, Done };
     void warmUpFiltering(MapView *view);
     void endWarmUp();
     WarmUp m_warmUp = WarmUp::Waiting;
@@ -740,7 +740,7 @@ void MapSceneNode::sync(MapView *view) {
 }
 
 void MapSceneNode::warmUpFiltering(MapView *view) {
-    if (m_software || m_textures.isEmpty() || (m_warmUp != WarmUp::Waiting && m_warmUp != WarmUp::Due))
+    if (m_software || m_textures.isEmpty() || m_warmUp == WarmUp::Done)
         return;
     if (m_warmUp == WarmUp::Waiting) {
         // The first tiles are shown as they are; the next frame does the work.
@@ -750,7 +750,7 @@ void MapSceneNode::warmUpFiltering(MapView *view) {
         m_warmUpNode->setTexture(*m_textures.cbegin());
         m_warmUpNode->setFiltering(QSGTexture::Linear);
         m_tiles.appendChildNode(m_warmUpNode);
-        m_warmUp = WarmUp::Drawn;
+        m_warmUp = WarmUp::Done;
     }
     QMetaObject::invokeMethod(
         view, [view] { view->update(); }, Qt::QueuedConnection);
@@ -762,7 +762,6 @@ void MapSceneNode::endWarmUp() {
     m_tiles.removeChildNode(m_warmUpNode);
     delete m_warmUpNode;
     m_warmUpNode = nullptr;
-    m_warmUp = WarmUp::Done;
 }
 
 void MapSceneNode::show(Layer &layer, TileNode &t, QQuickWindow *window, QSGTexture *tex, const QRectF &source,
